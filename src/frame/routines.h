@@ -1,0 +1,80 @@
+// The routine behind each EntryTable slot, bound to its typed entry function
+// through an adapter that reads the arguments off the stack.
+#pragma once
+
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+
+#include "frame/driver.h"
+#include "platform/far_ptr.h"
+#include "platform/memory.h"
+#include "platform/registers.h"
+
+namespace cpt::frame {
+
+using RoutineCall = void (*)(Driver&, platform::FarPtr args, platform::Registers&);
+
+template <typename T>
+inline constexpr uint8_t kArgBytes = std::is_same_v<T, platform::FarPtr> ? 4 : 2;
+
+// Reads one argument below `cursor`: arguments were pushed first to last, so
+// the first lies highest; a far pointer has its offset at the lower address.
+template <typename T>
+T read_arg(const platform::Memory& m, platform::FarPtr args, uint16_t& cursor) {
+    cursor = uint16_t(cursor - kArgBytes<T>);
+    if constexpr (std::is_same_v<T, platform::FarPtr>) {
+        return platform::FarPtr{m.read16(args + cursor), m.read16(args + uint16_t(cursor + 2))};
+    } else {
+        static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t>);
+        return T(m.read16(args + cursor));
+    }
+}
+
+template <auto Fn>
+struct EntryAdapter;
+
+template <typename R, typename... A, R (*Fn)(Driver&, A...)>
+struct EntryAdapter<Fn> {
+    static constexpr uint8_t arg_bytes = (uint8_t(0) + ... + kArgBytes<A>);
+
+    // args: SS:SP+4, the lowest argument byte.
+    static void call(Driver& d, [[maybe_unused]] platform::FarPtr args, [[maybe_unused]] platform::Registers& regs) {
+        [[maybe_unused]] uint16_t cursor = arg_bytes;
+        const platform::Memory& m = d.platform.memory();
+        // Braced initialisation reads the arguments first to last.
+        std::tuple<A...> values{read_arg<A>(m, args, cursor)...};
+        if constexpr (std::is_void_v<R>) {
+            std::apply([&d](A... a) { Fn(d, a...); }, values);
+        } else {
+            R result = std::apply([&d](A... a) { return Fn(d, a...); }, values);
+            if constexpr (std::is_same_v<R, platform::FarPtr>) {
+                regs.ax = result.offset;
+                regs.dx = result.segment;
+            } else if constexpr (std::is_same_v<R, uint8_t>) {
+                regs.set_al(result);
+            } else {
+                static_assert(std::is_same_v<R, uint16_t>);
+                regs.ax = result;
+            }
+        }
+    }
+};
+
+// A slot whose entry is not built yet: it takes its arguments and does nothing.
+template <uint8_t Bytes>
+struct UnbuiltEntry {
+    static constexpr uint8_t arg_bytes = Bytes;
+    static void call(Driver&, platform::FarPtr, platform::Registers&) {}
+};
+
+struct RoutineBinding {
+    RoutineCall call;
+    uint8_t arg_bytes;
+};
+
+// Indexed by slot; slot 48 repeats slot 46.
+const RoutineBinding& routine_for_slot(int slot);
+const RoutineBinding& load_routine();
+
+}  // namespace cpt::frame

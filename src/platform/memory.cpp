@@ -1,0 +1,43 @@
+#include "platform/memory.h"
+
+#include <stdexcept>
+
+namespace cpt::platform {
+
+void Memory::read(FarPtr p, std::span<uint8_t> out) const {
+    for (size_t i = 0; i < out.size(); ++i) out[i] = read8(p + uint16_t(i));
+}
+
+void Memory::write(FarPtr p, std::span<const uint8_t> in) {
+    for (size_t i = 0; i < in.size(); ++i) write8(p + uint16_t(i), in[i]);
+}
+
+std::vector<uint8_t> Memory::read(FarPtr p, uint32_t count) const {
+    std::vector<uint8_t> out(count);
+    read(p, out);
+    return out;
+}
+
+std::string Memory::read_dollar_string(FarPtr p) const {
+    std::string text;
+    for (uint32_t i = 0; i < kSegmentBytes; ++i) {
+        char c = char(read8(p + uint16_t(i)));
+        if (c == '$') break;
+        text.push_back(c);
+    }
+    return text;
+}
+
+std::span<uint8_t> Memory::span(uint32_t linear_start, uint32_t length) {
+    if (linear_start > kAddressSpace || length > kAddressSpace - linear_start)
+        throw std::out_of_range("memory run beyond 1 MiB");
+    return std::span<uint8_t>(bytes_).subspan(linear_start, length);
+}
+
+std::span<const uint8_t> Memory::span(uint32_t linear_start, uint32_t length) const {
+    if (linear_start > kAddressSpace || length > kAddressSpace - linear_start)
+        throw std::out_of_range("memory run beyond 1 MiB");
+    return std::span<const uint8_t>(bytes_).subspan(linear_start, length);
+}
+
+}  // namespace cpt::platform

@@ -1,0 +1,126 @@
+#include "platform/simulated_pc.h"
+
+#include <cstdio>
+
+namespace cpt::platform {
+
+namespace {
+
+constexpr uint16_t kDosErrorInvalidFunction = 1;
+
+std::string registers_text(const Registers& r) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "ax=%04X bx=%04X cx=%04X dx=%04X ds=%04X es=%04X cf=%d", r.ax, r.bx, r.cx, r.dx,
+                  r.ds, r.es, r.carry ? 1 : 0);
+    return buf;
+}
+
+}  // namespace
+
+std::string describe(const PlatformCall& call) {
+    switch (call.kind) {
+    case PlatformCall::Kind::MaskInterrupts: return "cli";
+    case PlatformCall::Kind::UnmaskInterrupts: return "sti";
+    case PlatformCall::Kind::Interrupt: break;
+    }
+    char head[48];
+    std::snprintf(head, sizeof head, "int %02Xh ah=%02Xh: ", call.vector, call.in.ah());
+    std::string line = head + registers_text(call.in) + " -> " + registers_text(call.out);
+    if (!call.supported) line += " (not provided)";
+    return line;
+}
+
+SimulatedPc::SimulatedPc(SimulatedPcConfig config) : dos_(memory_, config.first_mcb, config.memory_top) {}
+
+void SimulatedPc::record(PlatformCall call) { calls_.push_back(call); }
+
+void SimulatedPc::interrupt(uint8_t vector, Registers& regs) {
+    PlatformCall call;
+    call.vector = vector;
+    call.in = regs;
+    switch (vector) {
+    case kDosVector: call.supported = dos_service(regs); break;
+    case kVideoVector: call.supported = video_service(regs); break;
+    case kSystemVector: call.supported = system_service(regs); break;
+    default: call.supported = false; break;
+    }
+    call.out = regs;
+    record(call);
+}
+
+void SimulatedPc::mask_interrupts() {
+    interrupts_enabled_ = false;
+    record({PlatformCall::Kind::MaskInterrupts, 0, {}, {}, true});
+}
+
+void SimulatedPc::unmask_interrupts() {
+    interrupts_enabled_ = true;
+    record({PlatformCall::Kind::UnmaskInterrupts, 0, {}, {}, true});
+}
+
+bool SimulatedPc::dos_service(Registers& r) {
+    auto report = [&r](const DosAllocation& a) {
+        r.carry = !a.ok;
+        if (a.ok) {
+            r.ax = a.segment;
+        } else {
+            r.ax = a.error;
+            r.bx = a.largest;
+        }
+    };
+    switch (r.ah()) {
+    case 0x09:
+        console_write(memory_.read_dollar_string({r.dx, r.ds}));
+        r.set_al('$');
+        return true;
+    case 0x48: report(dos_.allocate(r.bx)); return true;
+    case 0x49: {
+        uint16_t error = dos_.free(r.es);
+        r.carry = error != 0;
+        if (error) r.ax = error;
+        return true;
+    }
+    case 0x4A: {
+        DosAllocation a = dos_.resize(r.es, r.bx);
+        r.carry = !a.ok;
+        if (!a.ok) {
+            r.ax = a.error;
+            r.bx = a.largest;
+        }
+        return true;
+    }
+    default:
+        r.carry = true;
+        r.ax = kDosErrorInvalidFunction;
+        return false;
+    }
+}
+
+bool SimulatedPc::video_service(Registers& r) {
+    switch (r.ah()) {
+    case 0x00:
+        video_mode_ = uint8_t(r.al() & 0x7F);
+        video_columns_ = (video_mode_ <= 1) ? 40 : 80;
+        video_page_ = 0;
+        cursors_ = {};
+        return true;
+    case 0x02: cursors_[r.bh() & 7] = {r.dh(), r.dl()}; return true;
+    case 0x05: video_page_ = uint8_t(r.al() & 7); return true;
+    case 0x0F:
+        r.set_al(video_mode_);
+        r.set_ah(video_columns_);
+        r.set_bh(video_page_);
+        return true;
+    default: return false;
+    }
+}
+
+bool SimulatedPc::system_service(Registers& r) {
+    if (r.al() == kAdapterSwitch && r.cx == 0 && r.bx <= 1) {
+        adapter_graphics_ = r.bx == 0;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace cpt::platform

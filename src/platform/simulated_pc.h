@@ -1,0 +1,83 @@
+// A simulated PC: 1 MiB of memory, DOS memory and console services, the video
+// BIOS, the display adapter's text/graphics switch and the interrupt flag.
+// Every call is recorded so that tests and traces can show what was asked.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos_memory.h"
+#include "platform/platform.h"
+
+namespace cpt::platform {
+
+struct PlatformCall {
+    enum class Kind : uint8_t { Interrupt, MaskInterrupts, UnmaskInterrupts };
+    Kind kind = Kind::Interrupt;
+    uint8_t vector = 0;
+    Registers in, out;
+    bool supported = true;
+};
+
+// One line describing a recorded call, as `--trace` prints it.
+std::string describe(const PlatformCall& call);
+
+struct VideoCursor {
+    uint8_t row = 0;
+    uint8_t column = 0;
+};
+
+struct SimulatedPcConfig {
+    uint16_t first_mcb = 0x0100;  // first memory-control block
+    uint16_t memory_top = 0xA000; // end of conventional memory (640 KiB)
+};
+
+class SimulatedPc : public Platform {
+public:
+    explicit SimulatedPc(SimulatedPcConfig config = {});
+
+    Memory& memory() override { return memory_; }
+    const Memory& memory() const { return memory_; }
+    void interrupt(uint8_t vector, Registers& regs) override;
+    void mask_interrupts() override;
+    void unmask_interrupts() override;
+
+    DosMemory& dos() { return dos_; }
+    const std::string& console() const { return console_; }
+    const std::vector<PlatformCall>& calls() const { return calls_; }
+    void clear_calls() { calls_.clear(); }
+
+    bool interrupts_enabled() const { return interrupts_enabled_; }
+    bool adapter_graphics() const { return adapter_graphics_; }
+    uint8_t video_mode() const { return video_mode_; }
+    uint8_t video_page() const { return video_page_; }
+    uint8_t video_columns() const { return video_columns_; }
+    VideoCursor cursor(uint8_t page) const { return cursors_[page & 7]; }
+
+protected:
+    // Services of int 21h beyond those above may be added by a subclass; each
+    // returns false for a function it does not provide.
+    virtual bool dos_service(Registers& regs);
+    virtual bool video_service(Registers& regs);
+    virtual bool system_service(Registers& regs);
+
+    void console_write(const std::string& text) { console_ += text; }
+
+private:
+    void record(PlatformCall call);
+
+    Memory memory_;
+    DosMemory dos_;
+    std::string console_;
+    std::vector<PlatformCall> calls_;
+    bool interrupts_enabled_ = true;
+    bool adapter_graphics_ = false;
+    uint8_t video_mode_ = 7;       // monochrome text
+    uint8_t video_page_ = 0;
+    uint8_t video_columns_ = 80;
+    std::array<VideoCursor, 8> cursors_{};
+};
+
+}  // namespace cpt::platform

@@ -1,0 +1,44 @@
+// DisplayMemory: 728 rows of 90 bytes in one 64 KiB segment, bit 7 the
+// leftmost pixel of its byte, a set bit lit. The tables every primitive uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace cpt::raster {
+
+inline constexpr uint16_t kMaxX = 719;
+inline constexpr uint16_t kMaxY = 727;
+inline constexpr uint16_t kRows = 728;
+inline constexpr uint16_t kRowBytes = 90;
+inline constexpr uint32_t kDisplayBytes = 0x10000;
+
+inline constexpr std::array<uint16_t, kRows> kRowTable = [] {
+    std::array<uint16_t, kRows> t{};
+    for (uint16_t y = 0; y < kRows; ++y) t[y] = uint16_t(y * kRowBytes);
+    return t;
+}();
+
+inline constexpr std::array<uint8_t, 8> kLeftMask{0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+inline constexpr std::array<uint8_t, 8> kRightMask{0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
+inline constexpr std::array<uint8_t, 8> kBitMask{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+// The display segment, reached only through 16-bit offsets, so no index can leave it.
+struct DisplayMemory {
+    uint8_t* bytes = nullptr;
+    uint8_t& operator[](uint16_t offset) const { return bytes[offset]; }
+};
+
+struct ScreenAddress {
+    uint16_t offset;
+    uint8_t bit;  // x mod 8
+};
+
+// Precondition: y <= kMaxY.
+constexpr ScreenAddress screen_address(uint16_t x, uint16_t y) {
+    return {uint16_t(kRowTable[y] + (x >> 3)), uint8_t(x & 7)};
+}
+
+constexpr bool on_display(uint16_t x, uint16_t y) { return x <= kMaxX && y <= kMaxY; }
+
+}  // namespace cpt::raster

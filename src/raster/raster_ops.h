@@ -1,0 +1,27 @@
+// RasterMode: the mode-following primitives exist once for OR and once for
+// XOR; switching the mode swaps the table the rest of the driver calls through.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/display_memory.h"
+
+namespace cpt::raster {
+
+enum class RasterMode : uint8_t { Or, Xor };
+
+// All coordinates are screen coordinates on the display; callers clip.
+struct RasterOps {
+    RasterMode mode;
+    // plot_pixel and plot_dot: one BitMask byte combined.
+    void (*plot_pixel)(DisplayMemory, uint16_t x, uint16_t y);
+    // Horizontal lines need x1 <= x2, vertical ones y1 < y2.
+    void (*solid_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+    void (*pattern_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+    // sx1 <= sx2, sy1 <= sy2.
+    void (*fill_block)(DisplayMemory, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);
+};
+
+const RasterOps& raster_ops(RasterMode mode);
+
+}  // namespace cpt::raster
