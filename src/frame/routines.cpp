@@ -16,7 +16,7 @@ namespace {
 
 template <typename Adapter>
 constexpr RoutineBinding bind() {
-    return {&Adapter::call, Adapter::arg_bytes};
+    return {&Adapter::call, Adapter::arg_bytes, &Adapter::fits};
 }
 
 template <auto Fn>
@@ -88,13 +88,14 @@ constexpr bool bindings_match_table() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (kRoutines[size_t(slot)].arg_bytes != kEntryTable[size_t(slot)].arg_bytes) return false;
         if (!arg_bytes_match_kinds(kEntryTable[size_t(slot)])) return false;
+        if (!kRoutines[size_t(slot)].fits(kEntryTable[size_t(slot)].args)) return false;
     }
     return true;
 }
 static_assert(bindings_match_table(), "an entry's parameters disagree with its argument bytes in the EntryTable");
 
 constexpr RoutineBinding kLoad = entry<&load>();
-static_assert(kLoad.arg_bytes == 4);
+static_assert(kLoad.arg_bytes == 4 && kLoad.fits("x"));
 
 }  // namespace
 
