@@ -19,6 +19,13 @@ struct Tokens {
     std::string error;
 };
 
+// A token as messages show it: escaped, and cut short when long.
+std::string quoted(std::string_view token) {
+    constexpr size_t kShown = 40;
+    const bool cut = token.size() > kShown;
+    return "'" + escape_text(token.substr(0, cut ? kShown : token.size())) + (cut ? "...'" : "'");
+}
+
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 Tokens tokenize(std::string_view line) {
@@ -82,18 +89,20 @@ public:
 
     uint16_t word(std::string_view token, const std::string& what) const {
         const std::optional<int64_t> v = parse_integer(token);
-        if (!v) fail(what + ": expected a number, got '" + std::string(token) + "'");
+        if (!v) fail(what + ": expected a number, got " + quoted(token));
         if (*v < kWordMin || *v > kWordMax)
-            fail(what + ": " + std::string(token) + " is outside -32768..65535");
+            fail(what + ": " + quoted(token) + " is outside -32768..65535");
         return uint16_t(*v & 0xFFFF);
     }
 
     uint16_t hex_word(std::string_view token, const std::string& what) const {
-        if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) token.remove_prefix(2);
-        const Bytes b = token.size() >= 1 && token.size() <= 4 ? parse_hex_bytes(std::string(4 - token.size(), '0') + std::string(token))
-                                                               : Bytes{{}, "bad"};
-        if (!b.error.empty()) fail(what + ": expected 1 to 4 hex digits, got '" + std::string(token) + "'");
-        return uint16_t(b.bytes[0] << 8 | b.bytes[1]);
+        std::string_view digits = token;
+        if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
+        std::string hex = "0x";
+        hex.append(digits);
+        const std::optional<int64_t> v = digits.empty() || digits.size() > 4 ? std::nullopt : parse_integer(hex);
+        if (!v) fail(what + ": expected 1 to 4 hex digits, got " + quoted(token));
+        return uint16_t(*v);
     }
 
     Argument argument(std::string_view token, char kind, const std::string& what) const {
@@ -103,7 +112,7 @@ public:
         const bool is_list = !token.empty() && token[0] == '[';
         const bool is_bytes = token.starts_with("bytes:");
         const bool is_out = token == "_";
-        const std::string expected = what + ": expected " + kind_description(kind) + ", got '" + std::string(token) + "'";
+        const std::string expected = what + ": expected " + kind_description(kind) + ", got " + quoted(token);
         switch (kind) {
         case 'u':
         case 's':
@@ -175,7 +184,7 @@ public:
             if (t.size() < 2) fail("slot needs a slot number 0..51");
             const std::optional<int64_t> n = parse_integer(t[1]);
             if (!n || *n < 0 || *n >= frame::kSlotCount)
-                fail("slot number must be 0..51, got '" + std::string(t[1]) + "'");
+                fail("slot number must be 0..51, got " + quoted(t[1]));
             c.slot = int(*n);
             c.raw = true;
             for (size_t i = 2; i < t.size(); ++i)
@@ -183,7 +192,7 @@ public:
             return c;
         }
         const std::optional<int> slot = frame::slot_by_name(t[0]);
-        if (!slot) fail("unknown entry '" + std::string(t[0]) + "'");
+        if (!slot) fail("unknown entry " + quoted(t[0]));
         c.slot = *slot;
         const frame::EntrySpec& e = frame::kEntryTable[size_t(c.slot)];
         const size_t given = t.size() - 1;
@@ -210,7 +219,7 @@ public:
         else if (base == "zoommap") p.base = PeekDirective::Base::ZoomMap;
         else p.segment = hex_word(base, "@peek segment");
         const std::optional<int64_t> n = parse_integer(count);
-        if (!n || *n < 1 || *n > int64_t(kMaxPeek)) fail("@peek: byte count must be 1..65536, got '" + std::string(count) + "'");
+        if (!n || *n < 1 || *n > int64_t(kMaxPeek)) fail("@peek: byte count must be 1..65536, got " + quoted(count));
         p.count = uint32_t(*n);
         return p;
     }
@@ -236,7 +245,7 @@ public:
             arity(2, "@peek WHERE N");
             return peek(t[1], t[2]);
         }
-        fail("unknown directive '" + std::string(d) + "'");
+        fail("unknown directive " + quoted(d));
     }
 
 private:
