@@ -23,7 +23,10 @@ struct Tokens {
 std::string quoted(std::string_view token) {
     constexpr size_t kShown = 40;
     const bool cut = token.size() > kShown;
-    return "'" + escape_text(token.substr(0, cut ? kShown : token.size())) + (cut ? "...'" : "'");
+    std::string out(1, '\'');
+    out += escape_text(token.substr(0, cut ? kShown : token.size()));
+    out += cut ? "...'" : "'";
+    return out;
 }
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
