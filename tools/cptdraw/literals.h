@@ -14,7 +14,7 @@ namespace cpt::cptdraw {
 // not an integer at all. The value is not range-checked, but cannot overflow.
 std::optional<int64_t> parse_integer(std::string_view token);
 
-// A 16-bit word from an integer in -32768..65535, taken modulo 65536.
+// The integers a word argument accepts; a word is the value modulo 65536.
 inline constexpr int64_t kWordMin = -32768;
 inline constexpr int64_t kWordMax = 65535;
 
