@@ -4,6 +4,7 @@
 //   solid_line            horizontal (span) | vertical | diagonal | shallow | steep
 //   pattern_line          shallow or steep loop, BitMask AND the line pattern
 //   fill_block            one column through solid_line, else a span per row
+//   plot_dot_row          BitMask bytes stepped along one row
 #include "raster/raster_ops.h"
 
 #include <array>
@@ -165,8 +166,17 @@ void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2,
 }
 
 template <typename Combine>
+void plot_dot_row(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step, uint16_t count) {
+    const uint16_t row = kRowTable[y];
+    uint32_t pos = x;
+    for (uint16_t i = 0; i < count; ++i, pos += step)
+        Combine::apply(display[uint16_t(row + (pos >> 3))], kBitMask[pos & 7]);
+}
+
+template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
-    return {mode, &plot_pixel<Combine>, &solid_line<Combine>, &pattern_line<Combine>, &fill_block<Combine>};
+    return {mode, &plot_pixel<Combine>, &solid_line<Combine>, &pattern_line<Combine>, &fill_block<Combine>,
+            &plot_dot_row<Combine>};
 }
 
 constexpr RasterOps kOrOps = make_ops<OrCombine>(RasterMode::Or);

@@ -20,6 +20,9 @@ struct RasterOps {
     void (*pattern_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
     // sx1 <= sx2, sy1 <= sy2.
     void (*fill_block)(DisplayMemory, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);
+    // count dots of row y from x rightwards, step pixels apart: the dot grid's
+    // rows. x + (count - 1) * step <= kMaxX.
+    void (*plot_dot_row)(DisplayMemory, uint16_t x, uint16_t y, uint16_t step, uint16_t count);
 };
 
 const RasterOps& raster_ops(RasterMode mode);
