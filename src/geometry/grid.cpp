@@ -46,9 +46,7 @@ void grid_offset(frame::Driver& d, uint16_t spacing, int16_t ox, int16_t oy) {
     // rows and columns that would leave it are cut off here, once.
     nx = dots_on_display(nx, x0, raster::kMaxX, step);
     ny = dots_on_display(ny, y0, raster::kMaxY, step);
-    uint16_t y = y0;
-    for (uint32_t row = 0; row < ny; ++row, y = uint16_t(y + step))
-        d.raster->plot_dot_row(display, x0, y, step, uint16_t(nx));
+    d.raster->plot_dot_grid(display, x0, y0, step, uint16_t(nx), uint16_t(ny));
 }
 
 void grid(frame::Driver& d, uint16_t spacing) { grid_offset(d, spacing, 0, 0); }

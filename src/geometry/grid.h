@@ -2,7 +2,7 @@
 // laid out on the screen (first dot by one division, the rest stepped in
 // whole pixels) rather than through the ZoomMap.
 //
-//   grid ──> grid_offset ──> plot_dot_row per row (after one select_display)
+//   grid ──> grid_offset ──> plot_dot_grid (after one select_display)
 #pragma once
 
 #include <cstdint>

@@ -17,17 +17,17 @@
 
 namespace cpt::test {
 
-enum class Prim { Pixel, Solid, Pattern, DotRow };
+enum class Prim { Pixel, Solid, Pattern, DotGrid };
 
 struct PrimCall {
     Prim prim;
-    int x1, y1, x2 = 0, y2 = 0;
+    int x1, y1, x2 = 0, y2 = 0, extra = 0;
     bool operator==(const PrimCall&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const PrimCall& c) {
-    static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "plot_dot_row"};
-    return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ")";
+    static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "plot_dot_grid"};
+    return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.extra << ")";
 }
 
 using Pixels = std::set<std::pair<int, int>>;
@@ -100,12 +100,13 @@ private:
     static void rec_fill(raster::DisplayMemory m, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
         orops().fill_block(m, x1, y1, x2, y2);
     }
-    static void rec_dot_row(raster::DisplayMemory m, uint16_t x, uint16_t y, uint16_t step, uint16_t count) {
-        log().push_back({Prim::DotRow, x, y, step, count});
-        orops().plot_dot_row(m, x, y, step, count);
+    static void rec_dot_grid(raster::DisplayMemory m, uint16_t x, uint16_t y, uint16_t step, uint16_t nx,
+                             uint16_t ny) {
+        log().push_back({Prim::DotGrid, x, y, step, nx, ny});
+        orops().plot_dot_grid(m, x, y, step, nx, ny);
     }
     static constexpr raster::RasterOps kRecorder{raster::RasterMode::Or, &rec_pixel, &rec_solid, &rec_pattern,
-                                                 &rec_fill, &rec_dot_row};
+                                                 &rec_fill, &rec_dot_grid};
 };
 
 }  // namespace cpt::test

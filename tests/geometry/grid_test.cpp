@@ -79,10 +79,7 @@ TEST_F(Grid, Zoom2DoesNotFollowTheZoomMap) {
     call("set_zoom", {2});
     record();
     call("grid", {5});
-    ASSERT_FALSE(log().empty());
-    EXPECT_EQ(log()[0], (PrimCall{Prim::DotRow, 0, 0, 2, 20}));
-    EXPECT_EQ(log()[1], (PrimCall{Prim::DotRow, 0, 2, 2, 20}));
-    EXPECT_EQ(log().size(), 20u);
+    EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::DotGrid, 0, 0, 2, 20, 20}}));
     EXPECT_EQ(geometry::map_point(driver(), 15, 0)->x, 7);
 }
 
