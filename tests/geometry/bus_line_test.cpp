@@ -26,6 +26,8 @@ struct BusCase {
     std::vector<PrimCall> strokes;
 };
 
+void PrintTo(const BusCase& c, std::ostream* os) { *os << c.name; }
+
 class BusCases : public BusLine, public ::testing::WithParamInterface<BusCase> {};
 
 TEST_P(BusCases, StrokesInOrderAndPositionAtTheEnd) {

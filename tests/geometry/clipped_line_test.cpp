@@ -48,6 +48,8 @@ const std::vector<LineCase> kLineCases = {
     {"Zoom2StyledSinglePixel", "styled_line", {10, 10, 11, 11}, 2, {{Prim::Pixel, 5, 5}}},
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class LineCases : public ClippedLine, public ::testing::WithParamInterface<LineCase> {};
 
 // Each case: the primitive calls, the pixels lit (exactly those of the

@@ -29,6 +29,8 @@ struct GridCase {
     Pixels expected;
 };
 
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
 class GridCases : public GeometryTest, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(GridCases, PlotsTheDotsAndOnlyThem) {

@@ -21,6 +21,8 @@ struct PointCase {
     Pixels expected;
 };
 
+void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
+
 class PointCases : public PointList, public ::testing::WithParamInterface<PointCase> {};
 
 TEST_P(PointCases, PlotsTheListedDotsAndKeepsThePosition) {
