@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "raster/combine.h"
 #include "raster/span.h"
 
 namespace cpt::raster {
@@ -15,13 +16,13 @@ struct ClearSpan {
 
 struct InvertSpan {
     static void partial(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte ^ mask); }
-    static void whole(uint8_t* bytes, uint16_t count) {
-        for (uint16_t i = 0; i < count; ++i) bytes[i] = uint8_t(~bytes[i]);
-    }
+    static void whole(uint8_t* bytes, uint16_t count) { complement_bytes(bytes, count); }
 };
 
 template <typename Writer>
 void block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2) {
+    // Corners reversed or off the display: dropped, never written past the rows.
+    if (!block_on_display(sx1, sy1, sx2, sy2)) return;
     uint16_t offset = screen_address(sx1, sy1).offset;
     if (sx1 == sx2) {
         const uint8_t mask = kBitMask[sx1 & 7];

@@ -4,6 +4,9 @@
 //   solid_line            horizontal (span) | vertical | diagonal | shallow | steep
 //   pattern_line          shallow or steep loop, BitMask AND the line pattern
 //   fill_block            one column through solid_line, else a span per row
+//
+// Callers clip and map onto the display. What still arrives off the display is
+// dropped whole, tested once per figure, so no write leaves the display's rows.
 #include "raster/raster_ops.h"
 
 #include <array>
@@ -23,13 +26,12 @@ constexpr std::array<uint8_t, 4> kLinePattern{0xFF, 0xFF, 0x00, 0x00};
 template <typename Combine>
 struct SpanCombine {
     static void partial(uint8_t& byte, uint8_t mask) { Combine::apply(byte, mask); }
-    static void whole(uint8_t* bytes, uint16_t count) {
-        for (uint16_t i = 0; i < count; ++i) Combine::apply(bytes[i], 0xFF);
-    }
+    static void whole(uint8_t* bytes, uint16_t count) { Combine::whole(bytes, count); }
 };
 
 template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
+    if (!on_display(x, y)) return;
     const ScreenAddress a = screen_address(x, y);
     Combine::apply(display[a.offset], kBitMask[a.bit]);
 }
@@ -97,11 +99,16 @@ inline void bresenham(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, bool s
 
 template <typename Combine>
 void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (!on_display(x1, y1) || !on_display(x2, y2)) return;
+    // A horizontal line given right to left, or a vertical one bottom to top,
+    // draws the same pixels as given the other way.
     if (y1 == y2) {
+        if (x1 > x2) std::swap(x1, x2);
         write_span<SpanCombine<Combine>>(display, screen_address(x1, y1).offset, x1, x2);
         return;
     }
     if (x1 == x2) {
+        if (y1 > y2) std::swap(y1, y2);
         ScreenAddress a = screen_address(x1, y1);
         const uint8_t mask = kBitMask[a.bit];
         for (uint16_t y = y1;; a.offset = uint16_t(a.offset + kRowBytes)) {
@@ -143,6 +150,7 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
 
 template <typename Combine>
 void pattern_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (!on_display(x1, y1) || !on_display(x2, y2)) return;
     const int adx = std::abs(int(x2) - int(x1));
     const int ady = std::abs(int(y2) - int(y1));
     unsigned step = 0;
@@ -155,6 +163,7 @@ void pattern_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, 
 
 template <typename Combine>
 void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2) {
+    if (!block_on_display(sx1, sy1, sx2, sy2)) return;
     if (sx1 == sx2) {
         solid_line<Combine>(display, sx1, sy1, sx1, sy2);
         return;
