@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "raster/display_memory.h"
+
 namespace cpt::raster {
 
 inline constexpr uint8_t kAllPixels = 0xFF;
@@ -12,21 +14,50 @@ inline constexpr uint8_t kAllPixels = 0xFF;
 // Complements count bytes, eight at a time. Display rows start every 90 bytes,
 // so the words are unaligned and go through memcpy.
 inline void complement_bytes(uint8_t* bytes, uint16_t count) {
-    uint16_t i = 0;
-    for (; count - i >= 8; i += 8) {
+    const size_t words = count / sizeof(uint64_t);
+    for (size_t i = 0; i < words; ++i) {
         uint64_t w;
-        std::memcpy(&w, bytes + i, sizeof w);
+        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
         w = ~w;
-        std::memcpy(bytes + i, &w, sizeof w);
+        std::memcpy(bytes + i * sizeof w, &w, sizeof w);
     }
-    for (; i < count; ++i) bytes[i] = uint8_t(~bytes[i]);
+    for (size_t i = words * sizeof(uint64_t); i < count; ++i) bytes[i] = uint8_t(~bytes[i]);
+}
+
+// Stores value into count bytes. A run within one row goes as 64-bit words,
+// the last overlapping the one before it: the fill word is read through a
+// volatile so the compiler cannot turn that loop back into a memset, which it
+// expands into a string instruction whose start-up costs more than a short run.
+// Longer runs (whole rows back to back) are left to memset.
+inline void store_bytes(uint8_t* bytes, uint16_t count, uint8_t value) {
+    if (count > kRowBytes) {
+        std::memset(bytes, value, count);
+        return;
+    }
+    volatile uint64_t fill = 0x0101010101010101ull * value;
+    const uint64_t w = fill;
+    if (count >= sizeof w) {
+        uint8_t* const last = bytes + count - sizeof w;
+        for (; bytes < last; bytes += sizeof w) std::memcpy(bytes, &w, sizeof w);
+        std::memcpy(last, &w, sizeof w);
+        return;
+    }
+    if (count & 4) {
+        std::memcpy(bytes, &w, 4);
+        bytes += 4;
+    }
+    if (count & 2) {
+        std::memcpy(bytes, &w, 2);
+        bytes += 2;
+    }
+    if (count & 1) *bytes = value;
 }
 
 // apply: one masked byte. whole: a run of bytes each combined with FFh.
 struct OrCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte | mask); }
     // OR with FFh lights every pixel whatever was there: a plain store.
-    static void whole(uint8_t* bytes, uint16_t count) { std::memset(bytes, kAllPixels, count); }
+    static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, kAllPixels); }
 };
 
 struct XorCombine {

@@ -36,25 +36,33 @@ void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
     Combine::apply(display[a.offset], kBitMask[a.bit]);
 }
 
-// Bresenham along the major axis. Plot receives each pixel in drawing order.
-// The caller has put the points in drawing order (left to right, or top to bottom).
+// Bresenham along the major axis, from (x1, y1), which the caller has made the
+// left end (shallow) or the top end (steep). The address is found once; then
+// the pixel's mask and byte step with x and the byte steps by a row with y, so
+// Plot receives each pixel as (offset, BitMask byte) in drawing order.
 template <typename Plot>
 inline void shallow_loop(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Plot plot) {
     const int adx = int(x2) - int(x1);
     const int ady = std::abs(int(y2) - int(y1));
-    const int ystep = y1 <= y2 ? 1 : -1;
+    const uint16_t row_step = y1 <= y2 ? kRowBytes : uint16_t(-kRowBytes);
+    const ScreenAddress a = screen_address(x1, y1);
+    uint16_t offset = a.offset;
+    uint8_t mask = kBitMask[a.bit];
     int d = 2 * ady - adx;
-    int x = x1, y = y1;
-    plot(uint16_t(x), uint16_t(y));
-    while (x < int(x2)) {
-        ++x;
+    plot(offset, mask);
+    for (int x = x1; x < int(x2); ++x) {
+        mask = uint8_t(mask >> 1);
+        if (mask == 0) {
+            mask = kBitMask[0];
+            ++offset;
+        }
         if (d > 0) {
-            y += ystep;
+            offset = uint16_t(offset + row_step);
             d += 2 * ady - 2 * adx;
         } else {
             d += 2 * ady;
         }
-        plot(uint16_t(x), uint16_t(y));
+        plot(offset, mask);
     }
 }
 
@@ -62,24 +70,38 @@ template <typename Plot>
 inline void steep_loop(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Plot plot) {
     const int ady = int(y2) - int(y1);
     const int adx = std::abs(int(x2) - int(x1));
-    const int xstep = x1 <= x2 ? 1 : -1;
+    const bool right = x1 <= x2;
+    const ScreenAddress a = screen_address(x1, y1);
+    uint16_t offset = a.offset;
+    uint8_t mask = kBitMask[a.bit];
     int d = 2 * adx - ady;
-    int x = x1, y = y1;
-    plot(uint16_t(x), uint16_t(y));
-    while (y < int(y2)) {
-        ++y;
+    plot(offset, mask);
+    for (int y = y1; y < int(y2); ++y) {
+        offset = uint16_t(offset + kRowBytes);
         if (d > 0) {
-            x += xstep;
+            if (right) {
+                mask = uint8_t(mask >> 1);
+                if (mask == 0) {
+                    mask = kBitMask[0];
+                    ++offset;
+                }
+            } else {
+                mask = uint8_t(mask << 1);
+                if (mask == 0) {
+                    mask = kBitMask[7];
+                    --offset;
+                }
+            }
             d += 2 * adx - 2 * ady;
         } else {
             d += 2 * adx;
         }
-        plot(uint16_t(x), uint16_t(y));
+        plot(offset, mask);
     }
 }
 
-// Runs the shallow loop (adx >= ady) or the steep loop, after the exchange that
-// makes it draw from the left or from the top.
+// Runs the shallow loop or the steep loop, after the exchange that makes it
+// draw from the left or from the top.
 template <typename Plot>
 inline void bresenham(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, bool shallow, Plot plot) {
     if (shallow) {
@@ -142,10 +164,8 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         }
         return;
     }
-    bresenham(x1, y1, x2, y2, adx > ady, [display](uint16_t x, uint16_t y) {
-        const ScreenAddress a = screen_address(x, y);
-        Combine::apply(display[a.offset], kBitMask[a.bit]);
-    });
+    bresenham(x1, y1, x2, y2, adx > ady,
+              [display](uint16_t offset, uint8_t mask) { Combine::apply(display[offset], mask); });
 }
 
 template <typename Combine>
@@ -154,9 +174,9 @@ void pattern_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, 
     const int adx = std::abs(int(x2) - int(x1));
     const int ady = std::abs(int(y2) - int(y1));
     unsigned step = 0;
-    bresenham(x1, y1, x2, y2, adx >= ady, [display, &step](uint16_t x, uint16_t y) {
-        const ScreenAddress a = screen_address(x, y);
-        Combine::apply(display[a.offset], uint8_t(kBitMask[a.bit] & kLinePattern[step]));
+    bresenham(x1, y1, x2, y2, adx >= ady, [display, &step](uint16_t offset, uint8_t mask) {
+        // A pattern entry of 00h would leave the byte as it is: the write is skipped.
+        if (const uint8_t pattern = kLinePattern[step]) Combine::apply(display[offset], uint8_t(mask & pattern));
         step = (step + 1) & 3;
     });
 }
@@ -168,9 +188,7 @@ void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2,
         solid_line<Combine>(display, sx1, sy1, sx1, sy2);
         return;
     }
-    uint16_t offset = screen_address(sx1, sy1).offset;
-    for (uint32_t y = sy1; y <= sy2; ++y, offset = uint16_t(offset + kRowBytes))
-        write_span<SpanCombine<Combine>>(display, offset, sx1, sx2);
+    write_block_spans<SpanCombine<Combine>>(display, sx1, sy1, sx2, sy2);
 }
 
 template <typename Combine>
