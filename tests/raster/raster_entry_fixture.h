@@ -44,6 +44,11 @@ protected:
                                                 << int(first < raster::kDisplayBytes ? expected_display[first] : 0);
     }
 
+    // The display part of a snapshot.
+    std::vector<uint8_t> before_display(const std::vector<uint8_t>& snap) const {
+        return {snap.begin() + long(display_base()), snap.begin() + long(display_base() + raster::kDisplayBytes)};
+    }
+
     std::vector<uint8_t> display_copy() { return {display().begin(), display().end()}; }
     void fill_display(uint8_t v) { std::fill(display().begin(), display().end(), v); }
 };
