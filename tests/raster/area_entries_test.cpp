@@ -184,7 +184,9 @@ TEST_F(AreaEntries, ReadRowsCutsAtTheLastRowAndClamps) {
         read_rows(c.first, c.count, report);
         expect_only_display_changed(before, before_display(before), {work_range(), {linear(report), linear(report) + 6}});
         const size_t copied = size_t(c.copied) * 90, zeros = size_t(c.zero_rows) * 90;
-        if (c.copied) EXPECT_TRUE(std::equal(work().begin(), work().begin() + copied, display().begin() + c.first * 90));
+        if (c.copied) {
+            EXPECT_TRUE(std::equal(work().begin(), work().begin() + copied, display().begin() + c.first * 90));
+        }
         EXPECT_TRUE(std::all_of(work().begin() + copied, work().begin() + copied + zeros, [](uint8_t b) { return b == 0; }));
         EXPECT_TRUE(std::all_of(work().begin() + copied + zeros, work().end(), [](uint8_t b) { return b == 0xC7; }));
     }

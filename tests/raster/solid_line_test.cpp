@@ -118,7 +118,9 @@ TEST(SolidLine, RandomLinesMatchTheReference) {
         const Pixels expected(ref.begin(), ref.end());
         ASSERT_EQ(solid(x1, y1, x2, y2), expected);
         ASSERT_EQ(solid(x1, y1, x2, y2, RasterMode::Xor), expected);
-        if (x1 != x2 && y1 != y2) ASSERT_EQ(solid(x2, y2, x1, y1), expected);
+        if (x1 != x2 && y1 != y2) {
+            ASSERT_EQ(solid(x2, y2, x1, y1), expected);
+        }
     }
 }
 
