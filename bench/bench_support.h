@@ -44,7 +44,9 @@ struct OpenDriver {
 inline constexpr size_t kScreenBytes = size_t(raster::kRows) * raster::kRowBytes;
 
 // Combines a 64-bit mask into every word of bytes (a multiple of 8 long).
-inline void or_words(uint8_t* bytes, size_t count, uint64_t mask) {
+// Out of line and aligned like the driver's own word loop, so that neither
+// side's speed depends on where its loop happens to land.
+[[gnu::noinline]] __attribute__((aligned(64))) inline void or_words(uint8_t* bytes, size_t count, uint64_t mask) {
     for (size_t i = 0; i < count; i += 8) {
         uint64_t w;
         std::memcpy(&w, bytes + i, sizeof w);
@@ -53,7 +55,7 @@ inline void or_words(uint8_t* bytes, size_t count, uint64_t mask) {
     }
 }
 
-inline void xor_words(uint8_t* bytes, size_t count, uint64_t mask) {
+[[gnu::noinline]] __attribute__((aligned(64))) inline void xor_words(uint8_t* bytes, size_t count, uint64_t mask) {
     for (size_t i = 0; i < count; i += 8) {
         uint64_t w;
         std::memcpy(&w, bytes + i, sizeof w);

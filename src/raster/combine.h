@@ -11,18 +11,9 @@ namespace cpt::raster {
 
 inline constexpr uint8_t kAllPixels = 0xFF;
 
-// Complements count bytes, eight at a time. Display rows start every 90 bytes,
-// so the words are unaligned and go through memcpy.
-inline void complement_bytes(uint8_t* bytes, uint16_t count) {
-    const size_t words = count / sizeof(uint64_t);
-    for (size_t i = 0; i < words; ++i) {
-        uint64_t w;
-        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
-        w = ~w;
-        std::memcpy(bytes + i * sizeof w, &w, sizeof w);
-    }
-    for (size_t i = words * sizeof(uint64_t); i < count; ++i) bytes[i] = uint8_t(~bytes[i]);
-}
+// Complements count bytes, eight at a time. One out-of-line copy serves every
+// XOR run (fill_block in XOR mode and invert_block alike).
+void complement_bytes(uint8_t* bytes, uint16_t count);
 
 // Stores value into count bytes. A run within one row goes as 64-bit words,
 // the last overlapping the one before it: the fill word is read through a
