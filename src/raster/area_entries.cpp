@@ -10,38 +10,46 @@ namespace cpt::raster {
 
 namespace {
 
-constexpr uint16_t kDisplayRowsEnd = kRows;
+// Copies rows of width bytes between the display (rows kRowBytes apart) and a
+// buffer (rows back to back). Whole display rows lie back to back in both, so
+// they go as one block.
+void copy_rows(DisplayMemory display, uint16_t address, uint8_t* buffer, uint16_t width, uint16_t rows,
+               bool to_display) {
+    if (width == kRowBytes) {
+        uint8_t* screen = &display[address];
+        const size_t bytes = size_t(rows) * kRowBytes;
+        to_display ? std::memcpy(screen, buffer, bytes) : std::memcpy(buffer, screen, bytes);
+        return;
+    }
+    for (uint16_t r = 0; r < rows; ++r, address = uint16_t(address + kRowBytes), buffer += width)
+        to_display ? std::memcpy(&display[address], buffer, width) : std::memcpy(buffer, &display[address], width);
+}
 
 }  // namespace
 
 void save_area(frame::Driver& d, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     std::span<uint8_t> buffer = frame::work_buffer_bytes(d);
+    // Outside the limits (no WorkBuffer, corners off the display or reversed,
+    // more than the WorkBuffer holds) nothing is saved and the last save stays.
+    if (buffer.empty() || x1 > x2 || y1 > y2 || !on_display(x2, y2)) return;
     x1 = uint16_t(x1 & ~7u);
     const uint16_t width = uint16_t(uint16_t(x2 - x1) >> 3) + 1;
     const uint16_t rows = uint16_t(y2 - y1 + 1);
-    // Outside the limits (no WorkBuffer, corners off the display or reversed,
-    // more than the WorkBuffer holds) nothing is saved and the last save stays.
-    if (buffer.empty() || x2 > kMaxX || y2 > kMaxY || x1 > x2 || y1 > y2 ||
-        uint32_t(width) * rows > buffer.size())
-        return;
+    if (uint32_t(width) * rows > buffer.size()) return;
     d.state.area_saved = 0xFF;
     const uint16_t address = screen_address(x1, y1).offset;
     d.saved_area = {{address, platform::kDisplaySegment}, width, rows};
-    const DisplayMemory display = frame::display(d);
-    for (uint16_t r = 0; r < rows; ++r)
-        std::memcpy(&buffer[size_t(r) * width], &display[uint16_t(address + r * kRowBytes)], width);
+    copy_rows(frame::display(d), address, buffer.data(), width, rows, false);
 }
 
 void restore_area(frame::Driver& d) {
     if (d.state.area_saved == 0) return;
     d.state.area_saved = 0;
     std::span<uint8_t> buffer = frame::work_buffer_bytes(d);
-    const frame::SavedArea& a = d.saved_area;
     // The WorkBuffer may have gone since the save; then there is nothing to put back.
     if (buffer.empty()) return;
-    const DisplayMemory display = frame::display(d);
-    for (uint16_t r = 0; r < a.rows; ++r)
-        std::memcpy(&display[uint16_t(a.address.offset + r * kRowBytes)], &buffer[size_t(r) * a.width], a.width);
+    const frame::SavedArea& a = d.saved_area;
+    copy_rows(frame::display(d), a.address.offset, buffer.data(), a.width, a.rows, true);
 }
 
 void read_rows(frame::Driver& d, uint16_t first_row, uint16_t count, platform::FarPtr report) {
@@ -54,12 +62,13 @@ void read_rows(frame::Driver& d, uint16_t first_row, uint16_t count, platform::F
     // A count beyond what the WorkBuffer holds is cut to its 182 rows.
     const uint16_t fitting = uint16_t(buffer.size() / kRowBytes);
     count = std::min(count, fitting);
-    std::memset(buffer.data(), 0, size_t(count) * kRowBytes);
-    if (count == 0 || first_row >= kDisplayRowsEnd) return;
-    uint16_t rows = count;
-    if (uint16_t(first_row + count - 1) > kMaxY) rows = uint16_t(kDisplayRowsEnd - first_row);
-    const DisplayMemory display = frame::display(d);
-    std::memcpy(buffer.data(), &display[kRowTable[first_row]], size_t(rows) * kRowBytes);
+    // Rows below the last display row (all of them for a first_row past it) read as zero.
+    uint16_t rows = 0;
+    if (first_row < kRows) rows = std::min(count, uint16_t(kRows - first_row));
+    const size_t copied = size_t(rows) * kRowBytes;
+    if (rows != 0) std::memcpy(buffer.data(), &frame::display(d)[kRowTable[first_row]], copied);
+    // Only the rows not copied need the zero fill; the copied ones would overwrite it.
+    std::memset(buffer.data() + copied, 0, size_t(count) * kRowBytes - copied);
 }
 
 }  // namespace cpt::raster

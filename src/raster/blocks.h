@@ -8,7 +8,7 @@
 
 namespace cpt::raster {
 
-// sx1 <= sx2 <= kMaxX, sy1 <= sy2 <= kMaxY.
+// sx1 <= sx2 <= kMaxX, sy1 <= sy2 <= kMaxY; any other block is dropped whole.
 void clear_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);
 void invert_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);
 

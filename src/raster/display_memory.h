@@ -41,4 +41,9 @@ constexpr ScreenAddress screen_address(uint16_t x, uint16_t y) {
 
 constexpr bool on_display(uint16_t x, uint16_t y) { return x <= kMaxX && y <= kMaxY; }
 
+// A block with its corners in order and on the display.
+constexpr bool block_on_display(uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2) {
+    return sx1 <= sx2 && sy1 <= sy2 && on_display(sx2, sy2);
+}
+
 }  // namespace cpt::raster

@@ -5,8 +5,12 @@
 //   pattern_line          shallow or steep loop, BitMask AND the line pattern
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
+//
+// Callers clip and map onto the display. What still arrives off the display is
+// dropped whole, tested once per figure, so no write leaves the display's rows.
 #include "raster/raster_ops.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -24,36 +28,43 @@ constexpr std::array<uint8_t, 4> kLinePattern{0xFF, 0xFF, 0x00, 0x00};
 template <typename Combine>
 struct SpanCombine {
     static void partial(uint8_t& byte, uint8_t mask) { Combine::apply(byte, mask); }
-    static void whole(uint8_t* bytes, uint16_t count) {
-        for (uint16_t i = 0; i < count; ++i) Combine::apply(bytes[i], 0xFF);
-    }
+    static void whole(uint8_t* bytes, uint16_t count) { Combine::whole(bytes, count); }
 };
 
 template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
+    if (!on_display(x, y)) return;
     const ScreenAddress a = screen_address(x, y);
     Combine::apply(display[a.offset], kBitMask[a.bit]);
 }
 
-// Bresenham along the major axis. Plot receives each pixel in drawing order.
-// The caller has put the points in drawing order (left to right, or top to bottom).
+// Bresenham along the major axis, from (x1, y1), which the caller has made the
+// left end (shallow) or the top end (steep). The address is found once; then
+// the pixel's mask and byte step with x and the byte steps by a row with y, so
+// Plot receives each pixel as (offset, BitMask byte) in drawing order.
 template <typename Plot>
 inline void shallow_loop(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Plot plot) {
     const int adx = int(x2) - int(x1);
     const int ady = std::abs(int(y2) - int(y1));
-    const int ystep = y1 <= y2 ? 1 : -1;
+    const uint16_t row_step = y1 <= y2 ? kRowBytes : uint16_t(-kRowBytes);
+    const ScreenAddress a = screen_address(x1, y1);
+    uint16_t offset = a.offset;
+    uint8_t mask = kBitMask[a.bit];
     int d = 2 * ady - adx;
-    int x = x1, y = y1;
-    plot(uint16_t(x), uint16_t(y));
-    while (x < int(x2)) {
-        ++x;
+    plot(offset, mask);
+    for (int x = x1; x < int(x2); ++x) {
+        mask = uint8_t(mask >> 1);
+        if (mask == 0) {
+            mask = kBitMask[0];
+            ++offset;
+        }
         if (d > 0) {
-            y += ystep;
+            offset = uint16_t(offset + row_step);
             d += 2 * ady - 2 * adx;
         } else {
             d += 2 * ady;
         }
-        plot(uint16_t(x), uint16_t(y));
+        plot(offset, mask);
     }
 }
 
@@ -61,24 +72,38 @@ template <typename Plot>
 inline void steep_loop(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Plot plot) {
     const int ady = int(y2) - int(y1);
     const int adx = std::abs(int(x2) - int(x1));
-    const int xstep = x1 <= x2 ? 1 : -1;
+    const bool right = x1 <= x2;
+    const ScreenAddress a = screen_address(x1, y1);
+    uint16_t offset = a.offset;
+    uint8_t mask = kBitMask[a.bit];
     int d = 2 * adx - ady;
-    int x = x1, y = y1;
-    plot(uint16_t(x), uint16_t(y));
-    while (y < int(y2)) {
-        ++y;
+    plot(offset, mask);
+    for (int y = y1; y < int(y2); ++y) {
+        offset = uint16_t(offset + kRowBytes);
         if (d > 0) {
-            x += xstep;
+            if (right) {
+                mask = uint8_t(mask >> 1);
+                if (mask == 0) {
+                    mask = kBitMask[0];
+                    ++offset;
+                }
+            } else {
+                mask = uint8_t(mask << 1);
+                if (mask == 0) {
+                    mask = kBitMask[7];
+                    --offset;
+                }
+            }
             d += 2 * adx - 2 * ady;
         } else {
             d += 2 * adx;
         }
-        plot(uint16_t(x), uint16_t(y));
+        plot(offset, mask);
     }
 }
 
-// Runs the shallow loop (adx >= ady) or the steep loop, after the exchange that
-// makes it draw from the left or from the top.
+// Runs the shallow loop or the steep loop, after the exchange that makes it
+// draw from the left or from the top.
 template <typename Plot>
 inline void bresenham(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, bool shallow, Plot plot) {
     if (shallow) {
@@ -98,11 +123,16 @@ inline void bresenham(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, bool s
 
 template <typename Combine>
 void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (!on_display(x1, y1) || !on_display(x2, y2)) return;
+    // A horizontal line given right to left, or a vertical one bottom to top,
+    // draws the same pixels as given the other way.
     if (y1 == y2) {
+        if (x1 > x2) std::swap(x1, x2);
         write_span<SpanCombine<Combine>>(display, screen_address(x1, y1).offset, x1, x2);
         return;
     }
     if (x1 == x2) {
+        if (y1 > y2) std::swap(y1, y2);
         ScreenAddress a = screen_address(x1, y1);
         const uint8_t mask = kBitMask[a.bit];
         for (uint16_t y = y1;; a.offset = uint16_t(a.offset + kRowBytes)) {
@@ -136,33 +166,31 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         }
         return;
     }
-    bresenham(x1, y1, x2, y2, adx > ady, [display](uint16_t x, uint16_t y) {
-        const ScreenAddress a = screen_address(x, y);
-        Combine::apply(display[a.offset], kBitMask[a.bit]);
-    });
+    bresenham(x1, y1, x2, y2, adx > ady,
+              [display](uint16_t offset, uint8_t mask) { Combine::apply(display[offset], mask); });
 }
 
 template <typename Combine>
 void pattern_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (!on_display(x1, y1) || !on_display(x2, y2)) return;
     const int adx = std::abs(int(x2) - int(x1));
     const int ady = std::abs(int(y2) - int(y1));
     unsigned step = 0;
-    bresenham(x1, y1, x2, y2, adx >= ady, [display, &step](uint16_t x, uint16_t y) {
-        const ScreenAddress a = screen_address(x, y);
-        Combine::apply(display[a.offset], uint8_t(kBitMask[a.bit] & kLinePattern[step]));
+    bresenham(x1, y1, x2, y2, adx >= ady, [display, &step](uint16_t offset, uint8_t mask) {
+        // A pattern entry of 00h would leave the byte as it is: the write is skipped.
+        if (const uint8_t pattern = kLinePattern[step]) Combine::apply(display[offset], uint8_t(mask & pattern));
         step = (step + 1) & 3;
     });
 }
 
 template <typename Combine>
 void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2) {
+    if (!block_on_display(sx1, sy1, sx2, sy2)) return;
     if (sx1 == sx2) {
         solid_line<Combine>(display, sx1, sy1, sx1, sy2);
         return;
     }
-    uint16_t offset = screen_address(sx1, sy1).offset;
-    for (uint32_t y = sy1; y <= sy2; ++y, offset = uint16_t(offset + kRowBytes))
-        write_span<SpanCombine<Combine>>(display, offset, sx1, sx2);
+    write_block_spans<SpanCombine<Combine>>(display, sx1, sy1, sx2, sy2);
 }
 
 // Every row of the grid holds the same dots, so their masks are gathered into
@@ -171,6 +199,10 @@ void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2,
 // same as one combine per dot, in either mode.
 template <typename Combine>
 void plot_dot_grid(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny) {
+    if (step == 0 || nx == 0 || ny == 0) return;
+    if (!on_display(uint16_t(std::min<uint32_t>(x + uint32_t(nx - 1) * step, 0xFFFF)),
+                    uint16_t(std::min<uint32_t>(y + uint32_t(ny - 1) * step, 0xFFFF))))
+        return;
     std::array<uint8_t, kRowBytes> masks{};
     uint32_t pos = x;
     for (uint16_t i = 0; i < nx; ++i, pos += step) masks[pos >> 3] |= kBitMask[pos & 7];

@@ -10,12 +10,14 @@ namespace cpt::raster {
 
 enum class RasterMode : uint8_t { Or, Xor };
 
-// All coordinates are screen coordinates on the display; callers clip.
+// All coordinates are screen coordinates; callers clip and map onto the
+// display. A figure with a point off the display (or a block with its corners
+// reversed) is dropped whole.
 struct RasterOps {
     RasterMode mode;
     // plot_pixel and plot_dot: one BitMask byte combined.
     void (*plot_pixel)(DisplayMemory, uint16_t x, uint16_t y);
-    // Horizontal lines need x1 <= x2, vertical ones y1 < y2.
+    // Either end first; every pixel drawn once, from the left or top end.
     void (*solid_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
     void (*pattern_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
     // sx1 <= sx2, sy1 <= sy2.

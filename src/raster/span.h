@@ -28,4 +28,19 @@ inline void write_span(DisplayMemory display, uint16_t offset, uint16_t x1, uint
     Writer::partial(display[offset], kRightMask[n & 7]);
 }
 
+// Rows sy1..sy2 of pixels sx1..sx2, each as one span. Rows that cover the
+// whole display width lie back to back, so such a block is one run of whole bytes.
+// Precondition: sx1 <= sx2 <= kMaxX, sy1 <= sy2 <= kMaxY.
+template <typename Writer>
+inline void write_block_spans(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2) {
+    uint16_t offset = kRowTable[sy1];
+    if (sx1 == 0 && sx2 == kMaxX) {
+        Writer::whole(&display[offset], uint16_t((sy2 - sy1 + 1) * kRowBytes));
+        return;
+    }
+    offset = uint16_t(offset + (sx1 >> 3));
+    for (uint32_t y = sy1; y <= sy2; ++y, offset = uint16_t(offset + kRowBytes))
+        write_span<Writer>(display, offset, sx1, sx2);
+}
+
 }  // namespace cpt::raster

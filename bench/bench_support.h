@@ -1,0 +1,122 @@
+// What the benchmarks share: an opened driver on a simulated PC, and the
+// physical references a primitive is measured beside.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "frame/driver.h"
+#include "frame/driver_image.h"
+#include "frame/lifecycle.h"
+#include "frame/load.h"
+#include "geometry/state_entries.h"
+#include "host/host.h"
+#include "platform/simulated_pc.h"
+#include "raster/display_memory.h"
+
+namespace cpt::bench {
+
+// A loaded and opened driver with a full-screen clip window, called directly
+// through its entry functions, as the dispatch path calls them.
+struct OpenDriver {
+    OpenDriver() : host(pc, frame::build_driver_image()) {
+        host.load(frame::kQuietHostMarker);
+        const platform::FarPtr work_segment = host.reserve(2);
+        const platform::FarPtr status = host.reserve(1);
+        frame::open_display(driver(), work_segment, 1, status);
+        opened = pc.memory().read8(status) == 0;
+        geometry::set_clip(driver(), 0, 0, raster::kMaxX, raster::kMaxY);
+    }
+
+    frame::Driver& driver() { return host.driver(); }
+    raster::DisplayMemory display() { return frame::display(driver()); }
+    uint8_t* display_bytes() { return pc.memory().display().data(); }
+
+    platform::SimulatedPc pc;
+    host::Host host;
+    bool opened = false;
+};
+
+// The bytes of all 728 rows, back to back.
+inline constexpr size_t kScreenBytes = size_t(raster::kRows) * raster::kRowBytes;
+
+// Combines a 64-bit mask into every word of bytes (a multiple of 8 long).
+// Out of line and aligned like the driver's own word loop, so that neither
+// side's speed depends on where its loop happens to land.
+[[gnu::noinline]] __attribute__((aligned(64))) inline void or_words(uint8_t* bytes, size_t count, uint64_t mask) {
+    for (size_t i = 0; i < count; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, sizeof w);
+        w |= mask;
+        std::memcpy(bytes + i, &w, sizeof w);
+    }
+}
+
+[[gnu::noinline]] __attribute__((aligned(64))) inline void xor_words(uint8_t* bytes, size_t count, uint64_t mask) {
+    for (size_t i = 0; i < count; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, sizeof w);
+        w ^= mask;
+        std::memcpy(bytes + i, &w, sizeof w);
+    }
+}
+
+// One masked write of a line, replayed by the line references.
+struct ByteWrite {
+    uint16_t offset;
+    uint8_t mask;
+};
+
+inline ByteWrite pixel_write(int x, int y) {
+    const raster::ScreenAddress a = raster::screen_address(uint16_t(x), uint16_t(y));
+    return {a.offset, raster::kBitMask[a.bit]};
+}
+
+// The pixels of a line from (x1, y1) to (x2, y2), one write each, in drawing
+// order (from the left end for shallow lines, from the top for steep ones).
+// A plain Bresenham written here, independently of the driver's loops.
+inline std::vector<ByteWrite> line_pixels(int x1, int y1, int x2, int y2) {
+    const int adx = x2 > x1 ? x2 - x1 : x1 - x2;
+    const int ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    const bool shallow = adx >= ady;
+    if ((shallow && x1 > x2) || (!shallow && y1 > y2)) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int major = shallow ? adx : ady, minor = shallow ? ady : adx;
+    const int step = shallow ? (y1 <= y2 ? 1 : -1) : (x1 <= x2 ? 1 : -1);
+    std::vector<ByteWrite> out;
+    int x = x1, y = y1, d = 2 * minor - major;
+    for (int i = 0; i <= major; ++i) {
+        out.push_back(pixel_write(x, y));
+        if (d > 0) {
+            (shallow ? y : x) += step;
+            d -= 2 * major;
+        }
+        d += 2 * minor;
+        ++(shallow ? x : y);
+    }
+    return out;
+}
+
+// A horizontal run x1..x2 of row y as one write per byte it touches.
+inline std::vector<ByteWrite> span_bytes(int x1, int x2, int y) {
+    std::vector<ByteWrite> out;
+    for (int x = x1; x <= x2; ++x) {
+        const ByteWrite w = pixel_write(x, y);
+        if (out.empty() || out.back().offset != w.offset)
+            out.push_back(w);
+        else
+            out.back().mask = uint8_t(out.back().mask | w.mask);
+    }
+    return out;
+}
+
+inline void replay_or(uint8_t* display, const std::vector<ByteWrite>& writes) {
+    for (const ByteWrite& w : writes) display[w.offset] |= w.mask;
+}
+
+}  // namespace cpt::bench

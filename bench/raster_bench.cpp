@@ -1,0 +1,257 @@
+// The raster core beside its physical references, in one run: each figure is
+// measured as the driver draws it ("driver") and as the least work that
+// produces the same bytes ("reference"); the ratio of the two is the figure of merit.
+//
+// Rectangles and screen areas are measured through their entry functions on
+// an opened driver; lines through the active RasterOps table, as the line
+// entries call them.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "raster/area_entries.h"
+#include "raster/mode_entries.h"
+#include "raster/raster_ops.h"
+#include "raster/rect_entries.h"
+
+namespace cpt::bench {
+namespace {
+
+using raster::kMaxX;
+using raster::kMaxY;
+
+// A mask the compiler cannot see is all ones, so the word loops really combine.
+uint64_t opaque_all_ones() {
+    uint64_t m = ~uint64_t(0);
+    benchmark::DoNotOptimize(m);
+    return m;
+}
+
+// ---- Full-screen rectangles --------------------------------------------
+
+void BM_clear_rect(benchmark::State& state) {
+    OpenDriver o;
+    for (auto _ : state) {
+        raster::clear_rect(o.driver(), 0, 0, kMaxX, kMaxY);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_clear_rect_reference(benchmark::State& state) {
+    OpenDriver o;
+    for (auto _ : state) {
+        std::memset(o.display_bytes(), 0, kScreenBytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_fill_rect_or(benchmark::State& state) {
+    OpenDriver o;
+    for (auto _ : state) {
+        raster::fill_rect(o.driver(), 0, 0, kMaxX, kMaxY);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_fill_rect_or_reference(benchmark::State& state) {
+    OpenDriver o;
+    const uint64_t mask = opaque_all_ones();
+    for (auto _ : state) {
+        or_words(o.display_bytes(), kScreenBytes, mask);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_fill_rect_xor(benchmark::State& state) {
+    OpenDriver o;
+    raster::set_xor_mode(o.driver());
+    for (auto _ : state) {
+        raster::fill_rect(o.driver(), 0, 0, kMaxX, kMaxY);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_fill_rect_xor_reference(benchmark::State& state) {
+    OpenDriver o;
+    const uint64_t mask = opaque_all_ones();
+    for (auto _ : state) {
+        xor_words(o.display_bytes(), kScreenBytes, mask);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_invert_rect(benchmark::State& state) {
+    OpenDriver o;
+    for (auto _ : state) {
+        raster::invert_rect(o.driver(), 0, 0, kMaxX, kMaxY);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_invert_rect_reference(benchmark::State& state) {
+    OpenDriver o;
+    const uint64_t mask = opaque_all_ones();
+    for (auto _ : state) {
+        xor_words(o.display_bytes(), kScreenBytes, mask);
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- Lines -------------------------------------------------------------
+
+struct Line {
+    int x1, y1, x2, y2;
+};
+
+constexpr Line kHorizontal{0, 364, kMaxX, 364};
+constexpr Line kVertical{360, 0, 360, kMaxY};
+constexpr Line kDiagonal{0, 0, kMaxX, kMaxX};
+constexpr Line kShallow{0, 100, kMaxX, 400};
+constexpr Line kSteep{100, 0, 400, kMaxY};
+constexpr Line kPattern{0, 100, kMaxX, 400};
+
+using LinePrimitive = void (*)(raster::DisplayMemory, uint16_t, uint16_t, uint16_t, uint16_t);
+
+// The writes the reference replays for a line, checked once against what the
+// driver draws on a dark display, so both sides make the same bytes.
+std::vector<ByteWrite> checked_writes(OpenDriver& o, LinePrimitive draw, const Line& l,
+                                      std::vector<ByteWrite> writes, benchmark::State& state) {
+    std::memset(o.display_bytes(), 0, kScreenBytes);
+    draw(o.display(), uint16_t(l.x1), uint16_t(l.y1), uint16_t(l.x2), uint16_t(l.y2));
+    std::vector<uint8_t> drawn(o.display_bytes(), o.display_bytes() + kScreenBytes);
+    std::memset(o.display_bytes(), 0, kScreenBytes);
+    replay_or(o.display_bytes(), writes);
+    if (std::memcmp(drawn.data(), o.display_bytes(), kScreenBytes) != 0)
+        state.SkipWithError("reference writes differ from the driver's line");
+    return writes;
+}
+
+std::vector<ByteWrite> solid_writes(const Line& l) {
+    return l.y1 == l.y2 ? span_bytes(l.x1, l.x2, l.y1) : line_pixels(l.x1, l.y1, l.x2, l.y2);
+}
+
+// lit_only: only the pixels the pattern draws (steps 0 and 1 of every four),
+// the least work for these bytes. Otherwise every pixel of the line with its
+// BitMask byte reduced by the pattern, as the rasterizer's algorithm combines them.
+std::vector<ByteWrite> pattern_writes(const Line& l, bool lit_only) {
+    std::vector<ByteWrite> all = line_pixels(l.x1, l.y1, l.x2, l.y2), out;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const bool lit = (i & 3) < 2;
+        if (lit || !lit_only) out.push_back({all[i].offset, lit ? all[i].mask : uint8_t(0)});
+    }
+    return out;
+}
+
+void BM_solid_line(benchmark::State& state, Line l) {
+    OpenDriver o;
+    const raster::RasterOps& ops = *o.driver().raster;
+    for (auto _ : state) {
+        ops.solid_line(o.display(), uint16_t(l.x1), uint16_t(l.y1), uint16_t(l.x2), uint16_t(l.y2));
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_solid_line_reference(benchmark::State& state, Line l) {
+    OpenDriver o;
+    const std::vector<ByteWrite> writes = checked_writes(o, o.driver().raster->solid_line, l, solid_writes(l), state);
+    for (auto _ : state) {
+        replay_or(o.display_bytes(), writes);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_pattern_line(benchmark::State& state, Line l) {
+    OpenDriver o;
+    const raster::RasterOps& ops = *o.driver().raster;
+    for (auto _ : state) {
+        ops.pattern_line(o.display(), uint16_t(l.x1), uint16_t(l.y1), uint16_t(l.x2), uint16_t(l.y2));
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_pattern_line_reference(benchmark::State& state, Line l, bool lit_only) {
+    OpenDriver o;
+    const std::vector<ByteWrite> writes =
+        checked_writes(o, o.driver().raster->pattern_line, l, pattern_writes(l, lit_only), state);
+    for (auto _ : state) {
+        replay_or(o.display_bytes(), writes);
+        benchmark::ClobberMemory();
+    }
+}
+
+// ---- Screen areas --------------------------------------------------------
+
+constexpr uint16_t kAreaRows = 182;  // the most the WorkBuffer holds
+constexpr size_t kAreaBytes = size_t(kAreaRows) * raster::kRowBytes;
+
+void BM_save_restore_area(benchmark::State& state) {
+    OpenDriver o;
+    for (auto _ : state) {
+        raster::save_area(o.driver(), 0, 0, kMaxX, kAreaRows - 1);
+        raster::restore_area(o.driver());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_save_restore_area_reference(benchmark::State& state) {
+    OpenDriver o;
+    uint8_t* work = frame::work_buffer_bytes(o.driver()).data();
+    for (auto _ : state) {
+        std::memcpy(work, o.display_bytes(), kAreaBytes);
+        benchmark::ClobberMemory();
+        std::memcpy(o.display_bytes(), work, kAreaBytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_read_rows(benchmark::State& state) {
+    OpenDriver o;
+    const platform::FarPtr report = o.host.reserve(6);
+    for (auto _ : state) {
+        raster::read_rows(o.driver(), 0, kAreaRows, report);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_read_rows_reference(benchmark::State& state) {
+    OpenDriver o;
+    uint8_t* work = frame::work_buffer_bytes(o.driver()).data();
+    for (auto _ : state) {
+        std::memcpy(work, o.display_bytes(), kAreaBytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_clear_rect);
+BENCHMARK(BM_clear_rect_reference);
+BENCHMARK(BM_fill_rect_or);
+BENCHMARK(BM_fill_rect_or_reference);
+BENCHMARK(BM_fill_rect_xor);
+BENCHMARK(BM_fill_rect_xor_reference);
+BENCHMARK(BM_invert_rect);
+BENCHMARK(BM_invert_rect_reference);
+BENCHMARK_CAPTURE(BM_solid_line, horizontal, kHorizontal);
+BENCHMARK_CAPTURE(BM_solid_line_reference, horizontal, kHorizontal);
+BENCHMARK_CAPTURE(BM_solid_line, vertical, kVertical);
+BENCHMARK_CAPTURE(BM_solid_line_reference, vertical, kVertical);
+BENCHMARK_CAPTURE(BM_solid_line, diagonal, kDiagonal);
+BENCHMARK_CAPTURE(BM_solid_line_reference, diagonal, kDiagonal);
+BENCHMARK_CAPTURE(BM_solid_line, shallow, kShallow);
+BENCHMARK_CAPTURE(BM_solid_line_reference, shallow, kShallow);
+BENCHMARK_CAPTURE(BM_solid_line, steep, kSteep);
+BENCHMARK_CAPTURE(BM_solid_line_reference, steep, kSteep);
+BENCHMARK_CAPTURE(BM_pattern_line, shallow, kPattern);
+BENCHMARK_CAPTURE(BM_pattern_line_reference, shallow, kPattern, true);
+BENCHMARK_CAPTURE(BM_pattern_line, every_pixel, kPattern);
+BENCHMARK_CAPTURE(BM_pattern_line_reference, every_pixel, kPattern, false);
+BENCHMARK(BM_save_restore_area);
+BENCHMARK(BM_save_restore_area_reference);
+BENCHMARK(BM_read_rows);
+BENCHMARK(BM_read_rows_reference);
+
+}  // namespace cpt::bench
