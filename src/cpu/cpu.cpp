@@ -161,7 +161,7 @@ void Cpu::stop() {
     x86emu_stop(emu_->emu);
 }
 
-void Cpu::set_fetch_guard(uint32_t begin, uint32_t end, const FetchGuard* guard) {
+void Cpu::set_fetch_guard(uint32_t begin, uint32_t end, FetchGuard* guard) {
     guard_ = guard;
     guard_begin_ = guard ? begin : 0;
     guard_end_ = guard ? end : 0;

@@ -34,12 +34,12 @@ public:
     virtual bool interrupt(Cpu& cpu, uint8_t vector, InterruptKind kind) = 0;
 };
 
-// Decides, for an instruction fetch from a guarded window, whether the byte
-// may be executed.
+// Decides, for each byte fetched as code from a guarded window, whether it
+// may be executed; called in fetch order.
 class FetchGuard {
 public:
     virtual ~FetchGuard() = default;
-    virtual bool may_execute(uint32_t linear) const = 0;
+    virtual bool may_execute(uint32_t linear) = 0;
 };
 
 enum class StopReason : uint8_t {
@@ -76,7 +76,10 @@ public:
 
     void set_interrupt_handler(InterruptHandler* handler) { interrupt_handler_ = handler; }
     // Fetches from linear [begin, end) are asked of the guard; a refused one stops run().
-    void set_fetch_guard(uint32_t begin, uint32_t end, const FetchGuard* guard);
+    void set_fetch_guard(uint32_t begin, uint32_t end, FetchGuard* guard);
+    // Whether (and where) this run refused a fetch; what the emulator does with the
+    // byte it was given instead is of no interest once this is set.
+    bool fetch_refused() const { return fetch_refused_; }
     uint32_t refused_fetch() const { return refused_fetch_; }
 
     platform::Memory& memory() { return memory_; }
@@ -89,7 +92,7 @@ private:
     platform::Memory& memory_;
     std::unique_ptr<Emulator> emu_;
     InterruptHandler* interrupt_handler_ = nullptr;
-    const FetchGuard* guard_ = nullptr;
+    FetchGuard* guard_ = nullptr;
     uint32_t guard_begin_ = 0, guard_end_ = 0;
     uint32_t refused_fetch_ = 0;
     bool fetch_refused_ = false;

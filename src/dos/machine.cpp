@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint8_t kProgramEndVector = 0x20;
 constexpr uint8_t kIntOpcode = 0xCD;
+constexpr uint8_t kInt3Opcode = 0xCC;
+constexpr uint8_t kIntoOpcode = 0xCE;
 constexpr uint8_t kRetfN = 0xCA;
 constexpr uint8_t kNearJump = 0xE9;
 constexpr uint16_t kThunkBytes = 3;          // INT F1h, RETF
@@ -100,7 +102,7 @@ Outcome Machine::run() {
         return o;
     }
     const cpu::CpuRegisters c = cpu_.registers();
-    if (!stop_message_.empty()) {
+    if (!stop_message_.empty() && r.reason != cpu::StopReason::FetchRefused) {
         o.message = stop_message_;
         return o;
     }
@@ -123,13 +125,18 @@ Outcome Machine::run() {
 
 bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) {
     const uint16_t cs = cpu.instruction_cs(), ip = cpu.instruction_ip();
-    if (kind == cpu::InterruptKind::Fault) {
+    if (cpu.fetch_refused()) return true;  // run() reports the refused fetch
+    const platform::Memory& m = pc_.memory();
+    // The emulator raises some faults (divide error) as if by an INT: only an INT instruction is one.
+    const uint8_t op = m.read8({ip, cs});
+    const bool is_int = (op == kIntOpcode && m.read8({uint16_t(ip + 1), cs}) == vector) || (op == kInt3Opcode && vector == 3) ||
+                        (op == kIntoOpcode && vector == 4);
+    if (kind == cpu::InterruptKind::Fault || !is_int) {
         stop(fault_name(vector), cs, ip);
         return true;
     }
     if (vector == frame::kTrapVector && driver_trap(cs, ip)) return true;
 
-    const platform::Memory& m = pc_.memory();
     const uint16_t stub = rom_stub_offset(vector);
     const bool at_stub = cs == kRomSegment && ip == stub;
     const bool hooked = m.read16({uint16_t(vector * 4), 0}) != stub || m.read16({uint16_t(vector * 4 + 2), 0}) != kRomSegment;
@@ -165,6 +172,7 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
         return true;
     }
     ++driver_calls_;
+    if (window_ && window_->segment == cs) window_->pending_return = uint32_t(ip) + 2;
     drain();
     from_platform(r, c);
     cpu_.set_registers(c);
@@ -196,16 +204,28 @@ void Machine::register_driver(const OverlayLoad& load) {
     if (!load.is_driver) return;
     DriverWindow w;
     w.segment = load.segment;
-    w.executable.assign(load.image_bytes, false);
-    auto allow = [&w](uint32_t from, uint32_t bytes) {
-        for (uint32_t i = from; i < from + bytes && i < w.executable.size(); ++i) w.executable[i] = true;
+    w.bytes.assign(load.image_bytes, Fetch::Never);
+    auto mark = [&w](uint32_t at, Fetch f) {
+        if (at < w.bytes.size()) w.bytes[at] = f;
     };
-    allow(0, 3);  // the jump to the load routine
-    allow(frame::kStubsOffset, frame::kEntryTableOffset - frame::kStubsOffset);
-    allow(frame::kLoadRoutineOffset, kThunkWithArgsBytes);
+    auto instruction = [&](uint32_t at, uint32_t length) {
+        mark(at, Fetch::Entry);
+        for (uint32_t i = 1; i < length; ++i) mark(at + i, Fetch::Continuation);
+    };
+    auto thunk = [&](uint32_t at, uint8_t arg_bytes) {
+        instruction(at, 2);  // INT F1h
+        mark(at + 2, Fetch::Return);
+        if (arg_bytes) {  // RETF n: its count follows
+            mark(at + 3, Fetch::Continuation);
+            mark(at + 4, Fetch::Continuation);
+        }
+    };
+    instruction(0, 3);  // the jump to the load routine
+    instruction(frame::kStubsOffset, 1);
+    for (uint32_t at = frame::kStubsOffset + 1; at < frame::kEntryTableOffset; at += 3) instruction(at, 3);
+    thunk(frame::kLoadRoutineOffset, 4);
     for (int slot = 0; slot < frame::kSlotCount; ++slot)
-        allow(frame::routine_offset({false, slot}),
-              frame::kEntryTable[size_t(slot)].arg_bytes ? kThunkWithArgsBytes : kThunkBytes);
+        thunk(frame::routine_offset({false, slot}), frame::kEntryTable[size_t(slot)].arg_bytes);
     window_ = std::move(w);
     const uint32_t base = uint32_t(load.segment) << 4;
     cpu_.set_fetch_guard(base, base + load.image_bytes, this);
@@ -218,9 +238,15 @@ void Machine::register_driver(const OverlayLoad& load) {
     }
 }
 
-bool Machine::may_execute(uint32_t linear) const {
-    const uint32_t offset = linear - (uint32_t(window_->segment) << 4);
-    return offset < window_->executable.size() && window_->executable[offset];
+bool Machine::may_execute(uint32_t linear) {
+    DriverWindow& w = *window_;
+    const uint32_t offset = linear - (uint32_t(w.segment) << 4);
+    const Fetch f = offset < w.bytes.size() ? w.bytes[offset] : Fetch::Never;
+    const bool ok = f == Fetch::Entry || (f == Fetch::Continuation && w.last_fetch + 1 == offset) ||
+                    (f == Fetch::Return && w.pending_return == offset);
+    if (f == Fetch::Return) w.pending_return = 0xFFFFFFFF;
+    w.last_fetch = ok ? offset : 0xFFFFFFFF;
+    return ok;
 }
 
 void Machine::stop(const std::string& what, uint16_t cs, uint16_t ip) {

@@ -19,7 +19,7 @@
 namespace cpt::dos {
 
 // A runaway program is stopped after this many instructions (a few seconds).
-inline constexpr uint64_t kDefaultMaxInstructions = 200'000'000;
+inline constexpr uint64_t kDefaultMaxInstructions = 100'000'000;
 
 // Every vector of the interrupt table starts out at a stub of its own in the
 // ROM segment: INT n, RETF 2. A program that hooks a vector and chains to the
@@ -73,13 +73,22 @@ public:
     void set_listener(DriverCallListener* listener) { listener_ = listener; }
 
 private:
+    // What a fetch may do with each byte of a loaded driver image.
+    enum class Fetch : uint8_t {
+        Never,         // data, or code that is no routine's
+        Entry,         // where a call or a return may arrive: thunks, stubs, the jump at 0
+        Continuation,  // the rest of an instruction whose first byte was just fetched
+        Return,        // the RETF after a thunk's INT, once that INT has trapped
+    };
     struct DriverWindow {
         uint16_t segment = 0;
-        std::vector<bool> executable;  // per image byte
+        std::vector<Fetch> bytes;  // per image byte
+        uint32_t last_fetch = 0xFFFFFFFF;
+        uint32_t pending_return = 0xFFFFFFFF;
     };
 
     bool interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) override;
-    bool may_execute(uint32_t linear) const override;
+    bool may_execute(uint32_t linear) override;
 
     bool driver_trap(uint16_t cs, uint16_t ip);
     bool service(uint8_t vector);

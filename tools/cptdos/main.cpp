@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "\n"
     "options (before PROGRAM):\n"
     "  --driver FILE            the file offered as CPT9000.DRV (default: the one built)\n"
-    "  --max-instructions N     stop the program after N instructions (default 200000000)\n"
+    "  --max-instructions N     stop the program after N instructions (default 100000000)\n"
     "  --record FILE            write every driver call as a cptdraw script line\n"
     "  --write-dir DIR          where the program's created files go (default: .)\n"
     "  --png FILE               720 x 728 PNG of the display, lit pixels white on black\n"
