@@ -16,6 +16,7 @@ start:
     call drv_load
 
     DRVCALL SLOT_OPEN_DISPLAY, ds, work_segment, 1, ds, status
+    DRVCALL SLOT_SET_CLIP, 0, 0, 719, 727
     DRVCALL SLOT_FILL_RECT, 0, 0, 719, 0
     DRVCALL SLOT_FILL_RECT, 0, 727, 719, 727
     DRVCALL SLOT_FILL_RECT, 100, 150, 619, 577
