@@ -78,7 +78,9 @@ TEST_F(MachineTest, HandshakeAsARealProgramSeesIt) {
         // The resize is for the block at the driver's code segment, to 1141 paragraphs.
         EXPECT_EQ(count_calls(0x4A, seg), c.resized_and_banner ? 1 : 0);
         for (const platform::PlatformCall& call : machine->calls()) {
-            if (call.in.ah() == 0x4A && call.in.es == seg) EXPECT_EQ(call.in.bx, frame::kDriverParagraphs);
+            if (call.in.ah() == 0x4A && call.in.es == seg) {
+                EXPECT_EQ(call.in.bx, frame::kDriverParagraphs);
+            }
         }
     }
 }
