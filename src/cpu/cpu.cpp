@@ -126,10 +126,12 @@ void Cpu::set_registers(const CpuRegisters& r) {
     x.R_ESP = r.sp;
     x.R_EIP = r.ip;
     x.R_FLG = (r.flags & 0x0FD5u) | 0x0002u;
-    x86emu_set_seg_register(e, e->x86.R_CS_SEL, r.cs);
-    x86emu_set_seg_register(e, e->x86.R_DS_SEL, r.ds);
-    x86emu_set_seg_register(e, e->x86.R_ES_SEL, r.es);
-    x86emu_set_seg_register(e, e->x86.R_SS_SEL, r.ss);
+    // Loading a segment register is not cheap; a service seldom changes one.
+    if (r.cs != x.R_CS || !loaded_) x86emu_set_seg_register(e, e->x86.R_CS_SEL, r.cs);
+    if (r.ds != x.R_DS || !loaded_) x86emu_set_seg_register(e, e->x86.R_DS_SEL, r.ds);
+    if (r.es != x.R_ES || !loaded_) x86emu_set_seg_register(e, e->x86.R_ES_SEL, r.es);
+    if (r.ss != x.R_SS || !loaded_) x86emu_set_seg_register(e, e->x86.R_SS_SEL, r.ss);
+    loaded_ = true;
 }
 
 uint16_t Cpu::instruction_cs() const { return emu_->emu->x86.saved_cs; }

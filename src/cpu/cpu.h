@@ -97,6 +97,7 @@ private:
     uint32_t refused_fetch_ = 0;
     bool fetch_refused_ = false;
     bool stop_requested_ = false;
+    bool loaded_ = false;  // segment registers set once, base included
 };
 
 }  // namespace cpt::cpu

@@ -138,6 +138,14 @@ TEST_F(MachineTest, HookedVectorChainsToDosAndExitCodeIsKept) {
     EXPECT_EQ(console.str(), " two words|;");
 }
 
+TEST_F(MachineTest, ProgramReadsTheOfferedDriverFile) {
+    const dos::Outcome o = run("READFILE.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 0) << console.str();
+    // Whatever folder and case it names it by, the program reads the driver image.
+    EXPECT_EQ(console.str(), std::string(frame::kBanner) + "3");
+}
+
 // Keeps a copy of the display as it stood when the program called close_display.
 struct DisplayAtClose : dos::DriverCallListener {
     std::vector<uint8_t> display;
