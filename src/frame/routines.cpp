@@ -5,6 +5,11 @@
 #include "frame/entry_table.h"
 #include "frame/lifecycle.h"
 #include "frame/load.h"
+#include "geometry/bus_line.h"
+#include "geometry/clipped_line.h"
+#include "geometry/grid.h"
+#include "geometry/point_list.h"
+#include "geometry/reserved_entry.h"
 #include "geometry/state_entries.h"
 #include "raster/area_entries.h"
 #include "raster/mode_entries.h"
@@ -16,7 +21,7 @@ namespace {
 
 template <typename Adapter>
 constexpr RoutineBinding bind() {
-    return {&Adapter::call, Adapter::arg_bytes};
+    return {&Adapter::call, Adapter::arg_bytes, &Adapter::fits};
 }
 
 template <auto Fn>
@@ -48,18 +53,18 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     entry<&geometry::save_state>(),      // 15
     entry<&geometry::restore_state>(),   // 16
     unbuilt<17>(),                       // 17 thick_arc
-    unbuilt<18>(),                       // 18 reserved_entry
-    unbuilt<19>(),                       // 19 bus_line
-    unbuilt<20>(),                       // 20 bus_line_rel
+    entry<&geometry::reserved_entry>(),  // 18
+    entry<&geometry::bus_line>(),        // 19
+    entry<&geometry::bus_line_rel>(),    // 20
     unbuilt<21>(),                       // 21 oval
     unbuilt<22>(),                       // 22 oval_rel
-    unbuilt<23>(),                       // 23 styled_line
-    unbuilt<24>(),                       // 24 styled_line_rel
-    unbuilt<25>(),                       // 25 grid
-    unbuilt<26>(),                       // 26 grid_offset
-    unbuilt<27>(),                       // 27 plot_points
-    unbuilt<28>(),                       // 28 line
-    unbuilt<29>(),                       // 29 line_rel
+    entry<&geometry::styled_line>(),     // 23
+    entry<&geometry::styled_line_rel>(), // 24
+    entry<&geometry::grid>(),            // 25
+    entry<&geometry::grid_offset>(),     // 26
+    entry<&geometry::plot_points>(),     // 27
+    entry<&geometry::line>(),            // 28
+    entry<&geometry::line_rel>(),        // 29
     entry<&geometry::move_to>(),         // 30
     entry<&geometry::move_rel>(),        // 31
     unbuilt<32>(),                       // 32 draw_bitmap
@@ -88,13 +93,14 @@ constexpr bool bindings_match_table() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (kRoutines[size_t(slot)].arg_bytes != kEntryTable[size_t(slot)].arg_bytes) return false;
         if (!arg_bytes_match_kinds(kEntryTable[size_t(slot)])) return false;
+        if (!kRoutines[size_t(slot)].fits(kEntryTable[size_t(slot)].args)) return false;
     }
     return true;
 }
 static_assert(bindings_match_table(), "an entry's parameters disagree with its argument bytes in the EntryTable");
 
 constexpr RoutineBinding kLoad = entry<&load>();
-static_assert(kLoad.arg_bytes == 4);
+static_assert(kLoad.arg_bytes == 4 && kLoad.fits("x"));
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -31,12 +32,26 @@ T read_arg(const platform::Memory& m, platform::FarPtr args, uint16_t& cursor) {
     }
 }
 
+// The C++ parameter type an argument kind of the EntryTable arrives as.
+template <typename T>
+constexpr bool kind_fits(char kind) {
+    if constexpr (std::is_same_v<T, platform::FarPtr>) return kind != 'u' && kind != 's';
+    else if constexpr (std::is_same_v<T, int16_t>) return kind == 's';
+    else return kind == 'u';
+}
+
 template <auto Fn>
 struct EntryAdapter;
 
 template <typename R, typename... A, R (*Fn)(Driver&, A...)>
 struct EntryAdapter<Fn> {
     static constexpr uint8_t arg_bytes = (uint8_t(0) + ... + kArgBytes<A>);
+
+    static constexpr bool fits(std::string_view kinds) {
+        if (kinds.size() != sizeof...(A)) return false;
+        size_t i = 0;
+        return (... && kind_fits<A>(kinds[i++]));
+    }
 
     // args: SS:SP+4, the lowest argument byte.
     static void call(Driver& d, [[maybe_unused]] platform::FarPtr args, [[maybe_unused]] platform::Registers& regs) {
@@ -65,12 +80,15 @@ struct EntryAdapter<Fn> {
 template <uint8_t Bytes>
 struct UnbuiltEntry {
     static constexpr uint8_t arg_bytes = Bytes;
+    static constexpr bool fits(std::string_view) { return true; }
     static void call(Driver&, platform::FarPtr, platform::Registers&) {}
 };
 
 struct RoutineBinding {
     RoutineCall call;
     uint8_t arg_bytes;
+    // Whether the parameter types agree with a kinds string of the EntryTable.
+    bool (*fits)(std::string_view kinds);
 };
 
 // Indexed by slot; slot 48 repeats slot 46.

@@ -4,6 +4,7 @@
 //   solid_line            horizontal (span) | vertical | diagonal | shallow | steep
 //   pattern_line          shallow or steep loop, BitMask AND the line pattern
 //   fill_block            one column through solid_line, else a span per row
+//   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
 #include "raster/raster_ops.h"
 
 #include <array>
@@ -164,9 +165,29 @@ void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2,
         write_span<SpanCombine<Combine>>(display, offset, sx1, sx2);
 }
 
+// Every row of the grid holds the same dots, so their masks are gathered into
+// one row once and that row is combined byte by byte into each grid row. The
+// dots of a row are distinct pixels, so one combine of the gathered byte is the
+// same as one combine per dot, in either mode.
+template <typename Combine>
+void plot_dot_grid(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny) {
+    std::array<uint8_t, kRowBytes> masks{};
+    uint32_t pos = x;
+    for (uint16_t i = 0; i < nx; ++i, pos += step) masks[pos >> 3] |= kBitMask[pos & 7];
+    const uint16_t first = uint16_t(x >> 3);
+    const uint16_t bytes = uint16_t(((pos - step) >> 3) - first + 1);
+    uint32_t row = y;
+    for (uint16_t r = 0; r < ny; ++r, row += step) {
+        uint8_t* dst = &display[uint16_t(kRowTable[row] + first)];
+        const uint8_t* src = masks.data() + first;
+        for (uint16_t b = 0; b < bytes; ++b) Combine::apply(dst[b], src[b]);
+    }
+}
+
 template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
-    return {mode, &plot_pixel<Combine>, &solid_line<Combine>, &pattern_line<Combine>, &fill_block<Combine>};
+    return {mode, &plot_pixel<Combine>, &solid_line<Combine>, &pattern_line<Combine>, &fill_block<Combine>,
+            &plot_dot_grid<Combine>};
 }
 
 constexpr RasterOps kOrOps = make_ops<OrCombine>(RasterMode::Or);

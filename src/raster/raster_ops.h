@@ -20,6 +20,10 @@ struct RasterOps {
     void (*pattern_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
     // sx1 <= sx2, sy1 <= sy2.
     void (*fill_block)(DisplayMemory, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);
+    // The dot grid: nx dots a row from x rightwards and ny rows from y down,
+    // step pixels apart on both axes; each dot one BitMask combine.
+    // step >= 1, x + (nx - 1) * step <= kMaxX, y + (ny - 1) * step <= kMaxY.
+    void (*plot_dot_grid)(DisplayMemory, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny);
 };
 
 const RasterOps& raster_ops(RasterMode mode);

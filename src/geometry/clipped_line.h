@@ -1,0 +1,20 @@
+// Solid and patterned lines in logical coordinates: the current position moves
+// to the unclipped end, the line is clipped against the window, both ends are
+// mapped, and the screen line goes to solid_line, pattern_line or plot_pixel.
+//
+//   line ──> line_rel ──> clamp (axis-parallel) | cohen_sutherland ──> map_point ──> solid_line | plot_pixel
+//   styled_line ──> styled_line_rel ──> cohen_sutherland ──> map_point ──> pattern_line | plot_pixel
+#pragma once
+
+#include <cstdint>
+
+#include "frame/driver.h"
+
+namespace cpt::geometry {
+
+void line(frame::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);         // slot 28
+void line_rel(frame::Driver& d, int16_t dx, int16_t dy);                             // slot 29
+void styled_line(frame::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // slot 23
+void styled_line_rel(frame::Driver& d, int16_t dx, int16_t dy);                      // slot 24
+
+}  // namespace cpt::geometry

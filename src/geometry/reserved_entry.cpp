@@ -1,0 +1,7 @@
+#include "geometry/reserved_entry.h"
+
+namespace cpt::geometry {
+
+void reserved_entry(frame::Driver&, uint16_t, uint16_t, uint16_t) {}
+
+}  // namespace cpt::geometry

@@ -1,0 +1,12 @@
+// Slot 18 takes three words and does nothing with them.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/driver.h"
+
+namespace cpt::geometry {
+
+void reserved_entry(frame::Driver& d, uint16_t a, uint16_t b, uint16_t c);  // slot 18
+
+}  // namespace cpt::geometry

@@ -1,0 +1,126 @@
+#include "literals.h"
+
+#include <cstdio>
+
+namespace cpt::cptdraw {
+
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Anything beyond this is out of every range a script uses; stop before int64 overflows.
+constexpr int64_t kSaturate = int64_t(1) << 40;
+
+}  // namespace
+
+std::optional<int64_t> parse_integer(std::string_view token) {
+    bool negative = false;
+    if (!token.empty() && token[0] == '-') {
+        negative = true;
+        token.remove_prefix(1);
+    }
+    int base = 10;
+    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+        base = 16;
+        token.remove_prefix(2);
+    }
+    if (token.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (char c : token) {
+        const int d = hex_digit(c);
+        if (d < 0 || d >= base) return std::nullopt;
+        value = value * base + d;
+        if (value > kSaturate) value = kSaturate;
+    }
+    return negative ? -value : value;
+}
+
+Bytes parse_hex_bytes(std::string_view digits) {
+    Bytes out;
+    if (digits.size() % 2 != 0) {
+        out.error = "odd number of hex digits";
+        return out;
+    }
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        const int hi = hex_digit(digits[i]), lo = hex_digit(digits[i + 1]);
+        if (hi < 0 || lo < 0) {
+            out.error = "not a hex digit in '" + std::string(digits.substr(i, 2)) + "'";
+            out.bytes.clear();
+            return out;
+        }
+        out.bytes.push_back(uint8_t(hi << 4 | lo));
+    }
+    return out;
+}
+
+Bytes unescape_string(std::string_view body) {
+    Bytes out;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c != '\\') {
+            out.bytes.push_back(uint8_t(c));
+            continue;
+        }
+        if (++i == body.size()) {
+            out.error = "string ends in a lone backslash";
+            break;
+        }
+        switch (body[i]) {
+        case '\\': out.bytes.push_back('\\'); break;
+        case '"': out.bytes.push_back('"'); break;
+        case 'n': out.bytes.push_back('\n'); break;
+        case 'r': out.bytes.push_back('\r'); break;
+        case 't': out.bytes.push_back('\t'); break;
+        case 'x': {
+            const int hi = i + 1 < body.size() ? hex_digit(body[i + 1]) : -1;
+            const int lo = i + 2 < body.size() ? hex_digit(body[i + 2]) : -1;
+            if (hi < 0 || lo < 0) {
+                out.error = "\\x needs two hex digits";
+                break;
+            }
+            out.bytes.push_back(uint8_t(hi << 4 | lo));
+            i += 2;
+            break;
+        }
+        default: out.error = std::string("unknown escape \\") + body[i]; break;
+        }
+        if (!out.error.empty()) break;
+    }
+    if (!out.error.empty()) out.bytes.clear();
+    return out;
+}
+
+std::string escape_text(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c >= 0x20 && c < 0x7F) {
+                out += char(c);
+            } else {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02X", c);
+                out += buf;
+            }
+        }
+    }
+    return out;
+}
+
+std::string hex4(uint16_t value) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", value);
+    return buf;
+}
+
+}  // namespace cpt::cptdraw

@@ -1,0 +1,36 @@
+// Executes a parsed script on a Host: loads the driver when the script first
+// needs it, places far-pointer arguments in host memory, calls the entries and
+// prints one line per result, out-value and directive.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+
+#include "host/host.h"
+#include "script.h"
+
+namespace cpt::cptdraw {
+
+class Runner {
+public:
+    // trace: where to describe each platform call the script causes; null for none.
+    Runner(host::Host& host, std::ostream& out, std::ostream* trace);
+
+    // Throws ScriptError naming the step's line when the host cannot carry it out.
+    void run(const Script& script);
+
+private:
+    void step(const Action& action);
+    void call(const Call& c);
+    void load(uint16_t marker, bool report);
+    void print_state();
+    void peek(const PeekDirective& p);
+    void flush_trace();
+
+    host::Host& host_;
+    std::ostream& out_;
+    std::ostream* trace_;
+    size_t traced_ = 0;  // platform calls already traced
+};
+
+}  // namespace cpt::cptdraw
