@@ -10,10 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
 
 namespace cpt::test {
 namespace {
@@ -37,14 +33,14 @@ protected:
     }
     ~CptdosTool() override { fs::remove_all(dir); }
 
-    // Runs cptdos with the arguments; a program name is taken from the built DOS programs.
-    ToolRun cptdos(const std::string& args) {
-        const std::string cmd = std::string("cd ") + CPT_DOS_PROGRAMS + " && " + CPTDOS_PATH + " --write-dir " +
-                                dir.string() + " " + args + " >" + (dir / "out").string() + " 2>" +
-                                (dir / "err").string();
+    // Runs a tool in the folder of the built DOS programs.
+    ToolRun tool(const std::string& binary, const std::string& args) {
+        const std::string cmd = std::string("cd ") + CPT_DOS_PROGRAMS + " && " + binary + " " + args + " >" +
+                                (dir / "out").string() + " 2>" + (dir / "err").string();
         const int raw = std::system(cmd.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "out"), read_text(dir / "err")};
     }
+    ToolRun cptdos(const std::string& args) { return tool(CPTDOS_PATH, "--write-dir " + dir.string() + " " + args); }
 
     fs::path dir;
 };
@@ -110,104 +106,6 @@ TEST_F(CptdosTool, ImageFiles) {
     EXPECT_EQ(uint8_t(bin[40 * 90 + 5]), 0xFF);
 }
 
-// Replays a recording through the in-process host: just enough of the
-// script syntax to read what --record writes.
-class Replay {
-public:
-    Replay() : host_(pc_, frame::build_driver_image()) {}
-
-    void run(const std::string& script) {
-        std::istringstream in(script);
-        std::string line;
-        while (std::getline(in, line)) {
-            SCOPED_TRACE(line);
-            const std::vector<std::string> t = tokens(line);
-            ASSERT_FALSE(t.empty());
-            if (t[0] == "@load") {
-                host_.load(uint16_t(std::stoul(t.at(1), nullptr, 0)));
-                continue;
-            }
-            const std::optional<int> slot = frame::slot_by_name(t[0]);
-            ASSERT_TRUE(slot.has_value());
-            const frame::EntrySpec& e = frame::kEntryTable[size_t(*slot)];
-            ASSERT_EQ(t.size(), e.args.size() + 1);
-            std::vector<uint16_t> words;
-            for (size_t i = 0; i < e.args.size(); ++i) {
-                const std::string& a = t[i + 1];
-                const char k = e.args[i];
-                if (k == 'u' || k == 's') {
-                    words.push_back(uint16_t(std::stol(a)));
-                    continue;
-                }
-                platform::FarPtr p;
-                if (a == "_") p = host_.reserve(k == 'o' ? 2 : k == 'b' ? 1 : 6);
-                else p = host_.place(bytes(a, k));
-                words.push_back(p.segment);
-                words.push_back(p.offset);
-            }
-            host_.call(*slot, words);
-        }
-    }
-    std::span<const uint8_t> display() const { return pc_.memory().display(); }
-
-private:
-    static std::vector<std::string> tokens(const std::string& line) {
-        std::vector<std::string> out;
-        std::string cur;
-        bool quoted = false;
-        for (size_t i = 0; i < line.size(); ++i) {
-            const char c = line[i];
-            if (quoted && c == '\\') {
-                cur += c;
-                cur += line.at(++i);
-            } else if (c == '"') {
-                quoted = !quoted;
-                cur += c;
-            } else if (c == ' ' && !quoted) {
-                if (!cur.empty()) out.push_back(cur);
-                cur.clear();
-            } else {
-                cur += c;
-            }
-        }
-        if (!cur.empty()) out.push_back(cur);
-        return out;
-    }
-
-    static std::vector<uint8_t> bytes(const std::string& a, char kind) {
-        std::vector<uint8_t> b;
-        if (a.starts_with("bytes:")) {
-            for (size_t i = 6; i + 1 < a.size(); i += 2) b.push_back(uint8_t(std::stoul(a.substr(i, 2), nullptr, 16)));
-        } else if (a.starts_with("[")) {
-            std::istringstream list(a.substr(1, a.size() - 2));
-            std::string n;
-            while (std::getline(list, n, ',')) {
-                const uint16_t w = uint16_t(std::stol(n));
-                b.push_back(uint8_t(w));
-                b.push_back(uint8_t(w >> 8));
-            }
-        } else {
-            for (size_t i = 1; i + 1 < a.size(); ++i) {
-                char c = a[i];
-                if (c == '\\') {
-                    c = a[++i];
-                    if (c == 'n') c = '\n';
-                    else if (c == 'r') c = '\r';
-                    else if (c == 't') c = '\t';
-                    else if (c == 'x') c = char(std::stoul(a.substr(i + 1, 2), nullptr, 16)), i += 2;
-                }
-                b.push_back(uint8_t(c));
-            }
-            if (kind == 'c') b.push_back(0);
-            if (kind == 'p') b.insert(b.begin(), uint8_t(b.size()));
-        }
-        return b;
-    }
-
-    platform::SimulatedPc pc_;
-    host::Host host_;
-};
-
 TEST_F(CptdosTool, RecordingReplaysToTheSameDisplay) {
     const fs::path script = dir / "draw.cpt", dump = dir / "draw.bin";
     const ToolRun r = cptdos("--record " + script.string() + " --dump-display " + dump.string() + " DRAW.EXE K");
@@ -222,12 +120,51 @@ TEST_F(CptdosTool, RecordingReplaysToTheSameDisplay) {
                              "\nsave_area 40 40 55 40\nget_work_buffer\n"})
         EXPECT_NE(recorded.find(line), std::string::npos) << line << "\nin:\n" << recorded;
 
-    Replay replay;
-    replay.run(recorded);
+    const ToolRun replay = tool(CPTDRAW_PATH, "--dump-display " + (dir / "replayed.bin").string() + " " + script.string());
+    ASSERT_EQ(replay.status, 0) << replay.err;
     const std::string shown = read_text(dump);
     ASSERT_EQ(shown.size(), 65536u);
-    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), replay.display().begin(),
-                           [](char a, uint8_t b) { return uint8_t(a) == b; }));
+    EXPECT_TRUE(shown == read_text(dir / "replayed.bin"));
+}
+
+// Lines of cptdraw's output that a DOS program cannot print: they read the in-process host.
+std::string without_host_directives(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (!line.starts_with("state:") && !line.starts_with("peek ") && !line.starts_with("console:")) kept += line + "\n";
+    return kept;
+}
+
+// Every example script, run by cptdraw in process and as a .COM program made by cptcom on
+// the emulated CPU: the same display, the same results and out-values, and a recording of
+// the .COM's calls that replays to the same display.
+TEST_F(CptdosTool, ExamplesRunTheSameAsDosPrograms) {
+    int scripts = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(CPT_SOURCE_DIR) / "examples")) {
+        if (entry.path().extension() != ".cpt") continue;
+        ++scripts;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        const fs::path com = dir / (name + ".com"), record = dir / (name + ".rec");
+        const ToolRun made = tool(CPTCOM_PATH, entry.path().string() + " " + com.string());
+        ASSERT_EQ(made.status, 0) << made.err;
+
+        const ToolRun in_process = tool(CPTDRAW_PATH, "--dump-display " + (dir / "a.bin").string() + " " + entry.path().string());
+        ASSERT_EQ(in_process.status, 0) << in_process.err;
+        const ToolRun emulated = cptdos("--record " + record.string() + " --dump-display " + (dir / "b.bin").string() + " " + com.string());
+        ASSERT_EQ(emulated.status, 0) << emulated.err;
+        const ToolRun replayed = tool(CPTDRAW_PATH, "--dump-display " + (dir / "c.bin").string() + " " + record.string());
+        ASSERT_EQ(replayed.status, 0) << replayed.err;
+
+        const std::string a = read_text(dir / "a.bin");
+        ASSERT_EQ(a.size(), 65536u);
+        EXPECT_TRUE(a == read_text(dir / "b.bin")) << "display differs on the emulated CPU";
+        EXPECT_TRUE(a == read_text(dir / "c.bin")) << "display differs when the recording is replayed";
+        EXPECT_FALSE(emulated.out.empty());
+        EXPECT_EQ(emulated.out, without_host_directives(in_process.out));
+    }
+    EXPECT_GE(scripts, 1);
 }
 
 }  // namespace
