@@ -40,13 +40,21 @@ struct Cpu::Emulator {
             [[fallthrough]];
         case X86EMU_MEMIO_R: {
             u32 v = 0;
-            // Every byte's address wraps at 1 MiB, as on the 8086.
-            for (unsigned i = 0; i < n; ++i) v |= u32(bytes[(addr + i) & platform::kAddressMask]) << (8 * i);
+            if (addr < platform::kAddressSpace - 3) {
+                std::memcpy(&v, bytes + addr, n);  // little-endian, like the 8086
+            } else {
+                // Every byte's address wraps at 1 MiB, as on the 8086.
+                for (unsigned i = 0; i < n; ++i) v |= u32(bytes[(addr + i) & platform::kAddressMask]) << (8 * i);
+            }
             *val = v;
             return 0;
         }
         case X86EMU_MEMIO_W:
-            for (unsigned i = 0; i < n; ++i) bytes[(addr + i) & platform::kAddressMask] = uint8_t(*val >> (8 * i));
+            if (addr < platform::kAddressSpace - 3) {
+                std::memcpy(bytes + addr, val, n);
+            } else {
+                for (unsigned i = 0; i < n; ++i) bytes[(addr + i) & platform::kAddressMask] = uint8_t(*val >> (8 * i));
+            }
             return 0;
         case X86EMU_MEMIO_I:
             // No devices: a floating bus reads all ones.

@@ -154,8 +154,6 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
 }
 
 bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
-    const std::optional<frame::Routine> routine = frame::routine_at(ip);
-    if (!routine) return false;
     const platform::Memory& m = pc_.memory();
     // An image the program loaded by itself is known by the jump that starts it.
     const bool known = (window_ && window_->segment == cs) ||
@@ -163,10 +161,14 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     if (!known) return false;
 
     cpu::CpuRegisters c = cpu_.registers();
-    if (listener_) listener_->driver_call({routine->load, routine->slot, {uint16_t(c.sp + 4), c.ss}}, m);
+    if (listener_) {
+        const std::optional<frame::Routine> routine = frame::routine_at(ip);
+        if (!routine) return false;
+        listener_->driver_call({routine->load, routine->slot, {uint16_t(c.sp + 4), c.ss}}, m);
+    }
     platform::Registers r = to_platform(c);
     try {
-        frame::dispatch(driver_, {cs, ip, c.ss, c.sp}, r);
+        if (!frame::dispatch(driver_, {cs, ip, c.ss, c.sp}, r).found) return false;
     } catch (const std::exception& e) {
         stop(std::string("the driver failed: ") + e.what() + ", called", cs, ip);
         return true;
