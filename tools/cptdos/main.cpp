@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "display_files.h"
 #include "dos/machine.h"
 #include "dos/script_recorder.h"
+#include "image_writers.h"
 
 namespace {
 
@@ -184,9 +184,9 @@ int main(int argc, char** argv) {
     }
     try {
         const std::span<const uint8_t> display = machine.pc().memory().display();
-        if (!opt.png.empty()) cptdos::write_png(opt.png, display, opt.paper);
-        if (!opt.pbm.empty()) cptdos::write_pbm(opt.pbm, display);
-        if (!opt.dump_display.empty()) cptdos::write_bytes(opt.dump_display, display);
+        if (!opt.png.empty()) cptdraw::write_png(opt.png, display, opt.paper);
+        if (!opt.pbm.empty()) cptdraw::write_pbm(opt.pbm, display);
+        if (!opt.dump_display.empty()) cptdraw::write_bytes(opt.dump_display, display);
     } catch (const std::exception& e) {
         std::cerr << "cptdos: " << e.what() << "\n";
         return outcome.exited ? 1 : kExitStopped;
