@@ -1,0 +1,103 @@
+// An emulated real-mode x86 processor over the simulated PC's 1 MiB memory.
+// The emulator itself stays inside cpu.cpp; the rest of the project sees
+// only this interface.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/memory.h"
+
+namespace cpt::cpu {
+
+struct CpuRegisters {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    uint16_t si = 0, di = 0, bp = 0, sp = 0;
+    uint16_t ip = 0, flags = 0x0202;  // bit 1 always set; interrupts enabled
+    uint16_t cs = 0, ds = 0, es = 0, ss = 0;
+};
+
+inline constexpr uint16_t kCarryFlag = 0x0001;
+inline constexpr uint16_t kInterruptFlag = 0x0200;
+
+enum class InterruptKind : uint8_t { Software, Fault };
+
+class Cpu;
+
+// Called in place of the processor's own interrupt sequence. Returns true
+// when the interrupt was handled; false lets the processor vector through
+// the interrupt table as usual. For a software interrupt IP already points
+// past the INT; for a fault it points at the faulting instruction.
+class InterruptHandler {
+public:
+    virtual ~InterruptHandler() = default;
+    virtual bool interrupt(Cpu& cpu, uint8_t vector, InterruptKind kind) = 0;
+};
+
+// Decides, for each byte fetched as code from a guarded window, whether it
+// may be executed; called in fetch order.
+class FetchGuard {
+public:
+    virtual ~FetchGuard() = default;
+    virtual bool may_execute(uint32_t linear) = 0;
+};
+
+enum class StopReason : uint8_t {
+    Stopped,           // stop() was called
+    Halted,            // HLT
+    InstructionLimit,  // the budget of run() was used up
+    FetchRefused,      // a fetch from a guarded window was refused
+};
+
+struct RunResult {
+    StopReason reason = StopReason::Stopped;
+    uint64_t instructions = 0;  // executed by this run
+};
+
+class Cpu {
+public:
+    explicit Cpu(platform::Memory& memory);
+    ~Cpu();
+    Cpu(const Cpu&) = delete;
+    Cpu& operator=(const Cpu&) = delete;
+
+    CpuRegisters registers() const;
+    // Segment registers are loaded the way the processor loads them, base included.
+    void set_registers(const CpuRegisters& r);
+
+    // CS:IP of the instruction being executed (during a callback: the one that raised it).
+    uint16_t instruction_cs() const;
+    uint16_t instruction_ip() const;
+
+    // Runs until stopped, halted or max_instructions have executed.
+    RunResult run(uint64_t max_instructions);
+    // From a callback: ends run() once the current instruction is finished.
+    void stop();
+
+    void set_interrupt_handler(InterruptHandler* handler) { interrupt_handler_ = handler; }
+    // Fetches from linear [begin, end) are asked of the guard; a refused one stops run().
+    void set_fetch_guard(uint32_t begin, uint32_t end, FetchGuard* guard);
+    // Whether (and where) this run refused a fetch; what the emulator does with the
+    // byte it was given instead is of no interest once this is set.
+    bool fetch_refused() const { return fetch_refused_; }
+    uint32_t refused_fetch() const { return refused_fetch_; }
+
+    platform::Memory& memory() { return memory_; }
+
+    struct Emulator;  // the emulator's state and its callbacks
+
+private:
+    bool fetch_allowed(uint32_t linear, unsigned bytes);
+
+    platform::Memory& memory_;
+    std::unique_ptr<Emulator> emu_;
+    InterruptHandler* interrupt_handler_ = nullptr;
+    FetchGuard* guard_ = nullptr;
+    uint32_t guard_begin_ = 0, guard_end_ = 0;
+    uint32_t refused_fetch_ = 0;
+    bool fetch_refused_ = false;
+    bool stop_requested_ = false;
+    bool loaded_ = false;  // segment registers set once, base included
+};
+
+}  // namespace cpt::cpu

@@ -1,0 +1,112 @@
+// An emulated PC running one DOS program: the CPU over the simulated PC's
+// memory, a ROM of interrupt stubs, DOS and BIOS services, and the driver,
+// entered whenever the program reaches the INT F1h of one of its routines.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cpu/cpu.h"
+#include "dos/dos_pc.h"
+#include "dos/program_loader.h"
+#include "frame/driver.h"
+#include "frame/driver_image.h"
+
+namespace cpt::dos {
+
+// A runaway program is stopped after this many instructions (a few seconds).
+inline constexpr uint64_t kDefaultMaxInstructions = 100'000'000;
+
+// Every vector of the interrupt table starts out at a stub of its own in the
+// ROM segment: INT n, RETF 2. A program that hooks a vector and chains to the
+// old one thus reaches the service through its stub.
+inline constexpr uint16_t kRomSegment = 0xF000;
+inline constexpr uint16_t kStubBytes = 8;
+inline constexpr uint16_t rom_stub_offset(uint8_t vector) { return uint16_t(vector * kStubBytes); }
+
+struct MachineOptions {
+    uint64_t max_instructions = kDefaultMaxInstructions;
+    std::ostream* console = nullptr;  // the program's and the driver's console output, as it comes
+    std::ostream* trace = nullptr;    // one line per platform call
+    bool keep_calls = false;          // keep every platform call for calls()
+    std::optional<uint16_t> dos_free; // largest free block once the driver is loaded
+};
+
+struct Outcome {
+    bool exited = false;     // by 4Ch, 00h or int 20h; otherwise stopped
+    uint8_t exit_code = 0;
+    std::string message;     // why the program was stopped
+    uint64_t instructions = 0;
+};
+
+// A call the program makes into the driver, seen before the routine runs.
+struct DriverCall {
+    bool load = false;
+    int slot = 0;              // first slot of the routine, when !load
+    platform::FarPtr args;     // SS:SP+4, the last argument
+};
+
+class DriverCallListener {
+public:
+    virtual ~DriverCallListener() = default;
+    virtual void driver_call(const DriverCall& call, const platform::Memory& memory) = 0;
+};
+
+class Machine final : private cpu::InterruptHandler, private cpu::FetchGuard {
+public:
+    Machine(DosFiles files, MachineOptions options = {});
+
+    // Throws ProgramError.
+    void load(std::span<const uint8_t> program, const std::string& dos_path, const std::vector<std::string>& args);
+    Outcome run();
+
+    DosPc& pc() { return pc_; }
+    cpu::Cpu& cpu() { return cpu_; }
+    frame::Driver& driver() { return driver_; }
+    const LoadedProgram& program() const { return program_; }
+    const std::vector<platform::PlatformCall>& calls() const { return calls_; }
+    uint64_t driver_calls() const { return driver_calls_; }
+    void set_listener(DriverCallListener* listener) { listener_ = listener; }
+
+private:
+    // What a fetch may do with each byte of a loaded driver image.
+    enum class Fetch : uint8_t {
+        Never,         // data, or code that is no routine's
+        Entry,         // where a call or a return may arrive: thunks, stubs, the jump at 0
+        Continuation,  // the rest of an instruction whose first byte was just fetched
+        Return,        // the RETF after a thunk's INT, once that INT has trapped
+    };
+    struct DriverWindow {
+        uint16_t segment = 0;
+        std::vector<Fetch> bytes;  // per image byte
+        uint32_t last_fetch = 0xFFFFFFFF;
+        uint32_t pending_return = 0xFFFFFFFF;
+    };
+
+    bool interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) override;
+    bool may_execute(uint32_t linear) override;
+
+    bool driver_trap(uint16_t cs, uint16_t ip);
+    bool service(uint8_t vector);
+    void register_driver(const OverlayLoad& load);
+    void stop(const std::string& what, uint16_t cs, uint16_t ip);
+    void drain();
+
+    MachineOptions options_;
+    DosPc pc_;
+    cpu::Cpu cpu_;
+    frame::Driver driver_;
+    LoadedProgram program_;
+    std::optional<DriverWindow> window_;
+    std::vector<platform::PlatformCall> calls_;
+    size_t console_written_ = 0;
+    uint64_t driver_calls_ = 0;
+    DriverCallListener* listener_ = nullptr;
+    std::string stop_message_;
+};
+
+}  // namespace cpt::dos

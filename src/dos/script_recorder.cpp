@@ -1,0 +1,141 @@
+#include "dos/script_recorder.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "frame/entry_table.h"
+#include "frame/load.h"
+
+namespace cpt::dos {
+
+namespace {
+
+constexpr int kDrawBitmapSlot = 32;
+constexpr int kMaxPoints = 8191;
+constexpr uint16_t kMaxStringBytes = 0xFFFF;
+
+std::string quoted(const std::vector<uint8_t>& bytes) {
+    std::string s = "\"";
+    for (uint8_t c : bytes) {
+        switch (c) {
+        case '\\': s += "\\\\"; break;
+        case '"': s += "\\\""; break;
+        case '\n': s += "\\n"; break;
+        case '\r': s += "\\r"; break;
+        case '\t': s += "\\t"; break;
+        default:
+            if (c >= 0x20 && c < 0x7F) {
+                s.push_back(char(c));
+            } else {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02X", c);
+                s += buf;
+            }
+        }
+    }
+    return s + "\"";
+}
+
+std::string hex_bytes(const std::vector<uint8_t>& bytes) {
+    std::string s = "bytes:";
+    char buf[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", b);
+        s += buf;
+    }
+    return s;
+}
+
+// The words of a call, first argument first, as read_arg finds them.
+struct Arguments {
+    const platform::Memory& m;
+    platform::FarPtr base;
+    uint16_t cursor;
+
+    uint16_t word() {
+        cursor = uint16_t(cursor - 2);
+        return m.read16(base + cursor);
+    }
+    platform::FarPtr pointer() {
+        cursor = uint16_t(cursor - 4);
+        return {m.read16(base + cursor), m.read16(base + uint16_t(cursor + 2))};
+    }
+};
+
+std::vector<uint8_t> cstring(const platform::Memory& m, platform::FarPtr p) {
+    std::vector<uint8_t> s;
+    for (uint16_t i = 0; i < kMaxStringBytes; ++i) {
+        const uint8_t c = m.read8(p + i);
+        if (c == 0) break;
+        s.push_back(c);
+    }
+    return s;
+}
+
+std::string point_list(const platform::Memory& m, platform::FarPtr p, int16_t count) {
+    // Pair 0 always; then pairs up to the count, ending at (and including) a (0, 0) pair.
+    std::string s = "[";
+    const int pairs = count < 1 ? 1 : (count > kMaxPoints ? kMaxPoints : count);
+    for (int j = 0; j < pairs; ++j) {
+        const int16_t x = int16_t(m.read16(p + uint16_t(4 * j)));
+        const int16_t y = int16_t(m.read16(p + uint16_t(4 * j + 2)));
+        if (j) s += ",";
+        s += std::to_string(x) + "," + std::to_string(y);
+        if (j > 0 && x == 0 && y == 0) break;
+    }
+    return s + "]";
+}
+
+// Bytes of a host bitmap as draw_bitmap reads them: the transformed source, or rows of bytes.
+uint32_t bitmap_bytes(const std::vector<uint16_t>& words) {
+    const uint32_t rows = words[0], bytes_per_row = words[1];
+    const uint32_t src_last_x = words[4], src_last_y = words[5], transform = words[6];
+    const uint32_t n = transform ? (src_last_y + 1) * (src_last_x / 8 + 1) : rows * bytes_per_row;
+    return n > 0xFFFF ? 0xFFFF : n;
+}
+
+}  // namespace
+
+std::string script_line(const DriverCall& call, const platform::Memory& m) {
+    if (call.load) {
+        const platform::FarPtr request{m.read16(call.args), m.read16(call.args + 2)};
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "@load 0x%04X", m.read16(request + frame::kRequestHostMarker));
+        return buf;
+    }
+    const frame::EntrySpec& e = frame::kEntryTable[size_t(call.slot)];
+    Arguments args{m, call.args, e.arg_bytes};
+    std::string line(e.name);
+    std::vector<platform::FarPtr> pointers;
+    std::vector<uint16_t> words;  // the word arguments after a pointer, for sizes
+    std::vector<std::string> parts;
+    for (char kind : e.args) {
+        if (kind == 'u' || kind == 's') {
+            const uint16_t w = args.word();
+            words.push_back(w);
+            parts.push_back(kind == 's' ? std::to_string(int16_t(w)) : std::to_string(w));
+            continue;
+        }
+        const platform::FarPtr p = args.pointer();
+        switch (kind) {
+        case 'c': parts.push_back(quoted(cstring(m, p))); break;
+        case 'p': parts.push_back(quoted(m.read(p + 1, m.read8(p)))); break;
+        case 'l': parts.push_back(point_list(m, p, int16_t(words.empty() ? 0 : words.back()))); break;
+        case 'x':
+            pointers.push_back(p);
+            parts.emplace_back();  // filled in once the sizes that follow are known
+            break;
+        default: parts.push_back("_"); break;
+        }
+    }
+    if (call.slot == kDrawBitmapSlot && !pointers.empty() && words.size() >= 7)
+        parts[0] = hex_bytes(m.read(pointers[0], bitmap_bytes(words)));
+    for (const std::string& p : parts) line += " " + p;
+    return line;
+}
+
+void ScriptRecorder::driver_call(const DriverCall& call, const platform::Memory& memory) {
+    out_ << script_line(call, memory) << '\n';
+}
+
+}  // namespace cpt::dos

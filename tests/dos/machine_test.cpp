@@ -1,0 +1,173 @@
+#include "dos/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "frame/load.h"
+
+namespace cpt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// One of the built DOS programs on a fresh machine; the files it creates go
+// to a folder of the test's own.
+class MachineTest : public ::testing::Test {
+protected:
+    MachineTest() : write_dir(fs::temp_directory_path() / ("cptdos_machine_" + std::to_string(::getpid()))) {
+        fs::create_directories(write_dir);
+    }
+    ~MachineTest() override { fs::remove_all(write_dir); }
+
+    dos::Outcome run(const std::string& name, std::vector<std::string> args = {}, uint64_t limit = 10'000'000) {
+        dos::MachineOptions o;
+        o.console = &console;
+        o.keep_calls = true;
+        o.max_instructions = limit;
+        machine = std::make_unique<dos::Machine>(dos::DosFiles(CPT_DOS_PROGRAMS, CPT_DRIVER_IMAGE, write_dir), o);
+        if (listener) machine->set_listener(listener);
+        machine->load(read_bytes(fs::path(CPT_DOS_PROGRAMS) / name), "C:\\" + name, args);
+        return machine->run();
+    }
+
+    // The DOS calls made with these AH and ES values.
+    int count_calls(uint8_t ah, uint16_t es) const {
+        int n = 0;
+        for (const platform::PlatformCall& c : machine->calls())
+            if (c.vector == platform::kDosVector && c.in.ah() == ah && c.in.es == es) ++n;
+        return n;
+    }
+
+    fs::path write_dir;
+    std::ostringstream console;
+    std::unique_ptr<dos::Machine> machine;
+    dos::DriverCallListener* listener = nullptr;
+};
+
+std::string hex4(uint16_t v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", v);
+    return buf;
+}
+
+TEST_F(MachineTest, HandshakeAsARealProgramSeesIt) {
+    struct Case {
+        std::string marker;
+        bool capability_written, resized_and_banner;
+    };
+    for (const Case& c : {Case{"A55A", true, false}, Case{"A55B", true, true}, Case{"1234", false, true}}) {
+        SCOPED_TRACE(c.marker);
+        console.str("");
+        const dos::Outcome o = run("LOADINFO.COM", {c.marker});
+        ASSERT_TRUE(o.exited) << o.message;
+        EXPECT_EQ(o.exit_code, 0);
+        const uint16_t seg = machine->driver().code_segment;
+        const std::string fields = "kind=000D table=" + hex4(seg) + ":0073 marker=" + c.marker +
+                                   " capability=" + (c.capability_written ? "0002" : "0000") + " result=0475\r\n";
+        const std::string banner = std::string(frame::kBanner) + "\r\n";
+        EXPECT_EQ(console.str(), c.resized_and_banner ? banner + fields : fields);
+        // The resize is for the block at the driver's code segment, to 1141 paragraphs.
+        EXPECT_EQ(count_calls(0x4A, seg), c.resized_and_banner ? 1 : 0);
+        for (const platform::PlatformCall& call : machine->calls()) {
+            if (call.in.ah() == 0x4A && call.in.es == seg) {
+                EXPECT_EQ(call.in.bx, frame::kDriverParagraphs);
+            }
+        }
+    }
+}
+
+TEST_F(MachineTest, EverySlotRemovesItsArguments) {
+    const dos::Outcome o = run("ALLSLOTS.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 0) << console.str();
+    EXPECT_EQ(console.str(), "slots called: 0034\r\n");
+    EXPECT_EQ(machine->driver_calls(), 53u);  // the load routine and 52 slots
+}
+
+TEST_F(MachineTest, ResultsArriveInAxAlAndDxAx) {
+    const dos::Outcome o = run("DRAW.EXE", {"K"});
+    ASSERT_TRUE(o.exited) << o.message;
+    ASSERT_EQ(o.exit_code, 0) << console.str();
+    const frame::Driver& d = machine->driver();
+    const std::string ws = hex4(d.work_buffer_segment);
+    char colour[4];
+    std::snprintf(colour, sizeof colour, "%02X", d.state.colour);
+    EXPECT_EQ(console.str(), "open status=00 result=0000 extent=02CF,02D7 colour=" + std::string(colour) +
+                                 " zoom=0001 work_segment=" + ws + " work_buffer=" + ws + ":0000 first_byte=FF\r\n");
+    // Kept open: the display shows the filled rectangle the first byte was read from.
+    EXPECT_EQ(machine->pc().memory().display()[40 * 90 + 5], 0xFF);
+    EXPECT_TRUE(machine->pc().adapter_graphics());
+}
+
+TEST_F(MachineTest, MisbehavingProgramsAreStoppedWithTheReasonAndAddress) {
+    struct Case {
+        std::string program, message;
+    };
+    for (const Case& c : {
+             Case{"BADOP.COM", "invalid opcode (int 06h) at PSP:0103"},
+             Case{"DIVIDE.COM", "divide error (int 00h) at PSP:0105"},
+             Case{"SPIN.COM", "instruction limit of 100000 reached at PSP:01"},
+             Case{"UNSUPPORTED.COM", "unsupported DOS function 2Ah at PSP:0102"},
+             Case{"NOCALL.COM", "far call into the driver at DRV:0200, which is no routine"},
+         }) {
+        SCOPED_TRACE(c.program);
+        const dos::Outcome o = run(c.program, {}, 100'000);
+        EXPECT_FALSE(o.exited);
+        std::string expected = c.message;
+        if (auto at = expected.find("PSP"); at != std::string::npos) expected.replace(at, 3, hex4(machine->program().psp));
+        if (auto at = expected.find("DRV"); at != std::string::npos)
+            expected.replace(at, 3, hex4(machine->driver().code_segment));
+        EXPECT_EQ(o.message.substr(0, expected.size()), expected) << o.message;
+    }
+}
+
+TEST_F(MachineTest, HookedVectorChainsToDosAndExitCodeIsKept) {
+    const dos::Outcome o = run("EXITCODE.COM", {"two", "words"});
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 42);
+    // 10 characters of tail and the bar went through the hook before it was counted: 11 calls.
+    EXPECT_EQ(console.str(), " two words|;");
+}
+
+TEST_F(MachineTest, ProgramReadsTheOfferedDriverFile) {
+    const dos::Outcome o = run("READFILE.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 0) << console.str();
+    // Whatever folder and case it names it by, the program reads the driver image.
+    EXPECT_EQ(console.str(), std::string(frame::kBanner) + "3");
+}
+
+// Keeps a copy of the display as it stood when the program called close_display.
+struct DisplayAtClose : dos::DriverCallListener {
+    std::vector<uint8_t> display;
+    void driver_call(const dos::DriverCall& call, const platform::Memory& m) override {
+        if (!call.load && call.slot == 1) display.assign(m.display().begin(), m.display().end());
+    }
+};
+
+TEST_F(MachineTest, ReadBackFileHoldsTheRowsTheDisplayShowed) {
+    DisplayAtClose at_close;
+    listener = &at_close;
+    const dos::Outcome o = run("READBACK.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    ASSERT_EQ(o.exit_code, 0) << console.str();
+    const std::vector<uint8_t> file = read_bytes(write_dir / "DISPLAY.BIN");
+    ASSERT_EQ(file.size(), 728u * 90);
+    ASSERT_EQ(at_close.display.size(), 65536u);
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), at_close.display.begin()));
+    EXPECT_EQ(file[0], 0xFF);                 // row 0 filled, outside the inverted frame
+    EXPECT_EQ(file[5 * 90 + 45], 0xFF);       // inside the frame, outside the rectangle
+    EXPECT_EQ(file[300 * 90 + 45], 0x00);     // the rectangle, inverted
+}
+
+}  // namespace
+}  // namespace cpt::test

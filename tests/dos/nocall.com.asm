@@ -1,0 +1,17 @@
+; NOCALL.COM: loads the driver, then far-calls an offset of its segment
+; that holds no routine (0200h).
+cpu 8086
+org 100h
+%include "cptdrv.inc"
+    mov bx, 1000h
+    mov ah, 4Ah
+    int 21h
+    mov word [drv_marker], MARKER_QUIET
+    call drv_load
+    mov ax, [drv_request + 4]
+    mov [target + 2], ax
+    call far [target]
+    mov ax, 4C00h
+    int 21h
+target dw 0200h, 0
+%include "cptdrv_host.inc"

@@ -1,0 +1,6 @@
+; SPIN.COM: loops for ever.
+cpu 8086
+org 100h
+again:
+    inc ax
+    jmp again
