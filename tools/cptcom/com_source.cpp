@@ -10,15 +10,6 @@ namespace cpt::cptcom {
 
 namespace {
 
-// The names cptdraw prints for the words behind an out-pointer argument.
-std::vector<std::string> out_keys(std::string_view entry, char kind, size_t out_index) {
-    if (kind == 'r') return {"report_offset", "report_segment", "report_bytes"};
-    if (entry == "get_extent") return {out_index == 0 ? "max_x" : "max_y"};
-    if (kind == 'b') return {"status"};
-    if (entry == "open_display" || entry == "attach_display") return {"work_segment"};
-    return {"out" + std::to_string(out_index)};
-}
-
 class Writer {
 public:
     std::string finish() {
@@ -106,7 +97,7 @@ public:
         }
         for (size_t k = 0; k < outs.size(); ++k) {
             const auto& [label, a] = outs[k];
-            const std::vector<std::string> keys = out_keys(e.name, a->kind, k);
+            const std::vector<std::string> keys = cptdraw::out_keys(e.name, a->kind, k);
             for (size_t w = 0; w < keys.size(); ++w) {
                 text(" " + keys[w] + "=");
                 if (a->kind == 'b') code_ << "    mov al, [" << label << "]\n    xor ah, ah\n";

@@ -11,15 +11,6 @@ namespace cpt::cptdraw {
 
 namespace {
 
-// Output keys of the words behind an out-pointer argument.
-std::vector<std::string> out_keys(std::string_view entry, char kind, size_t out_index) {
-    if (kind == 'r') return {"report_offset", "report_segment", "report_bytes"};
-    if (entry == "get_extent") return {out_index == 0 ? "max_x" : "max_y"};
-    if (kind == 'b') return {"status"};
-    if (entry == "open_display" || entry == "attach_display") return {"work_segment"};
-    return {"out" + std::to_string(out_index)};
-}
-
 std::string far_text(platform::FarPtr p) { return hex4(p.segment) + ":" + hex4(p.offset); }
 
 }  // namespace

@@ -75,4 +75,8 @@ Script parse_script(std::string_view text, std::string_view name);
 // Bytes of zero-filled host memory behind an out-pointer kind (o, b, r).
 constexpr uint16_t out_pointer_bytes(char kind) { return kind == 'o' ? 2 : kind == 'b' ? 1 : kind == 'r' ? 6 : 0; }
 
+// The keys a result line gives the words behind an out-pointer argument
+// (the out_index-th out-pointer of the entry, of argument kind `kind`).
+std::vector<std::string> out_keys(std::string_view entry, char kind, size_t out_index);
+
 }  // namespace cpt::cptdraw
