@@ -115,6 +115,15 @@ inline std::vector<ByteWrite> span_bytes(int x1, int x2, int y) {
     return out;
 }
 
+// The writes of a patterned line: its pixels at steps 0 and 1 of every four,
+// counted from the end the line is drawn from; the dark steps are not written.
+inline std::vector<ByteWrite> pattern_pixels(int x1, int y1, int x2, int y2) {
+    std::vector<ByteWrite> all = line_pixels(x1, y1, x2, y2), out;
+    for (size_t i = 0; i < all.size(); ++i)
+        if ((i & 3) < 2) out.push_back(all[i]);
+    return out;
+}
+
 inline void replay_or(uint8_t* display, const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) display[w.offset] |= w.mask;
 }

@@ -1,14 +1,18 @@
-// Lines, bus lines and the dot grid, each beside a replay of the same display
-// writes: the (offset, mask) of every byte the figure changes, precomputed,
-// then display[offset] |= mask. Report driver / replay per pair.
+// Lines, bus lines and the dot grid, each beside a replay of the driver's own
+// display writes: the primitive calls a figure makes are recorded once, each
+// expanded into the (offset, mask) writes that primitive makes, and the
+// reference replays them as display[offset] |= mask. Report driver / reference per pair.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "frame/driver.h"
 #include "geometry/bus_line.h"
 #include "geometry/clipped_line.h"
@@ -16,6 +20,7 @@
 #include "geometry/state_entries.h"
 #include "platform/simulated_pc.h"
 #include "raster/display_memory.h"
+#include "raster/raster_ops.h"
 
 namespace {
 
@@ -27,10 +32,7 @@ constexpr uint32_t kSeed = 20240611;
 // A window smaller than the display, mapped one to one: logical = screen.
 constexpr std::array<int16_t, 4> kWindow{40, 30, 679, 697};
 
-struct Write {
-    uint16_t offset;
-    uint8_t mask;
-};
+using bench::ByteWrite;
 
 using Figure = std::array<int16_t, 4>;
 using Draw = void (*)(frame::Driver&, int16_t, int16_t, int16_t, int16_t);
@@ -68,30 +70,75 @@ std::vector<Figure> random_buses() {
     return v;
 }
 
-// Draws each figure alone on a cleared display and keeps the bytes it changed.
-std::vector<Write> replay_of(const std::vector<Figure>& figures, Draw draw) {
-    Bench b(kWindow);
-    raster::DisplayMemory m = b.display();
-    std::vector<Write> writes;
-    for (const Figure& f : figures) {
-        draw(b.d, f[0], f[1], f[2], f[3]);
-        const int top = std::clamp(std::min(f[1], f[3]) - 1, 0, int(raster::kMaxY));
-        const int bottom = std::clamp(std::max(f[1], f[3]) + 1, 0, int(raster::kMaxY));
-        for (int y = top; y <= bottom; ++y)
-            for (uint16_t i = 0; i < raster::kRowBytes; ++i) {
-                const uint16_t off = uint16_t(raster::kRowTable[size_t(y)] + i);
-                if (m[off] != 0) writes.push_back({off, m[off]});
-                m[off] = 0;
-            }
-    }
+// What the figures hand to the raster primitives, expanded as the primitives
+// write: one write per pixel of a point or a non-horizontal solid line, one per
+// byte of a horizontal one, one per lit pixel of a patterned line, and for the
+// dot grid the gathered row's bytes written into every grid row.
+std::vector<ByteWrite>& recorded() {
+    static std::vector<ByteWrite> writes;
     return writes;
 }
 
-void replay(benchmark::State& state, const std::vector<Write>& writes) {
+void append(const std::vector<ByteWrite>& w) { recorded().insert(recorded().end(), w.begin(), w.end()); }
+
+void rec_pixel(raster::DisplayMemory, uint16_t x, uint16_t y) { recorded().push_back(bench::pixel_write(x, y)); }
+
+void rec_solid(raster::DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (y1 == y2)
+        append(bench::span_bytes(std::min(x1, x2), std::max(x1, x2), y1));
+    else
+        append(bench::line_pixels(x1, y1, x2, y2));
+}
+
+void rec_pattern(raster::DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    append(bench::pattern_pixels(x1, y1, x2, y2));
+}
+
+void rec_fill(raster::DisplayMemory, uint16_t, uint16_t, uint16_t, uint16_t) {
+    recorded().push_back({0xFFFF, 0});  // no figure here fills blocks: spoils the check below
+}
+
+void rec_dot_grid(raster::DisplayMemory, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny) {
+    std::array<uint8_t, raster::kRowBytes> masks{};
+    for (uint32_t i = 0, px = x; i < nx; ++i, px += step) masks[px >> 3] |= raster::kBitMask[px & 7];
+    const uint32_t first = x >> 3, last = (x + uint32_t(nx - 1) * step) >> 3;
+    for (uint32_t r = 0, row = y; r < ny; ++r, row += step)
+        for (uint32_t b = first; b <= last; ++b) recorded().push_back({uint16_t(raster::kRowTable[row] + b), masks[b]});
+}
+
+constexpr raster::RasterOps kRecorder{raster::RasterMode::Or, &rec_pixel, &rec_solid, &rec_pattern, &rec_fill,
+                                      &rec_dot_grid};
+
+// The writes of all figures in drawing order, checked once against what the
+// driver draws: both sides must leave the same display bytes.
+std::vector<ByteWrite> writes_of(const std::vector<Figure>& figures, Draw draw, const std::array<int16_t, 4>& window) {
+    Bench b(window);
+    recorded().clear();
+    b.d.raster = &kRecorder;
+    for (const Figure& f : figures) draw(b.d, f[0], f[1], f[2], f[3]);
+    std::vector<ByteWrite> writes = std::move(recorded());
+    recorded().clear();
+
+    b.d.raster = &raster::raster_ops(raster::RasterMode::Or);
+    uint8_t* display = b.display().bytes;
+    std::memset(display, 0, raster::kDisplayBytes);
+    for (const Figure& f : figures) draw(b.d, f[0], f[1], f[2], f[3]);
+    const std::vector<uint8_t> drawn(display, display + raster::kDisplayBytes);
+    std::memset(display, 0, raster::kDisplayBytes);
+    bench::replay_or(display, writes);
+    if (std::memcmp(drawn.data(), display, raster::kDisplayBytes) != 0) writes.clear();
+    return writes;
+}
+
+void replay(benchmark::State& state, const std::vector<ByteWrite>& writes) {
+    if (writes.empty()) {
+        state.SkipWithError("recorded writes differ from what the driver draws");
+        return;
+    }
     Bench b(kWindow);
     uint8_t* display = b.display().bytes;
     for (auto _ : state) {
-        for (const Write& w : writes) display[w.offset] |= w.mask;
+        bench::replay_or(display, writes);
         benchmark::ClobberMemory();
     }
     state.counters["writes"] = double(writes.size());
@@ -114,52 +161,47 @@ const std::vector<Figure>& buses() {
     return v;
 }
 
-void BM_SolidLines(benchmark::State& s) { figures(s, lines(), &geometry::line); }
-void BM_SolidLinesReplay(benchmark::State& s) {
-    static const std::vector<Write> w = replay_of(lines(), &geometry::line);
+void BM_solid_lines(benchmark::State& s) { figures(s, lines(), &geometry::line); }
+void BM_solid_lines_reference(benchmark::State& s) {
+    static const std::vector<ByteWrite> w = writes_of(lines(), &geometry::line, kWindow);
     replay(s, w);
 }
-void BM_StyledLines(benchmark::State& s) { figures(s, lines(), &geometry::styled_line); }
-void BM_StyledLinesReplay(benchmark::State& s) {
-    static const std::vector<Write> w = replay_of(lines(), &geometry::styled_line);
+void BM_styled_lines(benchmark::State& s) { figures(s, lines(), &geometry::styled_line); }
+void BM_styled_lines_reference(benchmark::State& s) {
+    static const std::vector<ByteWrite> w = writes_of(lines(), &geometry::styled_line, kWindow);
     replay(s, w);
 }
-void BM_BusLines(benchmark::State& s) { figures(s, buses(), &geometry::bus_line); }
-void BM_BusLinesReplay(benchmark::State& s) {
-    static const std::vector<Write> w = replay_of(buses(), &geometry::bus_line);
+void BM_bus_lines(benchmark::State& s) { figures(s, buses(), &geometry::bus_line); }
+void BM_bus_lines_reference(benchmark::State& s) {
+    static const std::vector<ByteWrite> w = writes_of(buses(), &geometry::bus_line, kWindow);
     replay(s, w);
 }
 
 constexpr std::array<int16_t, 4> kFullScreen{0, 0, raster::kMaxX, raster::kMaxY};
 constexpr uint16_t kGridSpacing = 2;
 
-void BM_Grid(benchmark::State& state) {
+void draw_grid(frame::Driver& d, int16_t, int16_t, int16_t, int16_t) { geometry::grid(d, kGridSpacing); }
+const std::vector<Figure> kOneGrid(1);
+
+void BM_grid(benchmark::State& state) {
     Bench b(kFullScreen);
     for (auto _ : state) {
         geometry::grid(b.d, kGridSpacing);
         benchmark::ClobberMemory();
     }
 }
-void BM_GridReplay(benchmark::State& state) {
-    static const std::vector<Write> writes = [] {
-        Bench b(kFullScreen);
-        geometry::grid(b.d, kGridSpacing);
-        std::vector<Write> w;
-        raster::DisplayMemory m = b.display();
-        for (uint32_t off = 0; off < uint32_t(raster::kRows) * raster::kRowBytes; ++off)
-            if (m[uint16_t(off)] != 0) w.push_back({uint16_t(off), m[uint16_t(off)]});
-        return w;
-    }();
-    replay(state, writes);
+void BM_grid_reference(benchmark::State& state) {
+    static const std::vector<ByteWrite> w = writes_of(kOneGrid, &draw_grid, kFullScreen);
+    replay(state, w);
 }
 
-BENCHMARK(BM_SolidLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SolidLinesReplay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StyledLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StyledLinesReplay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusLinesReplay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Grid)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GridReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_solid_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_solid_lines_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_styled_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_styled_lines_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bus_lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bus_lines_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_grid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_grid_reference)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -133,18 +133,6 @@ std::vector<ByteWrite> solid_writes(const Line& l) {
     return l.y1 == l.y2 ? span_bytes(l.x1, l.x2, l.y1) : line_pixels(l.x1, l.y1, l.x2, l.y2);
 }
 
-// lit_only: only the pixels the pattern draws (steps 0 and 1 of every four),
-// the least work for these bytes. Otherwise every pixel of the line with its
-// BitMask byte reduced by the pattern, as the rasterizer's algorithm combines them.
-std::vector<ByteWrite> pattern_writes(const Line& l, bool lit_only) {
-    std::vector<ByteWrite> all = line_pixels(l.x1, l.y1, l.x2, l.y2), out;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const bool lit = (i & 3) < 2;
-        if (lit || !lit_only) out.push_back({all[i].offset, lit ? all[i].mask : uint8_t(0)});
-    }
-    return out;
-}
-
 void BM_solid_line(benchmark::State& state, Line l) {
     OpenDriver o;
     const raster::RasterOps& ops = *o.driver().raster;
@@ -172,10 +160,11 @@ void BM_pattern_line(benchmark::State& state, Line l) {
     }
 }
 
-void BM_pattern_line_reference(benchmark::State& state, Line l, bool lit_only) {
+// One write per lit pixel, as the rasterizer skips the dark steps.
+void BM_pattern_line_reference(benchmark::State& state, Line l) {
     OpenDriver o;
     const std::vector<ByteWrite> writes =
-        checked_writes(o, o.driver().raster->pattern_line, l, pattern_writes(l, lit_only), state);
+        checked_writes(o, o.driver().raster->pattern_line, l, pattern_pixels(l.x1, l.y1, l.x2, l.y2), state);
     for (auto _ : state) {
         replay_or(o.display_bytes(), writes);
         benchmark::ClobberMemory();
@@ -246,9 +235,9 @@ BENCHMARK_CAPTURE(BM_solid_line_reference, shallow, kShallow);
 BENCHMARK_CAPTURE(BM_solid_line, steep, kSteep);
 BENCHMARK_CAPTURE(BM_solid_line_reference, steep, kSteep);
 BENCHMARK_CAPTURE(BM_pattern_line, shallow, kPattern);
-BENCHMARK_CAPTURE(BM_pattern_line_reference, shallow, kPattern, true);
-BENCHMARK_CAPTURE(BM_pattern_line, every_pixel, kPattern);
-BENCHMARK_CAPTURE(BM_pattern_line_reference, every_pixel, kPattern, false);
+BENCHMARK_CAPTURE(BM_pattern_line_reference, shallow, kPattern);
+BENCHMARK_CAPTURE(BM_pattern_line, steep, kSteep);
+BENCHMARK_CAPTURE(BM_pattern_line_reference, steep, kSteep);
 BENCHMARK(BM_save_restore_area);
 BENCHMARK(BM_save_restore_area_reference);
 BENCHMARK(BM_read_rows);

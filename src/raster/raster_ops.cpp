@@ -1,8 +1,8 @@
 // The mode-following primitives, instantiated once for OR and once for XOR.
 //
 //   plot_pixel            one BitMask byte
-//   solid_line            horizontal (span) | vertical | diagonal | shallow | steep
-//   pattern_line          shallow or steep loop, BitMask AND the line pattern
+//   solid_line            horizontal (span) | vertical | line walk, every pixel
+//   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
 //
@@ -12,18 +12,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <utility>
 
 #include "raster/combine.h"
+#include "raster/line_walk.h"
 #include "raster/span.h"
 
 namespace cpt::raster {
 
 namespace {
-
-// Two pixels on, two off; restarted by every pattern_line call.
-constexpr std::array<uint8_t, 4> kLinePattern{0xFF, 0xFF, 0x00, 0x00};
 
 template <typename Combine>
 struct SpanCombine {
@@ -38,88 +35,13 @@ void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
     Combine::apply(display[a.offset], kBitMask[a.bit]);
 }
 
-// Bresenham along the major axis, from (x1, y1), which the caller has made the
-// left end (shallow) or the top end (steep). The address is found once; then
-// the pixel's mask and byte step with x and the byte steps by a row with y, so
-// Plot receives each pixel as (offset, BitMask byte) in drawing order.
-template <typename Plot>
-inline void shallow_loop(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Plot plot) {
-    const int adx = int(x2) - int(x1);
-    const int ady = std::abs(int(y2) - int(y1));
-    const uint16_t row_step = y1 <= y2 ? kRowBytes : uint16_t(-kRowBytes);
-    const ScreenAddress a = screen_address(x1, y1);
-    uint16_t offset = a.offset;
-    uint8_t mask = kBitMask[a.bit];
-    int d = 2 * ady - adx;
-    plot(offset, mask);
-    for (int x = x1; x < int(x2); ++x) {
-        mask = uint8_t(mask >> 1);
-        if (mask == 0) {
-            mask = kBitMask[0];
-            ++offset;
-        }
-        if (d > 0) {
-            offset = uint16_t(offset + row_step);
-            d += 2 * ady - 2 * adx;
-        } else {
-            d += 2 * ady;
-        }
-        plot(offset, mask);
+template <typename Combine>
+struct PixelCombine {
+    DisplayMemory display;
+    void operator()(uint32_t bit_address) const {
+        Combine::apply(display[uint16_t(bit_address >> 3)], kBitMask[bit_address & 7]);
     }
-}
-
-template <typename Plot>
-inline void steep_loop(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Plot plot) {
-    const int ady = int(y2) - int(y1);
-    const int adx = std::abs(int(x2) - int(x1));
-    const bool right = x1 <= x2;
-    const ScreenAddress a = screen_address(x1, y1);
-    uint16_t offset = a.offset;
-    uint8_t mask = kBitMask[a.bit];
-    int d = 2 * adx - ady;
-    plot(offset, mask);
-    for (int y = y1; y < int(y2); ++y) {
-        offset = uint16_t(offset + kRowBytes);
-        if (d > 0) {
-            if (right) {
-                mask = uint8_t(mask >> 1);
-                if (mask == 0) {
-                    mask = kBitMask[0];
-                    ++offset;
-                }
-            } else {
-                mask = uint8_t(mask << 1);
-                if (mask == 0) {
-                    mask = kBitMask[7];
-                    --offset;
-                }
-            }
-            d += 2 * adx - 2 * ady;
-        } else {
-            d += 2 * adx;
-        }
-        plot(offset, mask);
-    }
-}
-
-// Runs the shallow loop or the steep loop, after the exchange that makes it
-// draw from the left or from the top.
-template <typename Plot>
-inline void bresenham(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, bool shallow, Plot plot) {
-    if (shallow) {
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        shallow_loop(x1, y1, x2, y2, plot);
-    } else {
-        if (y1 > y2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        steep_loop(x1, y1, x2, y2, plot);
-    }
-}
+};
 
 template <typename Combine>
 void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
@@ -141,46 +63,16 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         }
         return;
     }
-    const int adx = std::abs(int(x2) - int(x1));
-    const int ady = std::abs(int(y2) - int(y1));
-    if (adx == ady) {
-        if (y2 < y1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        ScreenAddress a = screen_address(x1, y1);
-        const bool right = x2 > x1;
-        uint8_t bit = a.bit;
-        uint16_t offset = a.offset;
-        for (int i = 0;; ++i) {
-            Combine::apply(display[offset], kBitMask[bit]);
-            if (i == ady) break;
-            offset = uint16_t(offset + kRowBytes);
-            if (right) {
-                if (bit == 7) ++offset;
-                bit = uint8_t((bit + 1) & 7);
-            } else {
-                if (bit == 0) --offset;
-                bit = uint8_t((bit - 1) & 7);
-            }
-        }
-        return;
-    }
-    bresenham(x1, y1, x2, y2, adx > ady,
-              [display](uint16_t offset, uint8_t mask) { Combine::apply(display[offset], mask); });
+    // Diagonal, shallow and steep: every pixel, one BitMask combine each.
+    walk_pairs<2>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
 }
 
 template <typename Combine>
 void pattern_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (!on_display(x1, y1) || !on_display(x2, y2)) return;
-    const int adx = std::abs(int(x2) - int(x1));
-    const int ady = std::abs(int(y2) - int(y1));
-    unsigned step = 0;
-    bresenham(x1, y1, x2, y2, adx >= ady, [display, &step](uint16_t offset, uint8_t mask) {
-        // A pattern entry of 00h would leave the byte as it is: the write is skipped.
-        if (const uint8_t pattern = kLinePattern[step]) Combine::apply(display[offset], uint8_t(mask & pattern));
-        step = (step + 1) & 3;
-    });
+    // Pattern steps 2 and 3 of every four would combine 00h, which changes
+    // nothing: only steps 0 and 1 are visited.
+    walk_pairs<4>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
 }
 
 template <typename Combine>
