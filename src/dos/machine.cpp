@@ -14,10 +14,6 @@ constexpr uint8_t kProgramEndVector = 0x20;
 constexpr uint8_t kIntOpcode = 0xCD;
 constexpr uint8_t kInt3Opcode = 0xCC;
 constexpr uint8_t kIntoOpcode = 0xCE;
-constexpr uint8_t kRetfN = 0xCA;
-constexpr uint8_t kNearJump = 0xE9;
-constexpr uint16_t kThunkBytes = 3;          // INT F1h, RETF
-constexpr uint16_t kThunkWithArgsBytes = 5;  // INT F1h, RETF n
 
 std::string hex2(unsigned v) {
     char buf[8];
@@ -25,11 +21,7 @@ std::string hex2(unsigned v) {
     return buf;
 }
 
-std::string address(uint16_t seg, uint16_t off) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04X:%04X", seg, off);
-    return buf;
-}
+std::string address(uint16_t seg, uint16_t off) { return platform::to_string({off, seg}); }
 
 std::string fault_name(uint8_t vector) {
     switch (vector) {
@@ -79,7 +71,7 @@ Machine::Machine(DosFiles files, MachineOptions options)
         m.write16({uint16_t(v * 4 + 2), 0}, kRomSegment);
         m.write8({stub, kRomSegment}, kIntOpcode);
         m.write8({uint16_t(stub + 1), kRomSegment}, uint8_t(v));
-        m.write8({uint16_t(stub + 2), kRomSegment}, kRetfN);  // keeps the flags the service set
+        m.write8({uint16_t(stub + 2), kRomSegment}, frame::kRetfNOpcode);  // keeps the flags the service set
         m.write16({uint16_t(stub + 3), kRomSegment}, 2);
     }
     cpu_.set_interrupt_handler(this);
@@ -157,7 +149,7 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     const platform::Memory& m = pc_.memory();
     // An image the program loaded by itself is known by the jump that starts it.
     const bool known = (window_ && window_->segment == cs) ||
-                       (m.read8({0, cs}) == kNearJump && m.read16({1, cs}) == frame::kLoadRoutineOffset - 3);
+                       (m.read8({0, cs}) == frame::kNearJumpOpcode && m.read16({1, cs}) == frame::kLoadRoutineOffset - 3);
     if (!known) return false;
 
     cpu::CpuRegisters c = cpu_.registers();

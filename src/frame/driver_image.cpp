@@ -9,11 +9,7 @@ namespace cpt::frame {
 namespace {
 
 constexpr uint16_t kFirstThunkOffset = 0x0160;
-constexpr uint8_t kRetf = 0xCB;
-constexpr uint8_t kRetfN = 0xCA;
 constexpr uint8_t kNop = 0x90;
-
-uint16_t thunk_length(uint8_t arg_bytes) { return arg_bytes ? 5 : 3; }
 
 // Slot of the routine a slot leads to: 48 shares 46's routine.
 int routine_slot(int slot) { return slot == kXorModeAliasSlot ? kXorModeSlot : slot; }
@@ -48,9 +44,9 @@ void put_thunk(std::vector<uint8_t>& v, uint16_t at, uint8_t arg_bytes) {
     v[at] = kTrapOpcode;
     v[at + 1] = kTrapVector;
     if (arg_bytes == 0) {
-        v[at + 2] = kRetf;
+        v[at + 2] = kRetfOpcode;
     } else {
-        v[at + 2] = kRetfN;
+        v[at + 2] = kRetfNOpcode;
         put16(v, at + 3, arg_bytes);
     }
 }
@@ -76,7 +72,7 @@ std::vector<uint8_t> build_driver_image() {
 
     std::vector<uint8_t> image(image_bytes, 0);
     // Header of the image proper.
-    image[0] = 0xE9;  // near jump to the load routine
+    image[0] = kNearJumpOpcode;  // to the load routine
     put16(image, 1, uint16_t(kLoadRoutineOffset - 3));
     image[3] = kNop;
     image[4] = 0x0A;
@@ -87,10 +83,10 @@ std::vector<uint8_t> build_driver_image() {
     image[kBannerOffset + 78] = '\n';
     image[kBannerOffset + 79] = '$';
     // Far-return stubs: RETF, then RETF 2, 4, ..., 18.
-    image[kStubsOffset] = kRetf;
+    image[kStubsOffset] = kRetfOpcode;
     for (int i = 1; i <= 9; ++i) {
         size_t at = kStubsOffset + 1 + size_t(i - 1) * 3;
-        image[at] = kRetfN;
+        image[at] = kRetfNOpcode;
         put16(image, at + 1, uint16_t(2 * i));
     }
     for (int slot = 0; slot < kSlotCount; ++slot)

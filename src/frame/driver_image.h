@@ -30,8 +30,15 @@ inline constexpr uint16_t kCapability = 2;
 inline constexpr uint16_t kDriverParagraphs = 1141;
 inline constexpr uint16_t kMzHeaderBytes = 512;
 
+// The few instructions the image holds.
 inline constexpr uint8_t kTrapOpcode = 0xCD;  // INT imm8
 inline constexpr uint8_t kTrapVector = 0xF1;
+inline constexpr uint8_t kRetfOpcode = 0xCB;
+inline constexpr uint8_t kRetfNOpcode = 0xCA;  // RETF imm16
+inline constexpr uint8_t kNearJumpOpcode = 0xE9;
+
+// A routine's thunk: INT F1h, then RETF (no arguments) or RETF n.
+constexpr uint16_t thunk_length(uint8_t arg_bytes) { return arg_bytes ? 5 : 3; }
 
 inline constexpr std::string_view kBanner =
     "CPT-9000 full-page display driver for 720 x 728 one-bit displays, version 1.0";

@@ -11,18 +11,11 @@ namespace cpt::host {
 
 namespace {
 
-constexpr uint8_t kNearJump = 0xE9;
-constexpr uint8_t kRetf = 0xCB;
-constexpr uint8_t kRetfN = 0xCA;
 constexpr uint8_t kHalt = 0xF4;
 // A call into the driver passes through a jump, a trap and a return.
 constexpr int kMaxSteps = 16;
 
-std::string hex_address(uint16_t seg, uint16_t off) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04X:%04X", seg, off);
-    return buf;
-}
+std::string hex_address(uint16_t seg, uint16_t off) { return platform::to_string({off, seg}); }
 
 }  // namespace
 
@@ -105,14 +98,14 @@ CallResult Host::far_call(uint16_t cs, uint16_t ip, std::span<const uint16_t> pu
             return {regs.ax, regs.dx};
         }
         const uint8_t op = m.read8({ip, cs});
-        if (op == kNearJump) {
+        if (op == frame::kNearJumpOpcode) {
             ip = uint16_t(ip + 3 + m.read16({uint16_t(ip + 1), cs}));
         } else if (op == frame::kTrapOpcode && m.read8({uint16_t(ip + 1), cs}) == frame::kTrapVector) {
             const frame::DispatchResult r = frame::dispatch(driver_, {cs, ip, ss, sp}, regs);
             if (!r.found) throw HostError("no driver routine at " + hex_address(cs, ip));
             ip = uint16_t(ip + 2);
-        } else if (op == kRetf || op == kRetfN) {
-            const uint16_t remove = op == kRetfN ? m.read16({uint16_t(ip + 1), cs}) : 0;
+        } else if (op == frame::kRetfOpcode || op == frame::kRetfNOpcode) {
+            const uint16_t remove = op == frame::kRetfNOpcode ? m.read16({uint16_t(ip + 1), cs}) : 0;
             ip = pop();
             cs = pop();
             sp = uint16_t(sp + remove);

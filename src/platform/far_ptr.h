@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace cpt::platform {
 
@@ -19,5 +20,8 @@ inline constexpr uint32_t kAddressMask = kAddressSpace - 1;
 
 // Linear address of a far pointer: segment * 16 + offset, wrapping at 1 MiB.
 constexpr uint32_t linear(FarPtr p) { return ((uint32_t(p.segment) << 4) + p.offset) & kAddressMask; }
+
+// SSSS:OOOO in upper-case hexadecimal.
+std::string to_string(FarPtr p);
 
 }  // namespace cpt::platform

@@ -1,8 +1,15 @@
 #include "platform/memory.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace cpt::platform {
+
+std::string to_string(FarPtr p) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X:%04X", p.segment, p.offset);
+    return buf;
+}
 
 void Memory::read(FarPtr p, std::span<uint8_t> out) const {
     for (size_t i = 0; i < out.size(); ++i) out[i] = read8(p + uint16_t(i));
