@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "platform/simulated_pc.h"
 #include "raster/display_memory.h"
+#include "reference/bresenham.h"
 
 namespace cpt::bench {
 
@@ -77,28 +78,9 @@ inline ByteWrite pixel_write(int x, int y) {
 
 // The pixels of a line from (x1, y1) to (x2, y2), one write each, in drawing
 // order (from the left end for shallow lines, from the top for steep ones).
-// A plain Bresenham written here, independently of the driver's loops.
 inline std::vector<ByteWrite> line_pixels(int x1, int y1, int x2, int y2) {
-    const int adx = x2 > x1 ? x2 - x1 : x1 - x2;
-    const int ady = y2 > y1 ? y2 - y1 : y1 - y2;
-    const bool shallow = adx >= ady;
-    if ((shallow && x1 > x2) || (!shallow && y1 > y2)) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const int major = shallow ? adx : ady, minor = shallow ? ady : adx;
-    const int step = shallow ? (y1 <= y2 ? 1 : -1) : (x1 <= x2 ? 1 : -1);
     std::vector<ByteWrite> out;
-    int x = x1, y = y1, d = 2 * minor - major;
-    for (int i = 0; i <= major; ++i) {
-        out.push_back(pixel_write(x, y));
-        if (d > 0) {
-            (shallow ? y : x) += step;
-            d -= 2 * major;
-        }
-        d += 2 * minor;
-        ++(shallow ? x : y);
-    }
+    for (const auto& [x, y] : reference::bresenham_pixels(x1, y1, x2, y2)) out.push_back(pixel_write(x, y));
     return out;
 }
 
