@@ -6,10 +6,7 @@ org 100h
 %include "cptdrv.inc"
 
 start:
-    ; A .COM owns all memory: keep 64 KiB and give the rest back for the driver.
-    mov bx, 1000h
-    mov ah, 4Ah
-    int 21h
+    COM_KEEP_64K
     call parse_marker
     call drv_load
 

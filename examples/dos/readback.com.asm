@@ -9,9 +9,7 @@ ROWS_PER_READ equ 182
 ROW_BYTES     equ 90
 
 start:
-    mov bx, 1000h
-    mov ah, 4Ah
-    int 21h
+    COM_KEEP_64K
     mov word [drv_marker], MARKER_QUIET
     call drv_load
 

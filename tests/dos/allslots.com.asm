@@ -10,9 +10,7 @@ org 100h
 DS_WORD equ 0DDDDh                 ; in the table: push DS here
 
 start:
-    mov bx, 1000h
-    mov ah, 4Ah
-    int 21h
+    COM_KEEP_64K
     mov word [drv_marker], MARKER_QUIET
     call drv_load
     mov si, calls

@@ -3,9 +3,7 @@
 cpu 8086
 org 100h
 %include "cptdrv.inc"
-    mov bx, 1000h
-    mov ah, 4Ah
-    int 21h
+    COM_KEEP_64K
     mov word [drv_marker], MARKER_QUIET
     call drv_load
     mov ax, [drv_request + 4]

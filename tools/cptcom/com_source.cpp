@@ -18,8 +18,7 @@ public:
              "; each result and out-value printed as cptdraw prints it.\n"
              "cpu 8086\norg 100h\n%include \"cptdrv.inc\"\n\n"
              "start:\n"
-             "    mov bx, 1000h                 ; keep 64 KiB, give the rest back\n"
-             "    mov ah, 4Ah\n    int 21h\n"
+             "    COM_KEEP_64K\n"
           << code_.str()
           << "    mov ax, 4C00h\n    int 21h\n\n"
           << data_.str() << "\nalign 2\nresult_ax: dw 0\nresult_dx: dw 0\n\n%include \"cptdrv_host.inc\"\n";
