@@ -144,18 +144,11 @@ bool DosPc::load_overlay(platform::Registers& r) {
     } else {
         mz.image = file;  // not an executable: its bytes as they are
     }
-    if ((uint32_t(segment) << 4) + mz.image.size() > platform::kAddressSpace)
-    {
+    if ((uint32_t(segment) << 4) + mz.image.size() > platform::kAddressSpace) {
         fail(r, platform::kDosErrorNoMemory);
         return true;
     }
-    host::place_image(memory(), segment, mz);
-    // place_image relocates by the load segment; an overlay is relocated by its own factor.
-    const uint16_t shift = uint16_t(factor - segment);
-    for (const host::Relocation& rel : mz.relocations) {
-        const platform::FarPtr at{rel.offset, uint16_t(segment + rel.segment)};
-        memory().write16(at, uint16_t(memory().read16(at) + shift));
-    }
+    host::place_image(memory(), segment, mz, factor);
     r.carry = false;
     if (on_overlay_) on_overlay_({segment, uint32_t(mz.image.size()), DosFiles::base_name(name) == kDriverFileName});
     return true;

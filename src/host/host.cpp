@@ -20,12 +20,16 @@ std::string hex_address(uint16_t seg, uint16_t off) { return platform::to_string
 }  // namespace
 
 void place_image(platform::Memory& memory, uint16_t load_segment, const MzImage& mz) {
+    place_image(memory, load_segment, mz, load_segment);
+}
+
+void place_image(platform::Memory& memory, uint16_t load_segment, const MzImage& mz, uint16_t relocation_factor) {
     memory.span(uint32_t(load_segment) << 4, uint32_t(mz.image.size()));  // throws if it does not fit
     for (size_t i = 0; i < mz.image.size(); ++i)
         memory.write8({uint16_t(i & 0xF), uint16_t(load_segment + (i >> 4))}, mz.image[i]);
     for (const Relocation& r : mz.relocations) {
         const platform::FarPtr at{r.offset, uint16_t(load_segment + r.segment)};
-        memory.write16(at, uint16_t(memory.read16(at) + load_segment));
+        memory.write16(at, uint16_t(memory.read16(at) + relocation_factor));
     }
 }
 

@@ -51,8 +51,11 @@ struct LoadedImage {
     uint16_t paragraphs = 0;
 };
 
-// Copies an MZ image to load_segment and adds load_segment to each relocated word.
+// Copies an MZ image to load_segment and adds the relocation factor (the
+// load segment itself, unless an overlay is placed for another) to each
+// relocated word.
 void place_image(platform::Memory& memory, uint16_t load_segment, const MzImage& mz);
+void place_image(platform::Memory& memory, uint16_t load_segment, const MzImage& mz, uint16_t relocation_factor);
 
 class Host {
 public:
