@@ -5,6 +5,7 @@
 
 #include "frame/entry_table.h"
 #include "frame/load.h"
+#include "frame/routines.h"
 
 namespace cpt::dos {
 
@@ -46,22 +47,6 @@ std::string hex_bytes(const std::vector<uint8_t>& bytes) {
     return s;
 }
 
-// The words of a call, first argument first, as read_arg finds them.
-struct Arguments {
-    const platform::Memory& m;
-    platform::FarPtr base;
-    uint16_t cursor;
-
-    uint16_t word() {
-        cursor = uint16_t(cursor - 2);
-        return m.read16(base + cursor);
-    }
-    platform::FarPtr pointer() {
-        cursor = uint16_t(cursor - 4);
-        return {m.read16(base + cursor), m.read16(base + uint16_t(cursor + 2))};
-    }
-};
-
 std::vector<uint8_t> cstring(const platform::Memory& m, platform::FarPtr p) {
     std::vector<uint8_t> s;
     for (uint16_t i = 0; i < kMaxStringBytes; ++i) {
@@ -98,25 +83,26 @@ uint32_t bitmap_bytes(const std::vector<uint16_t>& words) {
 
 std::string script_line(const DriverCall& call, const platform::Memory& m) {
     if (call.load) {
-        const platform::FarPtr request{m.read16(call.args), m.read16(call.args + 2)};
+        uint16_t cursor = 4;  // the load routine's one argument, a far pointer
+        const platform::FarPtr request = frame::read_arg<platform::FarPtr>(m, call.args, cursor);
         char buf[24];
         std::snprintf(buf, sizeof buf, "@load 0x%04X", m.read16(request + frame::kRequestHostMarker));
         return buf;
     }
     const frame::EntrySpec& e = frame::kEntryTable[size_t(call.slot)];
-    Arguments args{m, call.args, e.arg_bytes};
+    uint16_t cursor = e.arg_bytes;  // arguments are read first to last, as the driver reads them
     std::string line(e.name);
     std::vector<platform::FarPtr> pointers;
     std::vector<uint16_t> words;  // the word arguments after a pointer, for sizes
     std::vector<std::string> parts;
     for (char kind : e.args) {
         if (kind == 'u' || kind == 's') {
-            const uint16_t w = args.word();
+            const uint16_t w = frame::read_arg<uint16_t>(m, call.args, cursor);
             words.push_back(w);
             parts.push_back(kind == 's' ? std::to_string(int16_t(w)) : std::to_string(w));
             continue;
         }
-        const platform::FarPtr p = args.pointer();
+        const platform::FarPtr p = frame::read_arg<platform::FarPtr>(m, call.args, cursor);
         switch (kind) {
         case 'c': parts.push_back(quoted(cstring(m, p))); break;
         case 'p': parts.push_back(quoted(m.read(p + 1, m.read8(p)))); break;
