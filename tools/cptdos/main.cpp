@@ -14,10 +14,12 @@
 
 #include "dos/machine.h"
 #include "dos/script_recorder.h"
+#include "expectation.h"
 #include "image_writers.h"
 
 namespace {
 
+constexpr int kExitDiffers = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitStopped = 3;
 
@@ -35,6 +37,10 @@ constexpr const char* kUsage =
     "  --paper                  in the PNG, lit pixels black on white\n"
     "  --pbm FILE               binary PBM (P4) of the display, a lit pixel a 1 bit\n"
     "  --dump-display FILE      the 65,536 bytes of display memory\n"
+    "  --expect REF             compare the final display with REF (PBM, or PNG read as\n"
+    "                           --png writes it), print a one-line summary\n"
+    "  --diff FILE              with --expect: a PNG of the difference, grey where both\n"
+    "                           are lit, orange where only the output is, blue only REF\n"
     "  --trace                  describe each DOS, BIOS and adapter call on standard error\n"
     "  --dos-free PARAS         make the largest free DOS block PARAS paragraphs once\n"
     "                           the program has loaded the driver\n"
@@ -44,14 +50,15 @@ constexpr const char* kUsage =
     "48h, 49h, 4Ah, 4B03h (load overlay), 4Ch. Files are read from PROGRAM's folder\n"
     "and created in --write-dir. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the\n"
     "adapter switch on int 15h. Anything else stops the program.\n"
-    "exit status: the program's exit code; 2 bad options or program; 3 the program\n"
-    "was stopped (unsupported service, CPU fault, HLT, instruction limit)\n";
+    "exit status: the program's exit code, or 1 when the display differs from --expect;\n"
+    "2 bad options, program or reference; 3 the program was stopped (unsupported\n"
+    "service, CPU fault, HLT, instruction limit)\n";
 
 struct Options {
     std::string program;
     std::vector<std::string> args;
     std::string driver = CPT_DEFAULT_DRIVER;
-    std::string record, png, pbm, dump_display;
+    std::string record, png, pbm, dump_display, expect, diff;
     std::string write_dir = ".";
     uint64_t max_instructions = cpt::dos::kDefaultMaxInstructions;
     std::optional<uint16_t> dos_free;
@@ -89,6 +96,8 @@ Options parse_options(int argc, char** argv) {
         else if (arg == "--png") o.png = value();
         else if (arg == "--pbm") o.pbm = value();
         else if (arg == "--dump-display") o.dump_display = value();
+        else if (arg == "--expect") o.expect = value();
+        else if (arg == "--diff") o.diff = value();
         else if (arg == "--paper") o.paper = true;
         else if (arg == "--trace") o.trace = true;
         else if (arg == "--max-instructions") {
@@ -106,6 +115,7 @@ Options parse_options(int argc, char** argv) {
         }
     }
     if (o.help) return o;
+    if (!o.diff.empty() && o.expect.empty()) throw UsageError{"--diff needs --expect REF"};
     if (i >= argc) throw UsageError{"no program given"};
     o.program = argv[i++];
     for (; i < argc; ++i) o.args.emplace_back(argv[i]);
@@ -150,6 +160,13 @@ int main(int argc, char** argv) {
         std::cerr << "cptdos: --driver " << opt.driver << ": no such file\n";
         return kExitBadInput;
     }
+    std::optional<tools::Expectation> expectation;
+    try {
+        if (!opt.expect.empty()) expectation = tools::load_expectation(opt.expect, opt.diff, opt.paper);
+    } catch (const std::exception& e) {
+        std::cerr << "cptdos: --expect " << e.what() << "\n";
+        return kExitBadInput;
+    }
     std::ofstream record;
     if (!opt.record.empty()) {
         record.open(opt.record, std::ios::binary);
@@ -184,9 +201,11 @@ int main(int argc, char** argv) {
     }
     try {
         const std::span<const uint8_t> display = machine.pc().memory().display();
-        if (!opt.png.empty()) cptdraw::write_png(opt.png, display, opt.paper);
-        if (!opt.pbm.empty()) cptdraw::write_pbm(opt.pbm, display);
-        if (!opt.dump_display.empty()) cptdraw::write_bytes(opt.dump_display, display);
+        if (!opt.png.empty()) tools::write_png(opt.png, display, opt.paper);
+        if (!opt.pbm.empty()) tools::write_pbm(opt.pbm, display);
+        if (!opt.dump_display.empty()) tools::write_bytes(opt.dump_display, display);
+        if (expectation && !tools::check_expectation(*expectation, display, std::cout) && outcome.exited)
+            status = kExitDiffers;
     } catch (const std::exception& e) {
         std::cerr << "cptdos: " << e.what() << "\n";
         return outcome.exited ? 1 : kExitStopped;

@@ -12,6 +12,7 @@
 #include "frame/driver.h"
 #include "frame/driver_image.h"
 #include "host/host.h"
+#include "expectation.h"
 #include "image_writers.h"
 #include "literals.h"
 #include "platform/simulated_pc.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kExitRunError = 1;
+constexpr int kExitDiffers = 1;
 constexpr int kExitBadInput = 2;
 
 constexpr const char* kUsage =
@@ -34,6 +36,10 @@ constexpr const char* kUsage =
     "  --pbm FILE            binary PBM (P4) of the display, a lit pixel a 1 bit\n"
     "  --dump-display FILE   the 65,536 bytes of display memory\n"
     "  --dump-workbuf FILE   the 16,384 bytes of the WorkBuffer (an error when there is none)\n"
+    "  --expect REF          compare the final display with REF (PBM, or PNG read as --png\n"
+    "                        writes it), print a one-line summary; exit status 1 if they differ\n"
+    "  --diff FILE           with --expect: a PNG of the difference, grey where both are lit,\n"
+    "                        orange where only the output is, blue where only REF is\n"
     "  --trace               describe each platform call on standard error\n"
     "  --dos-free PARAS      make the largest free DOS block PARAS paragraphs once the\n"
     "                        driver image is loaded\n"
@@ -45,11 +51,12 @@ constexpr const char* kUsage =
     "  slot N WORD...        slot N with raw words in push order\n"
     "  @load MARKER          load handshake (otherwise the first call loads with A55Ah)\n"
     "  @state  @console  @peek SEG:OFF|display:OFF|workbuf:OFF|zoommap:OFF N\n"
-    "exit status: 0 done, 1 the run failed, 2 bad options or script\n";
+    "exit status: 0 done, 1 the run failed or the display differs from --expect,\n"
+    "2 bad options, script or reference\n";
 
 struct Options {
     std::string script;
-    std::string png, pbm, dump_display, dump_workbuf;
+    std::string png, pbm, dump_display, dump_workbuf, expect, diff;
     bool paper = false;
     bool trace = false;
     std::optional<uint16_t> dos_free;
@@ -93,6 +100,8 @@ Options parse_options(int argc, char** argv, bool& help) {
         else if (arg == "--pbm") o.pbm = value();
         else if (arg == "--dump-display") o.dump_display = value();
         else if (arg == "--dump-workbuf") o.dump_workbuf = value();
+        else if (arg == "--expect") o.expect = value();
+        else if (arg == "--diff") o.diff = value();
         else if (arg == "--paper") flag(o.paper);
         else if (arg == "--trace") flag(o.trace);
         else if (arg == "--dos-free") {
@@ -105,6 +114,7 @@ Options parse_options(int argc, char** argv, bool& help) {
         }
     }
     if (!help && !have_script) throw UsageError{"no script given"};
+    if (!o.diff.empty() && o.expect.empty()) throw UsageError{"--diff needs --expect REF"};
     return o;
 }
 
@@ -149,6 +159,15 @@ int main(int argc, char** argv) {
         return kExitBadInput;
     }
 
+    std::optional<tools::Expectation> expectation;
+    try {
+        if (!opt.expect.empty()) expectation = tools::load_expectation(opt.expect, opt.diff, opt.paper);
+    } catch (const std::exception& e) {
+        std::cerr << "cptdraw: --expect " << e.what() << "\n";
+        return kExitBadInput;
+    }
+
+    bool same = true;
     try {
         platform::SimulatedPc pc;
         host::Host host(pc, frame::build_driver_image());
@@ -166,10 +185,11 @@ int main(int argc, char** argv) {
             return kExitRunError;
         }
         const std::span<const uint8_t> display = pc.memory().display();
-        if (!opt.png.empty()) cptdraw::write_png(opt.png, display, opt.paper);
-        if (!opt.pbm.empty()) cptdraw::write_pbm(opt.pbm, display);
-        if (!opt.dump_display.empty()) cptdraw::write_bytes(opt.dump_display, display);
-        if (!opt.dump_workbuf.empty()) cptdraw::write_bytes(opt.dump_workbuf, workbuf);
+        if (!opt.png.empty()) tools::write_png(opt.png, display, opt.paper);
+        if (!opt.pbm.empty()) tools::write_pbm(opt.pbm, display);
+        if (!opt.dump_display.empty()) tools::write_bytes(opt.dump_display, display);
+        if (!opt.dump_workbuf.empty()) tools::write_bytes(opt.dump_workbuf, workbuf);
+        if (expectation) same = tools::check_expectation(*expectation, display, std::cout);
     } catch (const cptdraw::ScriptError& e) {
         std::cout.flush();
         std::cerr << e.what() << "\n";
@@ -179,5 +199,5 @@ int main(int argc, char** argv) {
         std::cerr << "cptdraw: " << e.what() << "\n";
         return kExitRunError;
     }
-    return 0;
+    return same ? 0 : kExitDiffers;
 }

@@ -7,19 +7,20 @@
 #include <span>
 #include <string>
 
-namespace cpt::cptdraw {
+#include "picture.h"
 
-inline constexpr uint32_t kPictureWidth = 720;
-inline constexpr uint32_t kPictureHeight = 728;
-inline constexpr uint32_t kPictureRowBytes = kPictureWidth / 8;
+namespace cpt::tools {
 
 // display: at least the 728 rows of 90 bytes of DisplayMemory. Lit pixels are
 // white on black, or black on white when paper is set.
 void write_png(const std::string& path, std::span<const uint8_t> display, bool paper);
+
+// rgb: 720 x 728 pixels of three bytes, row by row.
+void write_rgb_png(const std::string& path, std::span<const uint8_t> rgb);
 
 // P4, a lit pixel a 1 bit.
 void write_pbm(const std::string& path, std::span<const uint8_t> display);
 
 void write_bytes(const std::string& path, std::span<const uint8_t> bytes);
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::tools

@@ -6,7 +6,7 @@
 
 #include "image_writers.h"
 
-namespace cpt::cptdraw {
+namespace cpt::tools {
 
 namespace {
 
@@ -24,9 +24,9 @@ void write_all(const std::string& path, std::span<const uint8_t> head, std::span
 void write_pbm(const std::string& path, std::span<const uint8_t> display) {
     const std::string header = "P4\n" + std::to_string(kPictureWidth) + " " + std::to_string(kPictureHeight) + "\n";
     write_all(path, {reinterpret_cast<const uint8_t*>(header.data()), header.size()},
-              display.first(kPictureRowBytes * kPictureHeight));
+              display.first(kPictureBytes));
 }
 
 void write_bytes(const std::string& path, std::span<const uint8_t> bytes) { write_all(path, {}, bytes); }
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::tools
