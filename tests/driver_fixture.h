@@ -52,7 +52,7 @@ protected:
         return host.call(slot.value_or(0), w);
     }
 
-    frame::Driver& driver() { return host.driver(); }
+    driver::Driver& driver() { return host.driver(); }
     std::span<uint8_t> display() { return pc.memory().display(); }
     bool pixel(int x, int y) { return display()[size_t(y * 90 + x / 8)] & (0x80 >> (x & 7)); }
 

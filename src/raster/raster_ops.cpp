@@ -110,8 +110,14 @@ void plot_dot_grid(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step,
 
 template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
-    return {mode, &plot_pixel<Combine>, &solid_line<Combine>, &pattern_line<Combine>, &fill_block<Combine>,
-            &plot_dot_grid<Combine>};
+    return {
+        .mode = mode,
+        .plot_pixel = &plot_pixel<Combine>,
+        .solid_line = &solid_line<Combine>,
+        .pattern_line = &pattern_line<Combine>,
+        .fill_block = &fill_block<Combine>,
+        .plot_dot_grid = &plot_dot_grid<Combine>,
+    };
 }
 
 constexpr RasterOps kOrOps = make_ops<OrCombine>(RasterMode::Or);

@@ -96,9 +96,9 @@ void Runner::call(const Call& c) {
 }
 
 void Runner::print_state() {
-    const frame::Driver& d = host_.driver();
-    const geometry::DrawingState& s = d.state;
-    const geometry::SavedState& v = s.saved_state;
+    const driver::Driver& d = host_.driver();
+    const driver::DrawingState& s = d.state;
+    const driver::SavedState& v = s.saved_state;
     out_ << "state:" << " cursor_x=" << s.cursor_x << " cursor_y=" << s.cursor_y
          << " cursor_shown=" << unsigned(s.cursor_shown) << " crosshair_mode=" << unsigned(s.crosshair_mode)
          << " crosshair_size=" << s.crosshair_size << " colour=" << unsigned(s.colour) << " zoom=" << s.zoom
