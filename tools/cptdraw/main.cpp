@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "frame/driver_image.h"
 #include "host/host.h"
 #include "expectation.h"
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         cptdraw::Runner runner(host, std::cout, opt.trace ? &std::cerr : nullptr);
         runner.run(script);
 
-        const std::span<const uint8_t> workbuf = frame::work_buffer_bytes(host.driver());
+        const std::span<const uint8_t> workbuf = driver::work_buffer(host.driver()).bytes();
         if (!opt.dump_workbuf.empty() && workbuf.empty()) {
             std::cerr << "cptdraw: --dump-workbuf: the driver holds no WorkBuffer at the end of the script\n";
             return kExitRunError;

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "raster/display_memory.h"
+
 namespace cpt::tools {
 
-inline constexpr uint32_t kPictureWidth = 720;
-inline constexpr uint32_t kPictureHeight = 728;
-inline constexpr uint32_t kPictureRowBytes = kPictureWidth / 8;
+inline constexpr uint32_t kPictureWidth = raster::kMaxX + 1;
+inline constexpr uint32_t kPictureHeight = raster::kRows;
+inline constexpr uint32_t kPictureRowBytes = raster::kRowBytes;
 inline constexpr uint32_t kPictureBytes = kPictureRowBytes * kPictureHeight;
 
 struct Picture {
