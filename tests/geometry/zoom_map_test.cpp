@@ -111,7 +111,7 @@ protected:
         window(-20, 30, 79, 129, 100, 200);
         call("move_to", {-20, 30});
     }
-    void plot(int dx, int dy) { geometry::plot_logical_point(driver(), frame::display(driver()), int16_t(dx), int16_t(dy)); }
+    void plot(int dx, int dy) { geometry::plot_logical_point(driver(), driver::display(driver()), int16_t(dx), int16_t(dy)); }
 };
 
 // Relative to the window corner: the four edges are 0 and 99 units away.

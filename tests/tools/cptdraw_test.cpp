@@ -231,6 +231,9 @@ TEST_F(CptdrawTest, BadLineStopsBeforeAnythingRunsWithFileAndLine) {
         {"plot_points 3 [1,2,3]", "odd count"},
         {"draw_bitmap bytes:123 0 0 0 0 0 0 0", "odd number of hex digits"},
         {"slot 52", "slot number must be 0..51"},
+        {"slot 44 1 2 3", "slot 44 takes 4 words, 3 given"},
+        {"slot 8", "slot 8 takes 1 word, 0 given"},
+        {"slot 4 0", "slot 4 takes 0 words, 1 given"},
         {"@show", "unknown directive '@show'"},
         {"@peek display:0", "usage: @peek WHERE N"},
     };

@@ -7,11 +7,13 @@
 #include <ostream>
 #include <span>
 
+#include "raster/display_memory.h"
+
 namespace cpt::tools {
 
-inline constexpr uint32_t kPictureWidth = 720;
-inline constexpr uint32_t kPictureHeight = 728;
-inline constexpr uint32_t kPictureRowBytes = kPictureWidth / 8;
+inline constexpr uint32_t kPictureWidth = raster::kMaxX + 1;
+inline constexpr uint32_t kPictureHeight = raster::kRows;
+inline constexpr uint32_t kPictureRowBytes = raster::kRowBytes;
 
 // display: at least the 728 rows of 90 bytes of DisplayMemory. Lit pixels are
 // white on black, or black on white when paper is set. Throws

@@ -7,7 +7,8 @@
 
 #include "command_line.h"
 #include "display_outputs.h"
-#include "frame/driver.h"
+#include "driver/driver.h"
+#include "driver/work_buffer.h"
 #include "frame/driver_image.h"
 #include "host/host.h"
 #include "image_writers.h"
@@ -86,7 +87,7 @@ int run_cptdraw(int argc, char** argv) {
         return tools::kExitFailed;
     }
 
-    const std::span<const uint8_t> workbuf = frame::work_buffer_bytes(host.driver());
+    const std::span<const uint8_t> workbuf = driver::work_buffer(host.driver()).bytes();
     if (workbuf_out && workbuf.empty()) {
         std::cerr << "cptdraw: --dump-workbuf: the driver holds no WorkBuffer at the end of the script\n";
         return tools::kExitFailed;
