@@ -329,7 +329,7 @@ TEST_F(CptdrawTest, HelpAndUsageErrors) {
                                    "a.cpt b.cpt"}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("usage: cptdraw"), std::string::npos) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("Try 'cptdraw --help'"), std::string::npos) << args << "\n" << r.err;
     }
     EXPECT_EQ(run("'" + file("missing.cpt") + "'").status, 2);
 }

@@ -40,11 +40,11 @@ TEST_F(ExpectOption, SameDifferentAndRefusedReferences) {
     write("small.pbm", "P4\n8 1\n\xff");
     r = run(cptdraw("--expect small.pbm --pbm never.pbm " + drawn));
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "cptdraw: --expect small.pbm: is 8 x 1, not 720 x 728\n");
+    EXPECT_EQ(r.err, "cptdraw: small.pbm: is 8 x 1, not 720 x 728\n");
     EXPECT_EQ(file_text(path("never.pbm")), "") << "nothing runs with a bad reference";
     r = run(cptdraw("--diff d.png " + drawn));
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--diff needs --expect"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'--diff' does nothing without '--expect'"), std::string::npos) << r.err;
 }
 
 TEST_F(ExpectOption, DosProgramsAreComparedTheSameWay) {

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,22 @@ std::vector<uint8_t> fixture() {
     return bits;
 }
 
+std::string pbm(const std::vector<uint8_t>& bits) {
+    std::ostringstream out;
+    tools::write_pbm(out, bits);
+    return out.str();
+}
+
 class PictureFiles : public ToolProcessTest {};
 
 TEST_F(PictureFiles, WrittenPicturesReadBackAsTheyWereDrawn) {
     const std::vector<uint8_t> bits = fixture();
-    tools::write_pbm(path("p4.pbm"), bits);
-    tools::write_png(path("white.png"), bits, false);
-    tools::write_png(path("paper.png"), bits, true);
+    std::ofstream(path("p4.pbm"), std::ios::binary) << pbm(bits);
+    {
+        std::ofstream white(path("white.png"), std::ios::binary), paper(path("paper.png"), std::ios::binary);
+        tools::write_png(white, bits, false);
+        tools::write_png(paper, bits, true);
+    }
     std::string p1 = "P1\n# a comment\n720 728\n";
     for (uint32_t i = 0; i < kPictureWidth * kPictureHeight; ++i)
         p1 += (bits[i / 8] & (0x80 >> (i % 8))) ? "1" : (i % 70 == 0 ? "0\n" : "0 ");
@@ -51,8 +61,7 @@ TEST_F(PictureFiles, WrittenPicturesReadBackAsTheyWereDrawn) {
 
 TEST_F(PictureFiles, RefusesWhatIsNoPictureOfTheDisplay) {
     const std::vector<uint8_t> bits = fixture();
-    tools::write_pbm(path("full.pbm"), bits);
-    const std::string full = file_text(path("full.pbm"));
+    const std::string full = pbm(bits);
     struct Case {
         std::string name, content, message;
     };
@@ -102,7 +111,10 @@ TEST_F(PictureFiles, DifferencePictureColoursEachKindOfPixel) {
     light(b, 10, 10);  // both
     light(a, 11, 10);  // first only
     light(b, 12, 10);  // second only
-    tools::write_diff_png(path("d.png"), a, b);
+    {
+        std::ofstream out(path("d.png"), std::ios::binary);
+        tools::write_diff_png(out, a, b);
+    }
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "raster/display_memory.h"
+#include "image_writers.h"
 
 namespace cpt::tools {
 
-inline constexpr uint32_t kPictureWidth = raster::kMaxX + 1;
-inline constexpr uint32_t kPictureHeight = raster::kRows;
-inline constexpr uint32_t kPictureRowBytes = raster::kRowBytes;
 inline constexpr uint32_t kPictureBytes = kPictureRowBytes * kPictureHeight;
 
 struct Picture {
@@ -26,7 +23,7 @@ Picture picture_of(std::span<const uint8_t> display);
 
 // A PBM (P1 or P4, a 1 bit lit) or a PNG of any colour type, lit where it is
 // brighter than mid-grey (darker when paper is set, as `--paper` writes it).
-// Throws std::runtime_error "PATH: reason", also for a size other than 720 x 728.
+// Throws InputError naming the path, also for a size other than 720 x 728.
 Picture read_picture(const std::string& path, bool paper);
 
 }  // namespace cpt::tools

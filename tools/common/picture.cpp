@@ -10,6 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tool_main.h"
+
 namespace cpt::tools {
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 constexpr uint8_t kMidGrey = 128;
 constexpr uint64_t kLargestSide = 1'000'000;
 
-[[noreturn]] void fail(const std::string& path, const std::string& why) { throw std::runtime_error(path + ": " + why); }
+[[noreturn]] void fail(const std::string& path, const std::string& why) { throw InputError(path, why); }
 
 void check_size(const std::string& path, uint64_t width, uint64_t height) {
     if (width != kPictureWidth || height != kPictureHeight)

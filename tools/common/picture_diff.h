@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -34,6 +35,6 @@ struct Rgb {
 inline constexpr Rgb kBothLit{160, 160, 160};
 inline constexpr Rgb kOnlyFirst{255, 140, 0};   // orange
 inline constexpr Rgb kOnlySecond{0, 150, 255};  // blue
-void write_diff_png(const std::string& path, std::span<const uint8_t> first, std::span<const uint8_t> second);
+void write_diff_png(std::ostream& out, std::span<const uint8_t> first, std::span<const uint8_t> second);
 
 }  // namespace cpt::tools

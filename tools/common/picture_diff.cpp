@@ -40,8 +40,7 @@ std::string describe_box(const PictureDiff& d) {
            std::to_string(b.y0) + ")-(" + std::to_string(b.x1) + "," + std::to_string(b.y1) + ")";
 }
 
-void write_diff_png(const std::string& path, std::span<const uint8_t> first, std::span<const uint8_t> second) {
-    constexpr uint32_t kRgbBytes = 3;
+void write_diff_png(std::ostream& out, std::span<const uint8_t> first, std::span<const uint8_t> second) {
     std::vector<uint8_t> rgb(size_t(kPictureWidth) * kPictureHeight * kRgbBytes);
     for (uint32_t i = 0; i < kPictureWidth * kPictureHeight; ++i) {
         const uint8_t bit = uint8_t(0x80 >> (i % 8));
@@ -53,7 +52,7 @@ void write_diff_png(const std::string& path, std::span<const uint8_t> first, std
         px[1] = c.g;
         px[2] = c.b;
     }
-    write_rgb_png(path, rgb);
+    write_rgb_png(out, rgb);
 }
 
 }  // namespace cpt::tools

@@ -1,9 +1,7 @@
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -26,16 +24,21 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
-// Writes rows of row_bytes each as a PNG of the picture's size.
-void write_rows(const std::string& path, const uint8_t* rows, uint32_t row_bytes, int bit_depth, int colour_type) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) throw std::runtime_error(path + ": cannot write: " + std::strerror(errno));
+void on_png_write(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::ostream*>(png_get_io_ptr(png))->write(reinterpret_cast<const char*>(data),
+                                                           std::streamsize(length));
+}
+
+void on_png_flush(png_structp) {}
+
+// Writes 728 rows of row_bytes each as a PNG of the picture's size.
+void write_rows(std::ostream& out, const uint8_t* rows, uint32_t row_bytes, int bit_depth, int colour_type) {
     PngFailure failure;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &out, on_png_write, on_png_flush);
         png_set_IHDR(png, info, kPictureWidth, kPictureHeight, bit_depth, colour_type, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -45,28 +48,23 @@ void write_rows(const std::string& path, const uint8_t* rows, uint32_t row_bytes
         ok = false;
     }
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const int saved_errno = errno;
-    std::fclose(file);
     if (!ok)
-        throw std::runtime_error(path + ": cannot write PNG: " +
+        throw std::runtime_error(std::string("cannot write PNG: ") +
                                  (failure.message[0] ? failure.message : "libpng could not start"));
-    if (!flushed) throw std::runtime_error(path + ": cannot write: " + std::strerror(saved_errno));
 }
 
 }  // namespace
 
 // A one-bit greyscale PNG: 1 is white, so a display row is a PNG row as is,
 // and paper only complements it.
-void write_png(const std::string& path, std::span<const uint8_t> display, bool paper) {
-    std::vector<uint8_t> rows(kPictureBytes);
+void write_png(std::ostream& out, std::span<const uint8_t> display, bool paper) {
+    std::vector<uint8_t> rows(kPictureRowBytes * kPictureHeight);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = paper ? uint8_t(~display[i]) : display[i];
-    write_rows(path, rows.data(), kPictureRowBytes, 1, PNG_COLOR_TYPE_GRAY);
+    write_rows(out, rows.data(), kPictureRowBytes, 1, PNG_COLOR_TYPE_GRAY);
 }
 
-void write_rgb_png(const std::string& path, std::span<const uint8_t> rgb) {
-    constexpr uint32_t kRgbBytes = 3;
-    write_rows(path, rgb.data(), kPictureWidth * kRgbBytes, 8, PNG_COLOR_TYPE_RGB);
+void write_rgb_png(std::ostream& out, std::span<const uint8_t> rgb) {
+    write_rows(out, rgb.data(), kPictureWidth * kRgbBytes, 8, PNG_COLOR_TYPE_RGB);
 }
 
 }  // namespace cpt::tools
