@@ -15,9 +15,11 @@
 #include "image_writers.h"
 #include "input_file.h"
 #include "output_files.h"
+#include "pixel_watch.h"
 #include "platform/simulated_pc.h"
 #include "runner.h"
 #include "script.h"
+#include "script_steps.h"
 #include "tool_main.h"
 
 namespace {
@@ -46,8 +48,13 @@ int run_cptdraw(int argc, char** argv) {
     bool trace = false;
     std::optional<uint16_t> dos_free;
     tools::Expectation expectation;
+    inspect::PixelWatch watch;
     pictures.declare(cli);
     expectation.declare(cli);
+    cli.value("--why", "X,Y",
+              "list every call that changed the pixel at (X, Y), before and after,\n"
+              "in which raster mode, then its final value (may be given again)",
+              [&](const std::string& v) { watch.add(inspect::parse_pixel("--why", v)); });
     cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
               dump_workbuf)
         .flag("--trace", "describe each platform call on standard error", trace)
@@ -69,8 +76,9 @@ int run_cptdraw(int argc, char** argv) {
     std::ostream& results = files.to_stdout() ? std::cerr : std::cout;
 
     cptdraw::Script script;
+    const std::string text = tools::read_text_input(path);
     try {
-        script = cptdraw::parse_script(tools::read_text_input(path), tools::shown_name(path));
+        script = cptdraw::parse_script(text, tools::shown_name(path));
     } catch (const cptdraw::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return tools::kExitBadInput;
@@ -85,7 +93,16 @@ int run_cptdraw(int argc, char** argv) {
     }
     try {
         cptdraw::Runner runner(host, results, trace ? &std::cerr : nullptr);
-        runner.run(script);
+        if (watch.empty()) {
+            runner.run(script);
+        } else {
+            const inspect::ScriptSource source(text);
+            for (const cptdraw::Step& s : script.steps) {
+                watch.before(pc.memory().display(), host.driver().raster->mode);
+                runner.run_step(script, s);
+                watch.after(pc.memory().display(), [&] { return source.label(s.line); });
+            }
+        }
     } catch (const cptdraw::ScriptError& e) {
         results.flush();
         std::cerr << e.what() << "\n";
@@ -99,6 +116,7 @@ int run_cptdraw(int argc, char** argv) {
     }
     pictures.write(pc.memory().display());
     if (workbuf_out) tools::write_bytes(*workbuf_out, workbuf);
+    watch.report(results, pc.memory().display());
     const bool same = !expectation.asked() || expectation.check(pc.memory().display(), results);
     results.flush();
     files.commit();
