@@ -14,11 +14,13 @@
 #include "display_outputs.h"
 #include "dos/machine.h"
 #include "expectation.h"
-#include "dos/script_recorder.h"
+#include "call_observer.h"
 #include "host/driver_check.h"
 #include "host/mz_image.h"
 #include "input_file.h"
 #include "output_files.h"
+#include "pixel_watch.h"
+#include "viewer_page.h"
 #include "tool_main.h"
 
 namespace {
@@ -57,6 +59,8 @@ int run_cptdos(int argc, char** argv) {
     bool trace = false;
     tools::DisplayOutputs pictures;
     tools::Expectation expectation;
+    inspect::PixelWatch watch;
+    std::string view;
     cli.value("--driver", "FILE", "the file offered as CPT9000.DRV (default: the one shipped\nbeside cptdos)", driver)
         .value("--max-instructions", "N",
                "stop the program after N instructions (default " + std::to_string(max_instructions) + ")",
@@ -67,6 +71,12 @@ int run_cptdos(int argc, char** argv) {
         .value("--write-dir", "DIR", "where the program's created files go (default: .)", write_dir);
     pictures.declare(cli);
     expectation.declare(cli);
+    cli.value("--why", "X,Y",
+              "list every driver call that changed the pixel at (X, Y), before\n"
+              "and after, in which raster mode, then its final value (may be\n"
+              "given again)",
+              [&](const std::string& v) { watch.add(inspect::parse_pixel("--why", v)); })
+        .value("--view", "OUT.html", "a page that steps through the program's driver calls (as cptview)", view);
     cli.flag("--trace", "describe each DOS, BIOS and adapter call on standard error", trace)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
@@ -95,6 +105,7 @@ int run_cptdos(int argc, char** argv) {
 
     tools::OutputFiles files;
     std::ostream* record_out = record.empty() ? nullptr : &files.add(record);
+    std::ostream* view_out = view.empty() ? nullptr : &files.add(view);
     pictures.open(files);
     expectation.open(files, pictures.paper());
     const std::vector<uint8_t> program = tools::read_input(program_file);
@@ -106,11 +117,8 @@ int run_cptdos(int argc, char** argv) {
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
     dos::Machine machine(dos::DosFiles(program_path.parent_path(), driver, write_dir), mo);
-    std::optional<dos::ScriptRecorder> recorder;
-    if (record_out) {
-        recorder.emplace(*record_out);
-        machine.set_listener(&*recorder);
-    }
+    cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
+    if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
     try {
         machine.load(program, dos_path(program_path), program_args);
     } catch (const dos::ProgramError& e) {
@@ -126,6 +134,8 @@ int run_cptdos(int argc, char** argv) {
     }
     // The display at a stop is still what the program drew: it is written as well.
     pictures.write(machine.pc().memory().display());
+    watch.report(*mo.console, machine.pc().memory().display());
+    if (view_out) inspect::write_viewer_page(*view_out, *observer.run(), tools::shown_name(program_file));
     if (expectation.asked() && !expectation.check(machine.pc().memory().display(), *mo.console) && outcome.exited)
         status = tools::kExitFailed;
     files.commit();
