@@ -195,7 +195,7 @@ TEST_F(ToolConventions, DashIsStandardInputAndStandardOutput) {
 TEST_F(ToolConventions, FilesAreWrittenAllOrNone) {
     std::ofstream(dir / "ok.png") << "old";
     fs::permissions(dir / "ok.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    for (const std::string command : {std::string(CPTDRAW_PATH) + " --png ok.png --pbm /dev/full zoom.cpt",
+    for (const std::string& command : {std::string(CPTDRAW_PATH) + " --png ok.png --pbm /dev/full zoom.cpt",
                                       std::string(CPTDOS_PATH) + " --png ok.png --dump-display /dev/full " + kDos +
                                           "/LOADINFO.COM"}) {
         SCOPED_TRACE(command);
