@@ -1,23 +1,23 @@
-// cptcom: turns a cptdraw script into a DOS .COM host program that makes the
-// same driver calls through the far-call path (run it with cptdos).
-#include <spawn.h>
-#include <sys/wait.h>
+// cptcom: turns a cptdraw script into a DOS program that makes the same
+// driver calls through the far-call path (run it with cptdos).
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "com_source.h"
+#include "call_stream.h"
+#include "dos_program.h"
 #include "script.h"
-
-extern char** environ;
 
 namespace {
 
@@ -25,38 +25,50 @@ constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
 
 constexpr const char* kUsage =
-    "usage: cptcom [--asm FILE] SCRIPT OUT.COM\n"
-    "Writes OUT.COM, a DOS program that loads CPT9000.DRV, makes SCRIPT's calls and\n"
+    "usage: cptcom SCRIPT OUT\n"
+    "Writes OUT, a DOS program that loads CPT9000.DRV, makes SCRIPT's calls and\n"
     "prints each result and out-value as cptdraw does. @state, @peek and @console\n"
-    "are left out. --asm keeps the nasm source in FILE.\n";
+    "are left out. OUT is a .COM while the calls fit in one, otherwise (and always\n"
+    "when OUT ends in .EXE) an MZ .EXE that reads its calls from its own file, so\n"
+    "a script may have any number of calls. DOS runs either by its contents.\n"
+    "Nothing is written when cptcom fails.\n";
 
-int run_nasm(const std::string& source, const std::string& out) {
-    std::vector<std::string> args{CPT_NASM, "-f", "bin", "-I", CPT_DOS_INCLUDE, "-o", out, source};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, CPT_NASM, nullptr, nullptr, argv.data(), environ) != 0) {
-        std::cerr << "cptcom: cannot run " << CPT_NASM << ": " << std::strerror(errno) << "\n";
-        return -1;
+bool names_exe(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".exe";
+}
+
+// Writes the file whole or not at all: into a new file beside it, renamed over it once complete.
+bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int saved = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    const int failed = ok ? errno : saved;
+    ::unlink(temp.c_str());
+    errno = failed;
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string asm_path;
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kUsage;
         return 0;
-    }
-    if (args.size() >= 2 && args[0] == "--asm") {
-        asm_path = args[1];
-        args.erase(args.begin(), args.begin() + 2);
     }
     if (args.size() != 2) {
         std::cerr << kUsage;
@@ -70,29 +82,22 @@ int main(int argc, char** argv) {
         return kExitBadInput;
     }
     const std::string text{std::istreambuf_iterator<char>(in), {}};
-    cpt::cptdraw::Script script;
+    std::vector<uint8_t> program;
     try {
-        script = cpt::cptdraw::parse_script(text, script_path);
+        const cpt::cptdraw::Script script = cpt::cptdraw::parse_script(text, script_path);
+        const cpt::cptcom::CallStream calls = cpt::cptcom::encode_calls(script);
+        const cpt::cptcom::ProgramForm form =
+            names_exe(out) ? cpt::cptcom::ProgramForm::Exe : cpt::cptcom::program_form(calls);
+        program = cpt::cptcom::dos_program(calls, form);
     } catch (const cpt::cptdraw::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return kExitBadInput;
+    } catch (const cpt::cptcom::ProgramError& e) {
+        std::cerr << script_path << ":" << e.line() << ": " << e.what() << "\n";
+        return kExitBadInput;
     }
-
-    const bool keep = !asm_path.empty();
-    if (!keep) asm_path = out + ".asm";
-    {
-        std::ofstream src(asm_path, std::ios::binary);
-        src << cpt::cptcom::com_source(script);
-        if (!src) {
-            std::cerr << "cptcom: " << asm_path << ": cannot write: " << std::strerror(errno) << "\n";
-            return kExitFailed;
-        }
-    }
-    const int status = run_nasm(asm_path, out);
-    if (!keep) std::filesystem::remove(asm_path);
-    if (status != 0) {
-        std::cerr << "cptcom: nasm failed on the program made from " << script_path
-                  << " (too much data for one .COM segment?)\n";
+    if (!write_whole(out, program)) {
+        std::cerr << "cptcom: " << out << ": cannot write: " << std::strerror(errno) << "\n";
         return kExitFailed;
     }
     return 0;
