@@ -210,7 +210,7 @@ std::vector<ByteWrite> merged_writes(const std::vector<Line>& lines) {
     return out;
 }
 
-void BM_solid_lines(benchmark::State& state, LineSet kind) {
+void BM_solid_line_set(benchmark::State& state, LineSet kind) {
     OpenDriver o;
     const std::vector<Line> lines = line_set(kind);
     const raster::RasterOps& ops = *o.driver().raster;
@@ -221,7 +221,7 @@ void BM_solid_lines(benchmark::State& state, LineSet kind) {
     }
 }
 
-void BM_solid_lines_reference(benchmark::State& state, LineSet kind) {
+void BM_solid_line_set_reference(benchmark::State& state, LineSet kind) {
     OpenDriver o;
     const std::vector<Line> lines = line_set(kind);
     const std::vector<ByteWrite> writes = merged_writes(lines);
@@ -306,12 +306,12 @@ BENCHMARK_CAPTURE(BM_pattern_line, shallow, kPattern);
 BENCHMARK_CAPTURE(BM_pattern_line_reference, shallow, kPattern);
 BENCHMARK_CAPTURE(BM_pattern_line, steep, kSteep);
 BENCHMARK_CAPTURE(BM_pattern_line_reference, steep, kSteep);
-BENCHMARK_CAPTURE(BM_solid_lines, long_shallow, LineSet::LongShallow);
-BENCHMARK_CAPTURE(BM_solid_lines_reference, long_shallow, LineSet::LongShallow);
-BENCHMARK_CAPTURE(BM_solid_lines, long_up_to_diagonal, LineSet::LongUpToDiagonal);
-BENCHMARK_CAPTURE(BM_solid_lines_reference, long_up_to_diagonal, LineSet::LongUpToDiagonal);
-BENCHMARK_CAPTURE(BM_solid_lines, short, LineSet::Short);
-BENCHMARK_CAPTURE(BM_solid_lines_reference, short, LineSet::Short);
+BENCHMARK_CAPTURE(BM_solid_line_set, long_shallow, LineSet::LongShallow);
+BENCHMARK_CAPTURE(BM_solid_line_set_reference, long_shallow, LineSet::LongShallow);
+BENCHMARK_CAPTURE(BM_solid_line_set, long_up_to_diagonal, LineSet::LongUpToDiagonal);
+BENCHMARK_CAPTURE(BM_solid_line_set_reference, long_up_to_diagonal, LineSet::LongUpToDiagonal);
+BENCHMARK_CAPTURE(BM_solid_line_set, short, LineSet::Short);
+BENCHMARK_CAPTURE(BM_solid_line_set_reference, short, LineSet::Short);
 BENCHMARK(BM_save_restore_area);
 BENCHMARK(BM_save_restore_area_reference);
 BENCHMARK(BM_read_rows);
