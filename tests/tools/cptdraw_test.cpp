@@ -38,7 +38,6 @@ class CptdrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        // The process id keeps two test runs on one machine out of each other's files.
         dir = fs::path(::testing::TempDir()) / ("cptdraw_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -331,7 +330,7 @@ TEST_F(CptdrawTest, HelpAndUsageErrors) {
                                    "a.cpt b.cpt"}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("usage: cptdraw"), std::string::npos) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("Try 'cptdraw --help'"), std::string::npos) << args << "\n" << r.err;
     }
     EXPECT_EQ(run("'" + file("missing.cpt") + "'").status, 2);
 }
