@@ -1,7 +1,7 @@
 // The mode-following primitives, instantiated once for OR and once for XOR.
 //
 //   plot_pixel            one BitMask byte
-//   solid_line            horizontal (span) | vertical | line walk, every pixel
+//   solid_line            horizontal (span) | vertical | shallow: a span per row | line walk, every pixel
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
@@ -21,6 +21,11 @@
 namespace cpt::raster {
 
 namespace {
+
+// The shortest average run along x for which a row's pixels go as one span:
+// below it, a span's masks cost more than the pixels they save.
+constexpr uint16_t kRunLength = 4;
+constexpr uint16_t kMinRunLine = 16;
 
 template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
@@ -57,7 +62,16 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         }
         return;
     }
-    // Diagonal, shallow and steep: every pixel, one BitMask combine each.
+    // A line at least kRunLength times as long as it rises goes a row at a
+    // time, each row's run one span; any other line pixel by pixel.
+    const uint16_t adx = x1 <= x2 ? uint16_t(x2 - x1) : uint16_t(x1 - x2);
+    const uint16_t ady = y1 <= y2 ? uint16_t(y2 - y1) : uint16_t(y1 - y2);
+    if (adx >= kRunLength * ady && adx >= kMinRunLine) {
+        walk_shallow_runs(x1, y1, x2, y2, [display](uint16_t xa, uint16_t xb, uint16_t y) {
+            write_span<Combine>(display, screen_address(xa, y).offset, xa, xb);
+        });
+        return;
+    }
     walk_pairs<2>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
 }
 
