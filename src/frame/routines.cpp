@@ -13,6 +13,7 @@
 #include "geometry/state_entries.h"
 #include "raster/area_entries.h"
 #include "raster/mode_entries.h"
+#include "shapes/thick_arc.h"
 #include "geometry/rect_entries.h"
 #include "text/bitmap_text.h"
 #include "text/identity_line.h"
@@ -57,7 +58,7 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_UNBUILT(set_cursor_style),
     CPT_ENTRY(geometry, save_state),
     CPT_ENTRY(geometry, restore_state),
-    CPT_UNBUILT(thick_arc),
+    CPT_ENTRY(shapes, thick_arc),
     CPT_ENTRY(geometry, reserved_entry),
     CPT_ENTRY(geometry, bus_line),
     CPT_ENTRY(geometry, bus_line_rel),
