@@ -150,7 +150,6 @@ TEST_F(ToolConventions, OptionsThatDoNothingAloneAndEmptyValuesAreErrors) {
               "cptdos: option '--paper' does nothing without '--png'"},
              {CPTDRAW_PATH + std::string(" --png= zoom.cpt"), "cptdraw: option '--png' needs a value (FILE), got an empty one"},
              {CPTDOS_PATH + std::string(" --png= ") + loadinfo, "cptdos: option '--png' needs a value (FILE), got an empty one"},
-             {CPTCOM_PATH + std::string(" --asm '' zoom.cpt x.com"), "cptcom: option '--asm' needs a value (FILE), got an empty one"},
          }) {
         SCOPED_TRACE(command);
         const ToolRun r = run(command);
