@@ -14,21 +14,12 @@
 #include <vector>
 
 #include "frame/driver_image.h"
+#include "tools/tool_run.h"
 
 namespace cpt::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
 
 struct Tool {
     std::string name, path;
