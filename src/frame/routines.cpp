@@ -14,6 +14,8 @@
 #include "raster/area_entries.h"
 #include "raster/mode_entries.h"
 #include "geometry/rect_entries.h"
+#include "text/cursor_entries.h"
+#include "text/draw_bitmap.h"
 
 namespace cpt::frame {
 
@@ -50,8 +52,8 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, set_zoom),
     CPT_ENTRY(geometry, set_clip),
     CPT_ENTRY(geometry, set_origin),
-    CPT_UNBUILT(place_cursor),
-    CPT_UNBUILT(set_cursor_style),
+    CPT_ENTRY(text, place_cursor),
+    CPT_ENTRY(text, set_cursor_style),
     CPT_ENTRY(geometry, save_state),
     CPT_ENTRY(geometry, restore_state),
     CPT_UNBUILT(thick_arc),
@@ -69,7 +71,7 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, line_rel),
     CPT_ENTRY(geometry, move_to),
     CPT_ENTRY(geometry, move_rel),
-    CPT_UNBUILT(draw_bitmap),
+    CPT_ENTRY(text, draw_bitmap),
     CPT_UNBUILT(text_cstr),
     CPT_UNBUILT(text_cstr_rel),
     CPT_UNBUILT(text_cstr_sized),

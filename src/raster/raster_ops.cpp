@@ -5,6 +5,7 @@
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
+//   blit_rows             each source byte, split across two display bytes when unaligned
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -14,6 +15,7 @@
 #include <array>
 #include <utility>
 
+#include "raster/blit_rows.h"
 #include "raster/combine.h"
 #include "raster/line_walk.h"
 #include "raster/span.h"
@@ -117,6 +119,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .pattern_line = &pattern_line<Combine>,
         .fill_block = &fill_block<Combine>,
         .plot_dot_grid = &plot_dot_grid<Combine>,
+        .blit_rows = &blit_rows<Combine>,
     };
 }
 

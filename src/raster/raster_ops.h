@@ -26,6 +26,9 @@ struct RasterOps {
     // step pixels apart on both axes; each dot one BitMask combine.
     // step >= 1, x + (nx - 1) * step <= kMaxX, y + (ny - 1) * step <= kMaxY.
     void (*plot_dot_grid)(DisplayMemory, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny);
+    // The bitmap row writer: rows of bytes source bytes (back to back), each
+    // source byte combined at its pixel position, the first at (sx, sy).
+    void (*blit_rows)(DisplayMemory, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx, uint16_t sy);
 };
 
 const RasterOps& raster_ops(RasterMode mode);
