@@ -4,6 +4,8 @@
 #include <array>
 #include <cassert>
 
+#include "raster/display_memory.h"
+
 namespace cpt::frame {
 
 namespace {
@@ -108,9 +110,9 @@ std::vector<uint8_t> build_driver_image() {
             put_thunk(image, routine_offset({false, slot}), kEntryTable[size_t(slot)].arg_bytes);
     // Data segment: the geometry constants and the capability value.
     const size_t k = size_t(constants) * 16;
-    put16(image, k + 0, 719);
-    put16(image, k + 2, 727);
-    put16(image, k + 4, 728);
+    put16(image, k + 0, raster::kMaxX);
+    put16(image, k + 2, raster::kMaxY);
+    put16(image, k + 4, raster::kRows);
     put16(image, k + kCapabilityOffset, kCapability);
 
     // The MZ header: 512 bytes, relocations for the three segment words.

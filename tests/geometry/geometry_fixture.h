@@ -14,11 +14,10 @@
 
 #include "driver_fixture.h"
 #include "raster/raster_ops.h"
+#include "support/pictures.h"
 #include "support/recording_raster.h"
 
 namespace cpt::test {
-
-using Pixels = std::set<std::pair<int, int>>;
 
 class GeometryTest : public DriverTest {
 protected:
@@ -35,14 +34,7 @@ protected:
     }
     static std::vector<PrimCall>& log() { return raster_log(); }
 
-    Pixels lit() {
-        Pixels p;
-        const std::span<uint8_t> d = display();
-        for (int y = 0; y < 728; ++y)
-            for (int x = 0; x < 720; ++x)
-                if (d[size_t(y * 90 + x / 8)] & (0x80 >> (x & 7))) p.insert({x, y});
-        return p;
-    }
+    Pixels lit() { return lit_pixels(display()); }
 
     // The pixels a primitive draws on its own, on a cleared display (which it leaves cleared).
     Pixels drawn_by(void (*prim)(raster::DisplayMemory, uint16_t, uint16_t, uint16_t, uint16_t), int x1, int y1,

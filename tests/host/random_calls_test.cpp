@@ -61,6 +61,9 @@ protected:
 TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
     std::mt19937 rng(GetParam());
     const platform::FarPtr scratch = host.reserve(kScratchBytes);
+    // Random bytes, so that strings, point lists and bitmaps found there are
+    // of every length and content, not all empty.
+    for (uint16_t i = 0; i < kScratchBytes; ++i) pc.memory().write8(scratch + i, uint8_t(rng()));
     const std::vector<std::pair<uint32_t, uint32_t>> guarded = protected_ranges(scratch);
     const std::vector<uint8_t> before(pc.memory().all().begin(), pc.memory().all().end());
 
@@ -78,8 +81,9 @@ TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
             }
         }
         ASSERT_NO_THROW(host.call(slot, words)) << "seed " << GetParam() << " call " << i << " " << e.name;
-        if (i % kCheckEvery == 0 || i == kCallsPerSeed - 1)
+        if (i % kCheckEvery == 0 || i == kCallsPerSeed - 1) {
             ASSERT_TRUE(untouched(guarded, before)) << "seed " << GetParam() << ", by one of the calls up to " << i;
+        }
     }
     // The chain is still whole.
     EXPECT_FALSE(pc.dos().blocks().empty());
@@ -138,12 +142,14 @@ TEST_P(RandomCalls, BitmapsAndCursorsNearTheirLimits) {
         }
         const int slot = *frame::slot_by_name(name);
         ASSERT_NO_THROW(host.call(slot, w)) << "seed " << GetParam() << " call " << i << " " << name;
-        if (i % kCheckEvery == 0 || i == kCallsPerSeed - 1)
+        if (i % kCheckEvery == 0 || i == kCallsPerSeed - 1) {
             ASSERT_TRUE(untouched(guarded, before)) << "seed " << GetParam() << ", by one of the calls up to " << i;
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomCalls, ::testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomCalls, ::testing::Range(1u, 9u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace cpt::test

@@ -95,7 +95,9 @@ TEST_F(Cursor, ArrowPlacedTestedAndTakenOff) {
             place(1, c.x, c.y);
             expect_only_display_changed(before, c.rows ? with_arrow(c.sx, c.sy, c.rows) : background);
             EXPECT_EQ(driver().state.cursor_shown, c.rows ? 1 : 0);
-            if (c.rows) EXPECT_EQ(driver().cursor_save_under.width, c.sx % 8 ? 2 : 1);
+            if (c.rows) {
+                EXPECT_EQ(driver().cursor_save_under.width, c.sx % 8 ? 2 : 1);
+            }
             place(0, c.x, c.y);
             expect_display(background);
             EXPECT_EQ(driver().state.cursor_shown, 0);

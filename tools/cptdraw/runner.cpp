@@ -9,12 +9,6 @@
 
 namespace cpt::cptdraw {
 
-namespace {
-
-std::string far_text(platform::FarPtr p) { return hex4(p.segment) + ":" + hex4(p.offset); }
-
-}  // namespace
-
 Runner::Runner(host::Host& host, std::ostream& out, std::ostream* trace)
     : host_(host), out_(out), trace_(trace), traced_(host.pc().calls().size()) {}
 
@@ -79,7 +73,7 @@ void Runner::call(const Call& c) {
     case frame::ResultKind::None: break;
     case frame::ResultKind::Word: out_ << " result=" << r.ax; break;
     case frame::ResultKind::Byte: out_ << " result=" << unsigned(r.al()); break;
-    case frame::ResultKind::FarPointer: out_ << " result=" << far_text(r.far_pointer()); break;
+    case frame::ResultKind::FarPointer: out_ << " result=" << platform::to_string(r.far_pointer()); break;
     }
     size_t out_index = 0;
     for (const Argument& a : c.args) {
@@ -131,7 +125,7 @@ void Runner::peek(const PeekDirective& p) {
         break;
     }
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string line = "peek " + far_text(at) + ":";
+    std::string line = "peek " + platform::to_string(at) + ":";
     for (uint8_t b : host_.pc().memory().read(at, p.count)) {
         line += ' ';
         line += kDigits[b >> 4];
