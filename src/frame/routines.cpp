@@ -16,6 +16,8 @@
 #include "shapes/thick_arc.h"
 #include "geometry/rect_entries.h"
 #include "text/bitmap_text.h"
+#include "text/cursor_entries.h"
+#include "text/draw_bitmap.h"
 #include "text/identity_line.h"
 #include "text/stroke_text.h"
 
@@ -54,8 +56,8 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, set_zoom),
     CPT_ENTRY(geometry, set_clip),
     CPT_ENTRY(geometry, set_origin),
-    CPT_UNBUILT(place_cursor),
-    CPT_UNBUILT(set_cursor_style),
+    CPT_ENTRY(text, place_cursor),
+    CPT_ENTRY(text, set_cursor_style),
     CPT_ENTRY(geometry, save_state),
     CPT_ENTRY(geometry, restore_state),
     CPT_ENTRY(shapes, thick_arc),
@@ -73,7 +75,7 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, line_rel),
     CPT_ENTRY(geometry, move_to),
     CPT_ENTRY(geometry, move_rel),
-    CPT_UNBUILT(draw_bitmap),
+    CPT_ENTRY(text, draw_bitmap),
     CPT_ENTRY(text, text_cstr),
     CPT_ENTRY(text, text_cstr_rel),
     CPT_ENTRY(text, text_cstr_sized),
