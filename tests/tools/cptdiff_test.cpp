@@ -29,7 +29,7 @@ std::string with_line(int line, const std::string& text) {
 
 class Cptdiff : public ToolProcessTest {
 protected:
-    ToolOutcome diff(const std::string& a, const std::string& b, const std::string& options = {}) {
+    ToolRun diff(const std::string& a, const std::string& b, const std::string& options = {}) {
         return run(std::string("'") + CPTDIFF_PATH + "' " + options + " '" + write("a.cpt", a) + "' '" +
                    write("b.cpt", b) + "'");
     }
@@ -64,7 +64,7 @@ TEST_F(Cptdiff, StopsAtTheFirstCallAfterWhichTheRunsDiffer) {
           "  display: 8 pixels differ within (100,101)-(107,101), 0 lit only in A, 8 only in B"}},
     };
     for (const Case& c : cases) {
-        const ToolOutcome r = diff(kBase, c.b, "--diff d.png");
+        const ToolRun r = diff(kBase, c.b, "--diff d.png");
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
         std::string out = r.out;
         for (const std::string& p : {path("a.cpt"), path("b.cpt")})
@@ -77,12 +77,12 @@ TEST_F(Cptdiff, StopsAtTheFirstCallAfterWhichTheRunsDiffer) {
         }
         ASSERT_GE(got.size(), c.want.size()) << c.name << "\n" << out;
         for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(got[i].substr(0, c.want[i].size()), c.want[i]) << c.name;
-        EXPECT_EQ(file_text(path("d.png")).substr(0, 4), "\x89PNG") << c.name;
+        EXPECT_EQ(read_text(path("d.png")).substr(0, 4), "\x89PNG") << c.name;
     }
 }
 
 TEST_F(Cptdiff, SameRunsAndARunThatEndsFirst) {
-    ToolOutcome r = diff(kBase, kBase);
+    ToolRun r = diff(kBase, kBase);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "cptdiff: the runs agree over all 8 calls\n");
 

@@ -25,7 +25,7 @@ TEST_F(ExpectOption, SameDifferentAndRefusedReferences) {
     ASSERT_EQ(run(cptdraw("--pbm ref.pbm --png ref.png " + shifted)).status, 0);
     ASSERT_EQ(run(cptdraw("--pbm same.pbm --paper --png paper.png " + drawn)).status, 0);
 
-    ToolOutcome r = run(cptdraw("--expect same.pbm " + drawn));
+    ToolRun r = run(cptdraw("--expect same.pbm " + drawn));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(r.out.rfind("expect")), "expect same.pbm: same\n");
     EXPECT_EQ(run(cptdraw("--paper --expect paper.png " + drawn)).status, 0);
@@ -35,13 +35,13 @@ TEST_F(ExpectOption, SameDifferentAndRefusedReferences) {
     r = run(cptdraw("--expect ref.png --diff d.png " + drawn));
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out.substr(r.out.rfind("expect")), differs);
-    EXPECT_EQ(file_text(path("d.png")).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(read_text(path("d.png")).substr(0, 4), "\x89PNG");
 
     write("small.pbm", "P4\n8 1\n\xff");
     r = run(cptdraw("--expect small.pbm --pbm never.pbm " + drawn));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "cptdraw: small.pbm: is 8 x 1, not 720 x 728\n");
-    EXPECT_EQ(file_text(path("never.pbm")), "") << "nothing runs with a bad reference";
+    EXPECT_EQ(read_text(path("never.pbm")), "") << "nothing runs with a bad reference";
     r = run(cptdraw("--diff d.png " + drawn));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("'--diff' does nothing without '--expect'"), std::string::npos) << r.err;
@@ -52,7 +52,7 @@ TEST_F(ExpectOption, DosProgramsAreComparedTheSameWay) {
     const std::string blank = write("blank.cpt", "@load 0\n");
     ASSERT_EQ(run(cptdraw("--pbm blank.pbm " + blank)).status, 0);
 
-    ToolOutcome r = run(cptdos("--expect kept.pbm " CPT_DOS_PROGRAMS "/DRAW.EXE K"));
+    ToolRun r = run(cptdos("--expect kept.pbm " CPT_DOS_PROGRAMS "/DRAW.EXE K"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("expect kept.pbm: same\n"), std::string::npos) << r.out;
     r = run(cptdos("--expect blank.pbm --diff d.png " CPT_DOS_PROGRAMS "/DRAW.EXE K"));

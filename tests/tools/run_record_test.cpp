@@ -36,7 +36,7 @@ void apply(const inspect::RunRecord& r, size_t step, std::vector<uint8_t>& displ
 TEST(RunRecord, EveryExampleReplaysBothWays) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples")) {
         if (entry.path().extension() != ".cpt") continue;
-        const std::string text = file_text(entry.path());
+        const std::string text = read_text(entry.path());
         const cptdraw::Script script = cptdraw::parse_script(text, entry.path().string());
         inspect::ScriptSteps steps(script, text);
         inspect::RunRecord record(steps.display(), steps.driver());

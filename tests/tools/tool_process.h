@@ -9,20 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tools/tool_run.h"
+
 namespace cpt::test {
-
-struct ToolOutcome {
-    int status = -1;
-    std::string out, err;
-};
-
-inline std::string file_text(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class ToolProcessTest : public ::testing::Test {
 protected:
@@ -36,11 +27,11 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // tool and args as one shell command line, run in `cwd` (default: the scratch folder).
-    ToolOutcome run(const std::string& command, const std::string& cwd = {}) {
+    ToolRun run(const std::string& command, const std::string& cwd = {}) {
         const std::string line = "cd '" + (cwd.empty() ? dir.string() : cwd) + "' && " + command + " > '" +
                                  path("out") + "' 2> '" + path("err") + "'";
         const int raw = std::system(line.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_text(dir / "out"), file_text(dir / "err")};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "out"), read_text(dir / "err")};
     }
     std::string write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;

@@ -19,7 +19,7 @@ TEST_F(WhyOption, ListsEveryCallThatChangedEachPixel) {
                                      "fill_rect 12 12 12 12\n"
                                      "line 0 12 30 12   # lights it again\n"
                                      "fill_rect 0 0 5 5\n");
-    const ToolOutcome r = run(std::string("'") + CPTDRAW_PATH + "' --why 12,12 --why=50,50 --why 11,12 " + script);
+    const ToolRun r = run(std::string("'") + CPTDRAW_PATH + "' --why 12,12 --why=50,50 --why 11,12 " + script);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(r.out.find("why")),
               "why 12,12: line 3: fill_rect 10 10 20 20: 0 -> 1 (OR)\n"
@@ -32,14 +32,14 @@ TEST_F(WhyOption, ListsEveryCallThatChangedEachPixel) {
               "why 11,12: final 0\n");
 
     for (const char* bad : {"720,0", "0,728", "12", "a,b", "-1,3"}) {
-        const ToolOutcome e = run(std::string("'") + CPTDRAW_PATH + "' --why " + bad + " " + script);
+        const ToolRun e = run(std::string("'") + CPTDRAW_PATH + "' --why " + bad + " " + script);
         EXPECT_EQ(e.status, 2) << bad;
         EXPECT_NE(e.err.find("--why"), std::string::npos) << e.err;
     }
 }
 
 TEST_F(WhyOption, NamesTheDosProgramsCallByNumber) {
-    const ToolOutcome r = run(std::string("'") + CPTDOS_PATH + "' --write-dir . --why 45,40 DRAW.EXE K", CPT_DOS_PROGRAMS);
+    const ToolRun r = run(std::string("'") + CPTDOS_PATH + "' --write-dir . --why 45,40 DRAW.EXE K", CPT_DOS_PROGRAMS);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("why 45,40: call 8: fill_rect 40 40 199 119: 0 -> 1 (OR)\nwhy 45,40: final 1\n"),
               std::string::npos)
