@@ -17,6 +17,11 @@
 #include "shapes/thick_arc.h"
 #include "shapes/wide_line.h"
 #include "geometry/rect_entries.h"
+#include "text/bitmap_text.h"
+#include "text/cursor_entries.h"
+#include "text/draw_bitmap.h"
+#include "text/identity_line.h"
+#include "text/stroke_text.h"
 
 namespace cpt::frame {
 
@@ -45,7 +50,7 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(frame, attach_display),
     CPT_ENTRY(frame, detach_display),
     CPT_ENTRY(frame, get_work_buffer),
-    CPT_UNBUILT(show_identity),
+    CPT_ENTRY(text, show_identity),
     CPT_ENTRY(geometry, get_extent),
     CPT_ENTRY(geometry, get_colour),
     CPT_ENTRY(geometry, set_colour),
@@ -53,8 +58,8 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, set_zoom),
     CPT_ENTRY(geometry, set_clip),
     CPT_ENTRY(geometry, set_origin),
-    CPT_UNBUILT(place_cursor),
-    CPT_UNBUILT(set_cursor_style),
+    CPT_ENTRY(text, place_cursor),
+    CPT_ENTRY(text, set_cursor_style),
     CPT_ENTRY(geometry, save_state),
     CPT_ENTRY(geometry, restore_state),
     CPT_ENTRY(shapes, thick_arc),
@@ -72,15 +77,15 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, line_rel),
     CPT_ENTRY(geometry, move_to),
     CPT_ENTRY(geometry, move_rel),
-    CPT_UNBUILT(draw_bitmap),
-    CPT_UNBUILT(text_cstr),
-    CPT_UNBUILT(text_cstr_rel),
-    CPT_UNBUILT(text_cstr_sized),
-    CPT_UNBUILT(text_cstr_sized_rel),
-    CPT_UNBUILT(text_pstr),
-    CPT_UNBUILT(text_pstr_rel),
-    CPT_UNBUILT(text_pstr_sized),
-    CPT_UNBUILT(text_pstr_sized_rel),
+    CPT_ENTRY(text, draw_bitmap),
+    CPT_ENTRY(text, text_cstr),
+    CPT_ENTRY(text, text_cstr_rel),
+    CPT_ENTRY(text, text_cstr_sized),
+    CPT_ENTRY(text, text_cstr_sized_rel),
+    CPT_ENTRY(text, text_pstr),
+    CPT_ENTRY(text, text_pstr_rel),
+    CPT_ENTRY(text, text_pstr_sized),
+    CPT_ENTRY(text, text_pstr_sized_rel),
     CPT_ENTRY(shapes, wide_line),
     CPT_ENTRY(shapes, wide_line_rel),
     CPT_ENTRY(geometry, clear_rect),
