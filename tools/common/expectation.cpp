@@ -13,7 +13,8 @@ void Expectation::declare(CommandLine& cli) {
                "a PNG of the difference from REF: grey where both are lit,\n"
                "orange where only the output is, blue where only REF is",
                diff_path_)
-        .needs("--diff", "--expect");
+        .needs("--diff", "--expect")
+        .needs("--paper", "--expect");
 }
 
 void Expectation::open(OutputFiles& files, bool paper) {
