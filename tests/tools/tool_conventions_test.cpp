@@ -140,9 +140,9 @@ TEST_F(ToolConventions, OutputPathsAreCheckedBeforeTheWork) {
 TEST_F(ToolConventions, OptionsThatDoNothingAloneAndEmptyValuesAreErrors) {
     const std::string loadinfo = kDos + "/LOADINFO.COM";
     for (const auto& [command, err] : std::vector<std::pair<std::string, std::string>>{
-             {CPTDRAW_PATH + std::string(" --paper zoom.cpt"), "cptdraw: option '--paper' does nothing without '--png'"},
+             {CPTDRAW_PATH + std::string(" --paper zoom.cpt"), "cptdraw: option '--paper' does nothing without '--png' or '--expect'"},
              {CPTDOS_PATH + std::string(" --paper --pbm p.pbm ") + loadinfo,
-              "cptdos: option '--paper' does nothing without '--png'"},
+              "cptdos: option '--paper' does nothing without '--png' or '--expect'"},
              {CPTDRAW_PATH + std::string(" --png= zoom.cpt"), "cptdraw: option '--png' needs a value (FILE), got an empty one"},
              {CPTDOS_PATH + std::string(" --png= ") + loadinfo, "cptdos: option '--png' needs a value (FILE), got an empty one"},
          }) {
