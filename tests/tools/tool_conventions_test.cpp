@@ -115,10 +115,14 @@ TEST_F(ToolConventions, OutputPathsAreCheckedBeforeTheWork) {
     const std::string loadinfo = kDos + "/LOADINFO.COM A55B";  // prints the handshake
     for (const Case& c : std::vector<Case>{
              {CPTDRAW_PATH, "--png /nonexistent/x.png zoom.cpt", "cptdraw: /nonexistent/x.png: No such file or directory"},
+             {CPTDRAW_PATH, "--png ok.png --pbm /nonexistent/x.pbm zoom.cpt",
+              "cptdraw: /nonexistent/x.pbm: No such file or directory"},
              {CPTDRAW_PATH, "--pbm folder zoom.cpt", "cptdraw: folder: Is a directory"},
              {CPTDRAW_PATH, "--dump-workbuf folder/ zoom.cpt", "cptdraw: folder/: Is a directory"},
              {CPTDRAW_PATH, "--png a --dump-display a zoom.cpt", "cptdraw: a: named for two outputs"},
              {CPTDOS_PATH, "--png /nonexistent/x.png " + loadinfo, "cptdos: /nonexistent/x.png: No such file or directory"},
+             {CPTDOS_PATH, "--png ok.png --pbm /nonexistent/x.pbm " + loadinfo,
+              "cptdos: /nonexistent/x.pbm: No such file or directory"},
              {CPTDOS_PATH, "--record /nonexistent/x.cpt " + loadinfo, "cptdos: /nonexistent/x.cpt: No such file or directory"},
              {CPTDOS_PATH, "--write-dir zoom.cpt " + loadinfo, "cptdos: zoom.cpt: Not a directory"},
              {CPTCOM_PATH, "zoom.cpt /nonexistent/x.com", "cptcom: /nonexistent/x.com: No such file or directory"},
