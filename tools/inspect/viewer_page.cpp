@@ -48,7 +48,7 @@ void json_string(std::string& out, std::string_view s) {
     out += '"';
 }
 
-std::string texts_json(const RunRecord& run, const std::string& title) {
+std::string texts_json(const RunRecord& run, std::span<const CallLabel> labels, const std::string& title) {
     std::string j = "{\"title\":";
     json_string(j, title);
     j += ",\"fields\":[";
@@ -62,15 +62,14 @@ std::string texts_json(const RunRecord& run, const std::string& title) {
         j += std::to_string(int(run.first_state()[i].form));
     }
     j += "],\"steps\":[";
-    for (size_t i = 0; i < run.steps().size(); ++i) {
-        const RecordedStep& s = run.steps()[i];
+    for (size_t i = 0; i < run.size(); ++i) {
         if (i) j += ',';
         j += '[';
-        json_string(j, s.label.where);
+        json_string(j, labels[i].where);
         j += ',';
-        json_string(j, s.label.call);
+        json_string(j, labels[i].call);
         j += ',';
-        json_string(j, s.printed);
+        json_string(j, run.printed()[i]);
         j += ']';
     }
     j += "],\"changes\":" + std::to_string(run.changes().offsets.size()) +
@@ -126,8 +125,10 @@ std::string html_escaped(std::string_view s) {
 
 }  // namespace
 
-void write_viewer_page(std::ostream& out, const RunRecord& run, const std::string& title) {
-    const std::string json = texts_json(run, title);
+void write_viewer_page(std::ostream& out, const RunRecord& run, std::span<const CallLabel> labels,
+                       const std::string& title) {
+    if (labels.size() != run.size()) throw std::logic_error("a viewer page wants a label for every step");
+    const std::string json = texts_json(run, labels, title);
     Blob blob;
     blob.array(std::vector<uint32_t>{uint32_t(json.size())});
     blob.bytes().insert(blob.bytes().end(), json.begin(), json.end());
