@@ -74,8 +74,8 @@ void recorded(benchmark::State& st, bool track_rows) {
         inspect::ScriptSteps steps(script(), text(), track_rows);
         inspect::RunRecord record(steps.display(), steps.driver());
         while (!steps.done()) {
-            std::string printed = steps.step();
-            record.add(std::move(printed), steps.display(), steps.driver(), steps.changed_box());
+            const std::string printed = steps.step();
+            record.add(printed, steps.display(), steps.driver(), steps.changed_box());
         }
         changes = record.changes().offsets.size();
     }

@@ -54,8 +54,8 @@ int run_cptview(int argc, char** argv) {
     while (!steps.done()) {
         const cptdraw::Step& next = steps.next();
         try {
-            std::string printed = steps.step();
-            record.add(std::move(printed), steps.display(), steps.driver(), steps.changed_box());
+            const std::string printed = steps.step();
+            record.add(printed, steps.display(), steps.driver(), steps.changed_box());
             labels.push_back(steps.label(next));
         } catch (const cptdraw::ScriptError& e) {
             std::cerr << e.what() << "\n";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display_changes.h"
@@ -21,13 +22,16 @@ public:
 
     // After each step, with the display and driver as the step left them;
     // box, when given, bounds where the step can have changed the display.
-    void add(std::string printed, std::span<const uint8_t> display, const driver::Driver& d,
+    void add(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d,
              std::optional<ScreenBox> box = std::nullopt);
 
     const std::vector<uint8_t>& first_display() const { return first_display_; }
     const cptdraw::StateFields& first_state() const { return first_state_; }
-    size_t size() const { return printed_.size(); }
-    const std::vector<std::string>& printed() const { return printed_; }
+    size_t size() const { return printed_start_.size() - 1; }
+    // What step i printed.
+    std::string_view printed(size_t i) const {
+        return std::string_view(printed_).substr(printed_start_[i], printed_start_[i + 1] - printed_start_[i]);
+    }
     // Step i changed changes().offsets[change_start()[i] .. change_start()[i + 1]).
     const std::vector<uint32_t>& change_start() const { return change_start_; }
     const ChangeList& changes() const { return changes_; }
@@ -38,13 +42,11 @@ public:
 
 private:
     std::vector<uint8_t> first_display_;
-    cptdraw::StateFields first_state_, last_state_;
-    // What last_state_ was read from: when none of it changed, neither did a field.
-    driver::DrawingState last_record_;
-    raster::RasterMode last_mode_;
-    uint16_t last_work_buffer_ = 0;
+    cptdraw::StateFields first_state_;
+    cptdraw::StateValues last_state_;
     DisplayChanges display_;
-    std::vector<std::string> printed_;
+    std::string printed_;                      // every step's, back to back
+    std::vector<uint32_t> printed_start_{0};
     std::vector<uint32_t> change_start_{0};
     ChangeList changes_;
     std::vector<uint32_t> state_start_{0};

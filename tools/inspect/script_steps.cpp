@@ -48,7 +48,7 @@ ScriptSteps::ScriptSteps(const cptdraw::Script& script, std::string_view text, b
 }
 
 std::string ScriptSteps::step() {
-    if (printed_.tellp() != 0) printed_.str({});
+    if (!printed_.view().empty()) printed_.str({});
     const cptdraw::Step& s = script_.steps[next_];
     const auto* call = std::get_if<cptdraw::Call>(&s.action);
     std::optional<ScreenBox> block;
@@ -67,7 +67,7 @@ std::string ScriptSteps::step() {
     // known block, or anywhere at all.
     if (tracker_ && (!call || slot_draws_only_through_raster_table(call->slot))) changed_box_ = tracker_->box();
     if (tracker_ && block) changed_box_ = block;
-    return printed_.tellp() == 0 ? std::string() : printed_.str();
+    return std::string(printed_.view());
 }
 
 }  // namespace cpt::inspect
