@@ -53,20 +53,25 @@ const cptdraw::Script& script() {
     return s;
 }
 
+// What cptdraw sets up for a run.
+struct PlainRun {
+    platform::SimulatedPc pc;
+    host::Host host{pc, frame::build_driver_image()};
+    std::ostringstream out;
+    cptdraw::Runner runner{host, out, nullptr};
+};
+
 void BM_TypicalDrawingPlain(benchmark::State& st) {
     for (auto _ : st) {
-        platform::SimulatedPc pc;
-        host::Host host(pc, frame::build_driver_image());
-        std::ostringstream out;
-        cptdraw::Runner runner(host, out, nullptr);
-        runner.run(script());
-        benchmark::DoNotOptimize(pc.memory().display().data());
+        PlainRun r;
+        r.runner.run(script());
+        benchmark::DoNotOptimize(r.pc.memory().display().data());
     }
     st.SetItemsProcessed(st.iterations() * kCalls);
 }
 BENCHMARK(BM_TypicalDrawingPlain)->Unit(benchmark::kMillisecond);
 
-// track_rows: as cptview records (rows noted by the raster table); without,
+// track_rows: as cptview records (boxes noted by the raster table); without,
 // the whole display is compared after every call, as cptdos --view does.
 void recorded(benchmark::State& st, bool track_rows) {
     size_t changes = 0;
@@ -89,17 +94,14 @@ BENCHMARK(BM_TypicalDrawingRecordedWholeDisplay)->Unit(benchmark::kMillisecond);
 
 void BM_TypicalDrawingWhy(benchmark::State& st) {
     for (auto _ : st) {
-        platform::SimulatedPc pc;
-        host::Host host(pc, frame::build_driver_image());
-        std::ostringstream out;
-        cptdraw::Runner runner(host, out, nullptr);
+        PlainRun r;
         inspect::PixelWatch watch;
         for (const inspect::Pixel p : {inspect::Pixel{100, 100}, {300, 400}, {600, 650}}) watch.add(p);
         const inspect::ScriptSource source(text());
         for (const cptdraw::Step& s : script().steps) {
-            watch.before(pc.memory().display(), host.driver().raster->mode);
-            runner.run_step(script(), s);
-            watch.after(pc.memory().display(), [&] { return source.label(s.line); });
+            watch.before(r.pc.memory().display(), r.host.driver().raster->mode);
+            r.runner.run_step(script(), s);
+            watch.after(r.pc.memory().display(), [&] { return source.label(s.line); });
         }
         benchmark::DoNotOptimize(watch.events(0).size());
     }
