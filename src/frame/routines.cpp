@@ -13,7 +13,9 @@
 #include "geometry/state_entries.h"
 #include "raster/area_entries.h"
 #include "raster/mode_entries.h"
+#include "shapes/oval.h"
 #include "shapes/thick_arc.h"
+#include "shapes/wide_line.h"
 #include "geometry/rect_entries.h"
 #include "text/bitmap_text.h"
 #include "text/cursor_entries.h"
@@ -64,8 +66,8 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, reserved_entry),
     CPT_ENTRY(geometry, bus_line),
     CPT_ENTRY(geometry, bus_line_rel),
-    CPT_UNBUILT(oval),
-    CPT_UNBUILT(oval_rel),
+    CPT_ENTRY(shapes, oval),
+    CPT_ENTRY(shapes, oval_rel),
     CPT_ENTRY(geometry, styled_line),
     CPT_ENTRY(geometry, styled_line_rel),
     CPT_ENTRY(geometry, grid),
@@ -84,8 +86,8 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(text, text_pstr_rel),
     CPT_ENTRY(text, text_pstr_sized),
     CPT_ENTRY(text, text_pstr_sized_rel),
-    CPT_UNBUILT(wide_line),
-    CPT_UNBUILT(wide_line_rel),
+    CPT_ENTRY(shapes, wide_line),
+    CPT_ENTRY(shapes, wide_line_rel),
     CPT_ENTRY(geometry, clear_rect),
     CPT_ENTRY(geometry, fill_rect),
     CPT_ENTRY(geometry, invert_rect),
