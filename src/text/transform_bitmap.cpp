@@ -102,24 +102,28 @@ constexpr uint64_t transpose8(uint64_t x) {
 
 // Quarter turns, in blocks of 8 source rows by one source byte. Counter-
 // clockwise, source column c is result row w - 1 - c and source rows r0..r0+7
-// result byte r0 / 8 of it; clockwise, column c is result row c and the rows
-// land reversed in columns h - 8 - r0 to h - 1 - r0.
-template <typename Source>
-void quarter_turn(Source source, uint8_t* result, bool ccw, uint32_t w, uint32_t h, uint32_t bs, uint32_t rb) {
+// result byte r0 / 8 of it, the top row leftmost; clockwise, column c is
+// result row c and the rows land bottom row leftmost in columns h - 8 - r0 to
+// h - 1 - r0. Placing the rows in the block bottom row first turns the
+// transposed columns the clockwise way round.
+template <bool Ccw, typename Source>
+void quarter_turn(Source source, uint8_t* result, uint32_t w, uint32_t h, uint32_t bs, uint32_t rb) {
     for (uint32_t r0 = 0; r0 < h; r0 += 8) {
+        const uint32_t rows = std::min(8u, h - r0);
         for (uint32_t b = 0; b < bs; ++b) {
             uint64_t block = 0;
-            for (uint32_t i = 0; i < 8 && r0 + i < h; ++i) block |= uint64_t(source((r0 + i) * bs + b)) << (56 - 8 * i);
+            for (uint32_t i = 0; i < rows; ++i)
+                block |= uint64_t(source((r0 + i) * bs + b)) << (Ccw ? 56 - 8 * i : 8 * i);
             block = transpose8(block);
             const uint32_t c0 = 8 * b, columns = std::min(8u, w - c0);
             for (uint32_t j = 0; j < columns; ++j) {
                 const uint8_t column = uint8_t(block >> (56 - 8 * j));
-                if (ccw)
+                if constexpr (Ccw)
                     result[(w - 1 - c0 - j) * rb + (r0 >> 3)] |= column;
                 else if (h % 8 == 0)
-                    result[(c0 + j) * rb + ((h - 8 - r0) >> 3)] |= kReversed[column];
+                    result[(c0 + j) * rb + ((h - 8 - r0) >> 3)] |= column;
                 else
-                    or_run(result + (c0 + j) * rb, int32_t(h) - 8 - int32_t(r0), kReversed[column]);
+                    or_run(result + (c0 + j) * rb, int32_t(h) - 8 - int32_t(r0), column);
             }
         }
     }
@@ -127,10 +131,11 @@ void quarter_turn(Source source, uint8_t* result, bool ccw, uint32_t w, uint32_t
 
 template <typename Source>
 void set_turned_pixels(Source source, uint8_t* result, Turn turn, uint32_t w, uint32_t h, uint32_t bs, uint32_t rb) {
-    if (turn == Turn::Half)
-        half_turn(source, result, w, h, bs);
-    else
-        quarter_turn(source, result, turn == Turn::QuarterCcw, w, h, bs, rb);
+    switch (turn) {
+    case Turn::QuarterCcw: quarter_turn<true>(source, result, w, h, bs, rb); break;
+    case Turn::QuarterCw: quarter_turn<false>(source, result, w, h, bs, rb); break;
+    default: half_turn(source, result, w, h, bs); break;
+    }
 }
 
 }  // namespace
