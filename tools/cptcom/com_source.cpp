@@ -1,5 +1,6 @@
 #include "com_source.h"
 
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -41,22 +42,22 @@ public:
         newline();
     }
 
-    void call(const cptdraw::Call& c) {
+    void call(const cptdraw::Script& script, const cptdraw::Step& step) {
         if (!loaded_) load(frame::kQuietHostMarker, false);
-        const frame::EntrySpec& e = frame::kEntryTable[size_t(c.slot)];
+        const frame::EntrySpec& e = frame::kEntryTable[step.slot];
         const int n = ++calls_;
-        std::vector<std::string> operands{std::to_string(c.slot)};
-        std::vector<std::pair<std::string, const cptdraw::Argument*>> outs;
-        for (size_t i = 0; i < c.args.size(); ++i) {
-            const cptdraw::Argument& a = c.args[i];
-            if (a.form == cptdraw::Argument::Form::Word) {
+        std::vector<std::string> operands{std::to_string(step.slot)};
+        std::vector<std::pair<std::string, char>> outs;
+        for (size_t i = 0; i < step.count; ++i) {
+            const cptdraw::Argument a = script.argument(step, i);
+            if (a.form == cptdraw::ArgumentForm::Word) {
                 operands.push_back(std::to_string(a.word));
                 continue;
             }
             const std::string label = "arg" + std::to_string(n) + "_" + std::to_string(i);
-            if (a.form == cptdraw::Argument::Form::Out) {
+            if (a.form == cptdraw::ArgumentForm::Out) {
                 data_ << label << ": times " << a.out_bytes << " db 0\n";
-                outs.emplace_back(label, &a);
+                outs.emplace_back(label, a.kind);
             } else {
                 bytes(label, a.data);
             }
@@ -69,8 +70,8 @@ public:
 
         if (e.result == frame::ResultKind::None && outs.empty()) return;
         code_ << "    mov [result_ax], ax\n    mov [result_dx], dx\n";
-        if (c.raw) {
-            text("slot " + std::to_string(c.slot) + ": ax=");
+        if (step.kind == cptdraw::StepKind::RawCall) {
+            text("slot " + std::to_string(step.slot) + ": ax=");
             code_ << "    mov ax, [result_ax]\n    call print_dec\n";
             text(" dx=");
             code_ << "    mov ax, [result_dx]\n    call print_dec\n";
@@ -95,11 +96,11 @@ public:
             break;
         }
         for (size_t k = 0; k < outs.size(); ++k) {
-            const auto& [label, a] = outs[k];
-            const std::vector<std::string> keys = cptdraw::out_keys(e.name, a->kind, k);
-            for (size_t w = 0; w < keys.size(); ++w) {
-                text(" " + keys[w] + "=");
-                if (a->kind == 'b') code_ << "    mov al, [" << label << "]\n    xor ah, ah\n";
+            const auto& [label, kind] = outs[k];
+            const cptdraw::OutKeys keys = cptdraw::out_keys(e.name, kind, k);
+            for (size_t w = 0; w < keys.count; ++w) {
+                text(" " + std::string(keys.keys[w]) + "=");
+                if (kind == 'b') code_ << "    mov al, [" << label << "]\n    xor ah, ah\n";
                 else code_ << "    mov ax, [" << label << " + " << 2 * w << "]\n";
                 code_ << "    call print_dec\n";
             }
@@ -132,7 +133,7 @@ private:
     }
     void newline() { code_ << "    mov dl, 10\n    call print_char\n"; }
 
-    void bytes(const std::string& label, const std::vector<uint8_t>& b) {
+    void bytes(const std::string& label, std::span<const uint8_t> b) {
         data_ << label << ":";
         if (b.empty()) data_ << "\n";
         for (size_t i = 0; i < b.size(); ++i)
@@ -149,9 +150,9 @@ private:
 
 std::string com_source(const cptdraw::Script& script) {
     Writer w;
-    for (const cptdraw::Step& step : script.steps) {
-        if (const auto* c = std::get_if<cptdraw::Call>(&step.action)) w.call(*c);
-        else if (const auto* l = std::get_if<cptdraw::LoadDirective>(&step.action)) w.load(l->marker, true);
+    for (const cptdraw::Step& step : script.steps()) {
+        if (step.kind == cptdraw::StepKind::Call || step.kind == cptdraw::StepKind::RawCall) w.call(script, step);
+        else if (step.kind == cptdraw::StepKind::Load) w.load(script.marker(step), true);
     }
     return w.finish();
 }

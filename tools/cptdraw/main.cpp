@@ -2,6 +2,7 @@
 // what the display shows.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -112,10 +113,22 @@ std::optional<std::string> read_script(const std::string& path) {
     if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
+    // A regular file is read in one piece into a string of its size: a large
+    // script is held once, not grown and copied through a stream buffer.
+    std::error_code size_error;
+    const uintmax_t size = std::filesystem::file_size(path, size_error);
+    std::string text;
+    if (size_error) {
+        std::ostringstream stream;
+        stream << in.rdbuf();
+        text = stream.str();
+    } else {
+        text.resize(size_t(size));
+        in.read(text.data(), std::streamsize(size));
+        text.resize(size_t(in.gcount()));
+    }
     if (in.bad()) return std::nullopt;
-    return text.str();
+    return text;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "runner.h"
 
+#include <array>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "frame/entry_table.h"
 #include "frame/load.h"
@@ -19,27 +20,31 @@ Runner::Runner(host::Host& host, std::ostream& out, std::ostream* trace)
     : host_(host), out_(out), trace_(trace), traced_(host.pc().calls().size()) {}
 
 void Runner::run(const Script& script) {
-    for (const Step& s : script.steps) {
-        try {
-            step(s.action);
-        } catch (const ScriptError&) {
-            throw;
-        } catch (const std::exception& e) {
-            flush_trace();
-            throw ScriptError(script.name, s.line, e.what());
-        }
-        flush_trace();
-    }
-    out_.flush();
+    for (const Step& s : script.steps()) run_step(script, s);
+    flush();
 }
 
-void Runner::step(const Action& action) {
-    if (const auto* c = std::get_if<Call>(&action)) return call(*c);
-    if (const auto* l = std::get_if<LoadDirective>(&action)) return load(l->marker, true);
-    if (std::holds_alternative<StateDirective>(action)) return print_state();
-    if (const auto* p = std::get_if<PeekDirective>(&action)) return peek(*p);
-    if (std::holds_alternative<ConsoleDirective>(action))
-        out_ << "console: " << escape_text(host_.pc().console()) << '\n';
+void Runner::run_step(const Script& script, const Step& step) {
+    try {
+        execute(script, step);
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const std::exception& e) {
+        flush_trace();
+        throw ScriptError(script.name, int(step.line), e.what());
+    }
+    flush_trace();
+}
+
+void Runner::execute(const Script& script, const Step& step) {
+    switch (step.kind) {
+    case StepKind::Call:
+    case StepKind::RawCall: return call(script, step);
+    case StepKind::Load: return load(script.marker(step), true);
+    case StepKind::State: return print_state();
+    case StepKind::Peek: return peek(script.peek(step));
+    case StepKind::Console: out_ << "console: " << escape_text(host_.pc().console()) << '\n'; return;
+    }
 }
 
 void Runner::load(uint16_t marker, bool report) {
@@ -49,29 +54,32 @@ void Runner::load(uint16_t marker, bool report) {
          << " table_segment=" << r.request.table_segment << " capability=" << r.request.capability << '\n';
 }
 
-void Runner::call(const Call& c) {
+void Runner::call(const Script& script, const Step& step) {
     if (!host_.loaded()) load(frame::kQuietHostMarker, false);
     platform::Memory& m = host_.pc().memory();
-    const frame::EntrySpec& e = frame::kEntryTable[size_t(c.slot)];
+    const frame::EntrySpec& e = frame::kEntryTable[step.slot];
 
-    std::vector<uint16_t> words;
-    std::vector<platform::FarPtr> outs;
+    // A far pointer takes two words.
+    std::array<uint16_t, 2 * kMaxArguments> words;
+    std::array<platform::FarPtr, kMaxArguments> outs;
+    size_t word_count = 0, out_count = 0;
     host_.release_arguments();
-    for (const Argument& a : c.args) {
-        if (a.form == Argument::Form::Word) {
-            words.push_back(a.word);
+    for (size_t i = 0; i < step.count; ++i) {
+        const Argument a = script.argument(step, i);
+        if (a.form == ArgumentForm::Word) {
+            words[word_count++] = a.word;
             continue;
         }
-        const platform::FarPtr p = a.form == Argument::Form::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
-        if (a.form == Argument::Form::Out) outs.push_back(p);
-        words.push_back(p.segment);
-        words.push_back(p.offset);
+        const platform::FarPtr p = a.form == ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
+        if (a.form == ArgumentForm::Out) outs[out_count++] = p;
+        words[word_count++] = p.segment;
+        words[word_count++] = p.offset;
     }
-    const host::CallResult r = host_.call(c.slot, words);
+    const host::CallResult r = host_.call(step.slot, std::span(words.data(), word_count));
 
-    if (e.result == frame::ResultKind::None && outs.empty()) return;
-    if (c.raw) {
-        out_ << "slot " << c.slot << ": ax=" << r.ax << " dx=" << r.dx << '\n';
+    if (e.result == frame::ResultKind::None && out_count == 0) return;
+    if (step.kind == StepKind::RawCall) {
+        out_ << "slot " << unsigned(step.slot) << ": ax=" << r.ax << " dx=" << r.dx << '\n';
         return;
     }
     out_ << e.name << ':';
@@ -82,13 +90,14 @@ void Runner::call(const Call& c) {
     case frame::ResultKind::FarPointer: out_ << " result=" << far_text(r.far_pointer()); break;
     }
     size_t out_index = 0;
-    for (const Argument& a : c.args) {
-        if (a.form != Argument::Form::Out) continue;
+    for (size_t i = 0; i < step.count; ++i) {
+        const char kind = e.args[i];
+        if (argument_form(kind) != ArgumentForm::Out) continue;
         const platform::FarPtr p = outs[out_index];
-        const std::vector<std::string> keys = out_keys(e.name, a.kind, out_index);
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const unsigned v = a.kind == 'b' ? m.read8(p) : m.read16(p + uint16_t(2 * k));
-            out_ << ' ' << keys[k] << '=' << v;
+        const OutKeys keys = out_keys(e.name, kind, out_index);
+        for (size_t k = 0; k < keys.count; ++k) {
+            const unsigned v = kind == 'b' ? m.read8(p) : m.read16(p + uint16_t(2 * k));
+            out_ << ' ' << keys.keys[k] << '=' << v;
         }
         ++out_index;
     }

@@ -19,9 +19,13 @@ public:
     // Throws ScriptError naming the step's line when the host cannot carry it out.
     void run(const Script& script);
 
+    // One step of the script, with the same error; then flush() when done.
+    void run_step(const Script& script, const Step& step);
+    void flush() { out_.flush(); }
+
 private:
-    void step(const Action& action);
-    void call(const Call& c);
+    void execute(const Script& script, const Step& step);
+    void call(const Script& script, const Step& step);
     void load(uint16_t marker, bool report);
     void print_state();
     void peek(const PeekDirective& p);
