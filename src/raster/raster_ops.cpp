@@ -1,7 +1,7 @@
 // The mode-following primitives, instantiated once for OR and once for XOR.
 //
 //   plot_pixel            one BitMask byte
-//   solid_line            horizontal (span) | vertical | line walk, every pixel
+//   solid_line            horizontal (span) | vertical | shallow: a span per row | line walk, every pixel
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
@@ -22,11 +22,10 @@ namespace cpt::raster {
 
 namespace {
 
-template <typename Combine>
-struct SpanCombine {
-    static void partial(uint8_t& byte, uint8_t mask) { Combine::apply(byte, mask); }
-    static void whole(uint8_t* bytes, uint16_t count) { Combine::whole(bytes, count); }
-};
+// The shortest average run along x for which a row's pixels go as one span:
+// below it, a span's masks cost more than the pixels they save.
+constexpr uint16_t kRunLength = 4;
+constexpr uint16_t kMinRunLine = 16;
 
 template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
@@ -50,7 +49,7 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
     // draws the same pixels as given the other way.
     if (y1 == y2) {
         if (x1 > x2) std::swap(x1, x2);
-        write_span<SpanCombine<Combine>>(display, screen_address(x1, y1).offset, x1, x2);
+        write_span<Combine>(display, screen_address(x1, y1).offset, x1, x2);
         return;
     }
     if (x1 == x2) {
@@ -63,7 +62,16 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         }
         return;
     }
-    // Diagonal, shallow and steep: every pixel, one BitMask combine each.
+    // A line at least kRunLength times as long as it rises goes a row at a
+    // time, each row's run one span; any other line pixel by pixel.
+    const uint16_t adx = x1 <= x2 ? uint16_t(x2 - x1) : uint16_t(x1 - x2);
+    const uint16_t ady = y1 <= y2 ? uint16_t(y2 - y1) : uint16_t(y1 - y2);
+    if (adx >= kRunLength * ady && adx >= kMinRunLine) {
+        walk_shallow_runs(x1, y1, x2, y2, [display](uint16_t xa, uint16_t xb, uint16_t y) {
+            write_span<Combine>(display, screen_address(xa, y).offset, xa, xb);
+        });
+        return;
+    }
     walk_pairs<2>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
 }
 
@@ -82,7 +90,7 @@ void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2,
         solid_line<Combine>(display, sx1, sy1, sx1, sy2);
         return;
     }
-    write_block_spans<SpanCombine<Combine>>(display, sx1, sy1, sx2, sy2);
+    write_block_spans<Combine>(display, sx1, sy1, sx2, sy2);
 }
 
 // Every row of the grid holds the same dots, so their masks are gathered into
@@ -110,8 +118,14 @@ void plot_dot_grid(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step,
 
 template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
-    return {mode, &plot_pixel<Combine>, &solid_line<Combine>, &pattern_line<Combine>, &fill_block<Combine>,
-            &plot_dot_grid<Combine>};
+    return {
+        .mode = mode,
+        .plot_pixel = &plot_pixel<Combine>,
+        .solid_line = &solid_line<Combine>,
+        .pattern_line = &pattern_line<Combine>,
+        .fill_block = &fill_block<Combine>,
+        .plot_dot_grid = &plot_dot_grid<Combine>,
+    };
 }
 
 constexpr RasterOps kOrOps = make_ops<OrCombine>(RasterMode::Or);

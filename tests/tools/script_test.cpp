@@ -117,7 +117,7 @@ TEST(Script, FirstBadLineWinsAndNulBytesAreFoundOnTheirLine) {
     EXPECT_EQ(error_of("text_pstr \"a\nb\" 1 2\n"), "t.cpt:1: unterminated string");
     EXPECT_EQ(error_of("plot_points 1 [1,\n2]\n"), "t.cpt:1: unterminated point list (no closing ']')");
     EXPECT_EQ(error_of("text_pstr \"a\"b 1 2\n"), "t.cpt:1: text right after the closing quote");
-    EXPECT_EQ(error_of("slot 44 1 2 3 4 5 6 7 8 9 10\n"), "t.cpt:1: slot 44 takes at most 9 words, 10 given");
+    EXPECT_EQ(error_of("slot 44 1 2 3 4 5 6 7 8 9 10\n"), "t.cpt:1: slot 44 takes 4 words, 10 given");
 }
 
 }  // namespace

@@ -1,99 +1,68 @@
-// cptcom: turns a cptdraw script into a DOS .COM host program that makes the
-// same driver calls through the far-call path (run it with cptdos).
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+// cptcom: turns a cptdraw script into a DOS program that makes the same
+// driver calls through the far-call path (run it with cptdos).
+#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "com_source.h"
+#include "call_stream.h"
+#include "command_line.h"
+#include "dos_program.h"
+#include "input_file.h"
+#include "output_files.h"
 #include "script.h"
-
-extern char** environ;
+#include "tool_main.h"
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitBadInput = 2;
+using namespace cpt;
 
-constexpr const char* kUsage =
-    "usage: cptcom [--asm FILE] SCRIPT OUT.COM\n"
-    "Writes OUT.COM, a DOS program that loads CPT9000.DRV, makes SCRIPT's calls and\n"
+constexpr const char* kAbout =
+    "Writes OUT, a DOS program that loads CPT9000.DRV, makes SCRIPT's calls and\n"
     "prints each result and out-value as cptdraw does. @state, @peek and @console\n"
-    "are left out. --asm keeps the nasm source in FILE.\n";
+    "are left out. OUT is a .COM while the calls fit in one, otherwise (and always\n"
+    "when OUT ends in .EXE) an MZ .EXE that reads its calls from its own file, so\n"
+    "a script may have any number of calls; DOS runs either by its contents.\n"
+    "SCRIPT may be - for standard input, OUT - for standard output. Nothing is\n"
+    "written when cptcom fails.\n";
 
-int run_nasm(const std::string& source, const std::string& out) {
-    std::vector<std::string> args{CPT_NASM, "-f", "bin", "-I", CPT_DOS_INCLUDE, "-o", out, source};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, CPT_NASM, nullptr, nullptr, argv.data(), environ) != 0) {
-        std::cerr << "cptcom: cannot run " << CPT_NASM << ": " << std::strerror(errno) << "\n";
-        return -1;
+bool names_exe(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".exe";
+}
+
+int run_cptcom(int argc, char** argv) {
+    tools::CommandLine cli("cptcom", "[options] SCRIPT OUT", kAbout);
+    std::vector<std::string> operands;
+    if (!cli.parse(argc, argv, operands)) return 0;
+    if (operands.size() != 2) throw tools::UsageError("wants SCRIPT and OUT, got " + std::to_string(operands.size()) + " operands");
+    const std::string& script_path = operands[0];
+    const std::string& out = operands[1];
+    tools::OutputFiles files;
+    std::ostream& program_file = files.add(out);
+
+    std::vector<uint8_t> program;
+    const std::string shown = tools::shown_name(script_path);
+    try {
+        const cptdraw::Script script = cptdraw::parse_script(tools::read_text_input(script_path), shown);
+        const cptcom::CallStream calls = cptcom::encode_calls(script);
+        program = cptcom::dos_program(calls, names_exe(out) ? cptcom::ProgramForm::Exe : cptcom::program_form(calls));
+    } catch (const cptdraw::ScriptError& e) {
+        std::cerr << e.what() << "\n";
+        return tools::kExitBadInput;
+    } catch (const cptcom::ProgramError& e) {
+        std::cerr << shown << ":" << e.line() << ": " << e.what() << "\n";
+        return tools::kExitBadInput;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    program_file.write(reinterpret_cast<const char*>(program.data()), std::streamsize(program.size()));
+    files.commit();
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string asm_path;
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (args.size() >= 2 && args[0] == "--asm") {
-        asm_path = args[1];
-        args.erase(args.begin(), args.begin() + 2);
-    }
-    if (args.size() != 2) {
-        std::cerr << kUsage;
-        return kExitBadInput;
-    }
-    const std::string& script_path = args[0];
-    const std::string& out = args[1];
-    std::ifstream in(script_path, std::ios::binary);
-    if (!in) {
-        std::cerr << "cptcom: " << script_path << ": cannot read: " << std::strerror(errno) << "\n";
-        return kExitBadInput;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    cpt::cptdraw::Script script;
-    try {
-        script = cpt::cptdraw::parse_script(text, script_path);
-    } catch (const cpt::cptdraw::ScriptError& e) {
-        std::cerr << e.what() << "\n";
-        return kExitBadInput;
-    }
-
-    const bool keep = !asm_path.empty();
-    if (!keep) asm_path = out + ".asm";
-    {
-        std::ofstream src(asm_path, std::ios::binary);
-        src << cpt::cptcom::com_source(script);
-        if (!src) {
-            std::cerr << "cptcom: " << asm_path << ": cannot write: " << std::strerror(errno) << "\n";
-            return kExitFailed;
-        }
-    }
-    const int status = run_nasm(asm_path, out);
-    if (!keep) std::filesystem::remove(asm_path);
-    if (status != 0) {
-        std::cerr << "cptcom: nasm failed on the program made from " << script_path
-                  << " (too much data for one .COM segment?)\n";
-        return kExitFailed;
-    }
-    return 0;
+    return tools::run_tool("cptcom", [&] { return run_cptcom(argc, argv); });
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/script_literals.h"
+
 namespace cpt::cptdraw {
 
 // Decimal (optionally negative) or 0x hexadecimal; nullopt when the token is
@@ -29,8 +31,8 @@ std::optional<std::string> append_hex_bytes(std::string_view digits, std::vector
 // \\ \" \n \r \t \xHH, appended to out. An error message when malformed.
 std::optional<std::string> append_unescaped(std::string_view body, std::vector<uint8_t>& out);
 
-// The reverse of append_unescaped: printable ASCII as is, the rest escaped.
-std::string escape_text(std::string_view text);
+// The reverse of append_unescaped.
+using host::escape_text;
 
 // Upper-case hexadecimal of a word, four digits.
 std::string hex4(uint16_t value);

@@ -355,11 +355,13 @@ private:
             const std::optional<int64_t> n = parse_integer(t[1]);
             if (!n || *n < 0 || *n >= frame::kSlotCount) fail("slot number must be 0..51, got " + quoted(t[1]));
             slot_ = uint8_t(*n);
-            if (t.count > kMaxTokens)
-                fail("slot " + std::to_string(slot_) + " takes at most " + std::to_string(kMaxArguments) + " words, " +
-                     std::to_string(t.count - 2) + " given");
+            // The words must be what the slot's RETF n removes, or the host's stack comes back unbalanced.
+            const size_t words = frame::kEntryTable[slot_].arg_bytes / 2, given = t.count - 2;
+            if (given != words)
+                fail("slot " + std::to_string(slot_) + " takes " + std::to_string(words) + " word" +
+                     (words == 1 ? "" : "s") + ", " + std::to_string(given) + " given");
             context_ = Context::RawWord;
-            for (index_ = 0; index_ + 2 < t.count; ++index_) s_.operands_.push_back(word(t[index_ + 2]));
+            for (index_ = 0; index_ < given; ++index_) s_.operands_.push_back(word(t[index_ + 2]));
             push_step(StepKind::RawCall, slot_, first);
             return;
         }
