@@ -112,7 +112,8 @@ inline std::vector<ByteWrite> pattern_pixels(int x1, int y1, int x2, int y2) {
 // The primitive calls a figure made, expanded as the primitives write: one
 // write per pixel of a point or a non-horizontal solid line, one per byte of a
 // horizontal one, one per lit pixel of a patterned line, one per byte of each
-// row of a block, and for the dot grid the gathered row's bytes written into
+// row of a block, one per byte of each glyph row (zero rows included, as the
+// glyph writer combines them too), and for the dot grid the gathered row's bytes written into
 // every grid row.
 inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>& calls) {
     std::vector<ByteWrite> out;
@@ -134,6 +135,17 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
         case test::Prim::FillBlock:
             for (int y = c.y1; y <= c.y2; ++y) append(span_bytes(c.x1, c.x2, y));
             break;
+        case test::Prim::Glyph: {
+            const raster::ScreenAddress a = raster::screen_address(uint16_t(c.x1), uint16_t(c.y1));
+            auto row = [&out, &a](uint16_t rows_up, uint8_t bits) {
+                const uint16_t offset = uint16_t(a.offset - rows_up * raster::kRowBytes);
+                out.push_back({offset, uint8_t(bits >> a.bit)});
+                if (a.bit != 0) out.push_back({uint16_t(offset + 1), uint8_t(bits << (8 - a.bit))});
+            };
+            for (uint16_t i = 0; i < raster::kGlyphRows; ++i) row(i, c.bytes[i]);
+            if (c.x2 != 0) row(raster::kGlyphRows + 1, 0xFF);
+            break;
+        }
         case test::Prim::DotGrid: {
             const uint32_t x = uint32_t(c.x1), y = uint32_t(c.y1), step = uint32_t(c.x2);
             const uint32_t nx = uint32_t(c.y2), ny = uint32_t(c.extra);

@@ -5,6 +5,7 @@
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
+//   draw_glyph            each glyph row whole, split over two bytes off a byte boundary
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -116,6 +117,32 @@ void plot_dot_grid(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step,
     }
 }
 
+// 8 pixels of one row starting at bit `shift` of the byte at offset: the whole
+// byte when shift is 0, else its two parts into that byte and the next.
+template <typename Combine>
+void combine_row(DisplayMemory display, uint16_t offset, uint8_t shift, uint8_t row) {
+    if (shift == 0) {
+        Combine::apply(display[offset], row);
+        return;
+    }
+    Combine::apply(display[offset], uint8_t(row >> shift));
+    Combine::apply(display[uint16_t(offset + 1)], uint8_t(row << (8 - shift)));
+}
+
+constexpr uint16_t kCellWidth = 8;
+constexpr uint16_t kOverbarRise = 9;  // rows from the cell's bottom row up to its bar
+
+template <typename Combine>
+void draw_glyph(DisplayMemory display, const GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy) {
+    if (sx > kMaxX + 1 - kCellWidth || sy > kMaxY || sy < kGlyphRows - 1) return;
+    const ScreenAddress a = screen_address(sx, sy);
+    uint16_t offset = a.offset;
+    for (uint16_t i = 0; i < kGlyphRows; ++i, offset = uint16_t(offset - kRowBytes))
+        combine_row<Combine>(display, offset, a.bit, rows[i]);
+    if (overbar && sy >= kOverbarRise)
+        combine_row<Combine>(display, uint16_t(a.offset - kOverbarRise * kRowBytes), a.bit, kAllPixels);
+}
+
 template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
     return {
@@ -125,6 +152,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .pattern_line = &pattern_line<Combine>,
         .fill_block = &fill_block<Combine>,
         .plot_dot_grid = &plot_dot_grid<Combine>,
+        .draw_glyph = &draw_glyph<Combine>,
     };
 }
 

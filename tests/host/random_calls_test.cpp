@@ -51,6 +51,9 @@ protected:
 TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
     std::mt19937 rng(GetParam());
     const platform::FarPtr scratch = host.reserve(kScratchBytes);
+    // Random bytes, so that strings, point lists and bitmaps found there are
+    // of every length and content, not all empty.
+    for (uint16_t i = 0; i < kScratchBytes; ++i) pc.memory().write8(scratch + i, uint8_t(rng()));
     const std::vector<std::pair<uint32_t, uint32_t>> guarded = protected_ranges(scratch);
     const std::vector<uint8_t> before(pc.memory().all().begin(), pc.memory().all().end());
 

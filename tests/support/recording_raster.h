@@ -12,17 +12,20 @@
 
 namespace cpt::test {
 
-enum class Prim { Pixel, Solid, Pattern, FillBlock, DotGrid };
+enum class Prim { Pixel, Solid, Pattern, FillBlock, DotGrid, Glyph };
 
-// The primitive's arguments in its own order.
+// The primitive's arguments in its own order; bytes holds what a primitive
+// is handed by reference (a glyph's rows).
 struct PrimCall {
     Prim prim;
     int x1, y1, x2 = 0, y2 = 0, extra = 0;
+    std::vector<uint8_t> bytes{};
     bool operator==(const PrimCall&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const PrimCall& c) {
-    static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "fill_block", "plot_dot_grid"};
+    static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "fill_block", "plot_dot_grid",
+                                  "draw_glyph"};
     return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.extra
               << ")";
 }
@@ -58,6 +61,12 @@ inline void plot_dot_grid(raster::DisplayMemory m, uint16_t x, uint16_t y, uint1
     drawn().plot_dot_grid(m, x, y, step, nx, ny);
 }
 
+// Logged as (sx, sy, overbar) with the rows.
+inline void draw_glyph(raster::DisplayMemory m, const raster::GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy) {
+    raster_log().push_back({Prim::Glyph, sx, sy, overbar, 0, 0, {rows.begin(), rows.end()}});
+    drawn().draw_glyph(m, rows, overbar, sx, sy);
+}
+
 }  // namespace recording
 
 // Every member must be named: a primitive missing here does not compile.
@@ -68,6 +77,7 @@ inline constexpr raster::RasterOps kRecordingOps{
     .pattern_line = &recording::pattern_line,
     .fill_block = &recording::fill_block,
     .plot_dot_grid = &recording::plot_dot_grid,
+    .draw_glyph = &recording::draw_glyph,
 };
 
 }  // namespace cpt::test

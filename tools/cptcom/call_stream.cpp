@@ -11,6 +11,18 @@ namespace cpt::cptcom {
 
 namespace {
 
+// What one call can have, by the EntryTable (a `slot N` call has its slot's words, no out-pointers),
+// against what the player keeps for one call.
+constexpr bool calls_fit_the_player() {
+    for (const frame::EntrySpec& e : frame::kEntryTable) {
+        size_t out_bytes = 0;
+        for (char kind : e.args) out_bytes += cptdraw::out_pointer_bytes(kind);
+        if (e.arg_bytes / 2u > kMaxCallItems || kResultOuts + out_bytes > kResultBytes) return false;
+    }
+    return true;
+}
+static_assert(calls_fit_the_player());
+
 class Encoder {
 public:
     explicit Encoder(const cptdraw::Script& script) : script_(script) {}
@@ -47,10 +59,6 @@ private:
     void call(const cptdraw::Step& step) {
         if (!loaded_) load(frame::kQuietHostMarker, false);
         const frame::EntrySpec& e = frame::kEntryTable[step.slot];
-        if (step.count > kMaxCallItems)
-            throw cptdraw::ScriptError(script_.name, line_,
-                                       "a DOS program passes at most " + std::to_string(kMaxCallItems) +
-                                           " arguments in one call, this one has " + std::to_string(step.count));
         op(Op::Call);
         byte(step.slot);
         byte(step.count);
@@ -78,8 +86,6 @@ private:
                 break;
             }
         }
-        if (out_at > kResultBytes)
-            throw cptdraw::ScriptError(script_.name, line_, "more out-values than a DOS program keeps for one call");
         if (data > out_.largest_data) {
             out_.largest_data = data;
             out_.largest_data_line = line_;

@@ -18,7 +18,6 @@ struct CallStream {
 
 // Directives that read the in-process host (@state, @peek, @console) have no
 // counterpart in a DOS program and are left out; @load is a handshake.
-// Throws ScriptError for a call the player cannot make (too many arguments).
 CallStream encode_calls(const cptdraw::Script& script);
 
 }  // namespace cpt::cptcom
