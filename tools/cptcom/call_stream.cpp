@@ -92,15 +92,10 @@ private:
         }
 
         if (e.result == frame::ResultKind::None && outs.empty()) return;
-        if (step.kind == cptdraw::StepKind::RawCall) {
-            text("slot " + std::to_string(step.slot) + ": ax=");
-            value(Op::Dec16, kResultAx);
-            text(" dx=");
-            value(Op::Dec16, kResultDx);
-            text("\n");
-            return;
-        }
-        text(std::string(e.name) + ":");
+        // `slot N` prints its result as the entry of that slot does; it has no out-values.
+        if (step.kind == cptdraw::StepKind::RawCall) text("slot " + std::to_string(step.slot));
+        else text(e.name);
+        text(":");
         switch (e.result) {
         case frame::ResultKind::None: break;
         case frame::ResultKind::Word:
@@ -122,7 +117,9 @@ private:
             const auto& [kind, at] = outs[k];
             const cptdraw::OutKeys keys = cptdraw::out_keys(e.name, kind, k);
             for (size_t w = 0; w < keys.count; ++w) {
-                text(" " + std::string(keys.keys[w]) + "=");
+                text(" ");
+                text(keys.keys[w]);
+                text("=");
                 if (kind == 'b') value(Op::Dec8, at);
                 else value(Op::Dec16, uint8_t(at + 2 * w));
             }

@@ -24,10 +24,10 @@ void Runner::run_step(const Script& script, const Step& step) {
     } catch (const ScriptError&) {
         throw;
     } catch (const std::exception& e) {
-        flush_trace();
+        flush_trace(script, step);
         throw ScriptError(script.name, int(step.line), e.what());
     }
-    flush_trace();
+    flush_trace(script, step);
 }
 
 void Runner::execute(const Script& script, const Step& step) {
@@ -72,11 +72,9 @@ void Runner::call(const Script& script, const Step& step) {
     const host::CallResult r = host_.call(step.slot, std::span(words.data(), word_count));
 
     if (e.result == frame::ResultKind::None && out_count == 0) return;
-    if (step.kind == StepKind::RawCall) {
-        out_ << "slot " << unsigned(step.slot) << ": ax=" << r.ax << " dx=" << r.dx << '\n';
-        return;
-    }
-    out_ << e.name << ':';
+    // `slot N` prints its result as the entry of that slot does; it has no out-values.
+    if (step.kind == StepKind::RawCall) out_ << "slot " << unsigned(step.slot) << ':';
+    else out_ << e.name << ':';
     switch (e.result) {
     case frame::ResultKind::None: break;
     case frame::ResultKind::Word: out_ << " result=" << r.ax; break;
@@ -116,7 +114,8 @@ void Runner::print_state() {
          << " saved_state.clip_xmax=" << v.clip_xmax << " saved_state.clip_ymax=" << v.clip_ymax
          << " saved_state.origin_x=" << v.origin_x << " saved_state.origin_y=" << v.origin_y
          << " raster_mode=" << (d.raster->mode == raster::RasterMode::Xor ? "XOR" : "OR")
-         << " zoommap=" << hex4(s.zoom_map.segment) << " workbuf=" << hex4(d.work_buffer_segment) << '\n';
+         << " zoommap=" << platform::to_string({0, s.zoom_map.segment})
+         << " workbuf=" << platform::to_string(d.work_buffer_pointer()) << '\n';
 }
 
 void Runner::peek(const PeekDirective& p) {
@@ -143,10 +142,21 @@ void Runner::peek(const PeekDirective& p) {
     out_ << line << '\n';
 }
 
-void Runner::flush_trace() {
+void Runner::flush_trace(const Script& script, const Step& step) {
     const auto& calls = host_.pc().calls();
-    if (trace_)
-        for (size_t i = traced_; i < calls.size(); ++i) *trace_ << platform::describe(calls[i]) << '\n';
+    if (trace_ && traced_ < calls.size()) {
+        std::string name;
+        switch (step.kind) {
+        case StepKind::Call: name = frame::kEntryTable[step.slot].name; break;
+        case StepKind::RawCall: name = "slot " + std::to_string(step.slot); break;
+        case StepKind::Load: name = "@load"; break;
+        case StepKind::State: name = "@state"; break;
+        case StepKind::Console: name = "@console"; break;
+        case StepKind::Peek: name = "@peek"; break;
+        }
+        for (size_t i = traced_; i < calls.size(); ++i)
+            *trace_ << script.name << ':' << step.line << ": " << name << ": " << platform::describe(calls[i]) << '\n';
+    }
     traced_ = calls.size();
 }
 

@@ -13,7 +13,8 @@ namespace cpt::cptdraw {
 
 class Runner {
 public:
-    // trace: where to describe each platform call the script causes; null for none.
+    // trace: where to describe each platform call the script causes, each
+    // after the script line and entry that caused it; null for none.
     Runner(host::Host& host, std::ostream& out, std::ostream* trace);
 
     // Throws ScriptError naming the step's line when the host cannot carry it out.
@@ -29,7 +30,8 @@ private:
     void load(uint16_t marker, bool report);
     void print_state();
     void peek(const PeekDirective& p);
-    void flush_trace();
+    // Traces the platform calls made since the last flush as the step's.
+    void flush_trace(const Script& script, const Step& step);
 
     host::Host& host_;
     std::ostream& out_;

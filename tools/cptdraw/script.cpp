@@ -6,7 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#include "entry_list.h"
+#include "host/host.h"
 #include "literals.h"
+#include "nearest_names.h"
 
 namespace cpt::cptdraw {
 
@@ -16,6 +19,7 @@ constexpr size_t kMaxPrefixedString = 255;
 constexpr uint32_t kMaxPeek = 0x10000;
 // `slot N` and its words make the longest line a call can have.
 constexpr size_t kMaxTokens = 2 + kMaxArguments;
+constexpr int kPlotPointsSlot = *frame::slot_by_name("plot_points");
 
 // A token as messages show it: escaped, and cut short when long.
 std::string quoted(std::string_view token) {
@@ -29,20 +33,11 @@ std::string quoted(std::string_view token) {
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// "an unsigned word", "a point list [x,y,...]": what a message says was expected.
 std::string kind_description(char kind) {
-    switch (kind) {
-    case 'u': return "an unsigned word";
-    case 's': return "a signed word";
-    case 'o': return "an out-word pointer '_'";
-    case 'b': return "an out-byte pointer '_'";
-    case 'r': return "a read-back record pointer '_'";
-    case 'c': return "a string (NUL-terminated)";
-    case 'p': return "a string (length-prefixed)";
-    case 'x': return "bytes:HEX";
-    case 'l': return "a point list [x,y,...]";
-    case 'w': return "a word";
-    }
-    return "an argument";
+    const std::string_view text = kind_text(kind);
+    const bool vowel = std::string_view("aeiouAEIOU").find(text.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + std::string(text);
 }
 
 // How the tokenizer sees a character.
@@ -215,9 +210,12 @@ private:
         std::string label;
         switch (context_) {
         case Context::None: break;
-        case Context::Argument:
-            label = std::string(frame::kEntryTable[slot_].name) + " argument " + std::to_string(index_ + 1);
+        case Context::Argument: {
+            const frame::EntrySpec& e = frame::kEntryTable[slot_];
+            label = std::string(e.name) + " argument " + std::to_string(index_ + 1) + " (" +
+                    std::string(frame::arg_name(e, index_)) + ")";
             break;
+        }
         case Context::RawWord: label = "slot " + std::to_string(slot_) + " word " + std::to_string(index_ + 1); break;
         case Context::LoadMarker: label = "@load marker"; break;
         case Context::PeekSegment: label = "@peek segment"; break;
@@ -264,7 +262,11 @@ private:
     uint16_t word(std::string_view token) const {
         if (const std::optional<uint16_t> v = short_decimal(token)) return *v;
         const std::optional<int64_t> v = parse_integer(token);
-        if (!v) fail(what() + ": expected a number, got " + quoted(token));
+        if (!v) {
+            const bool hex_digits = token.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+            fail(what() + ": expected a number, got " + quoted(token) +
+                 (hex_digits ? "; hexadecimal is written with 0x, as 0x" + std::string(token) : ""));
+        }
         if (*v < kWordMin || *v > kWordMax) fail(what() + ": " + quoted(token) + " is outside -32768..65535");
         return uint16_t(*v & 0xFFFF);
     }
@@ -344,6 +346,41 @@ private:
         if (count % 2 != 0) fail(what() + ": point list has an odd count of numbers (" + std::to_string(count) + ")");
     }
 
+    // The pointer arguments of one call must fit the host's argument memory
+    // together, or the call could not be made.
+    void check_host_memory(const frame::EntrySpec& e, size_t first) const {
+        uint32_t bytes = 0;
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            const uint32_t operand = s_.operands_[first + i];
+            switch (argument_form(e.args[i])) {
+            case ArgumentForm::Word: break;
+            case ArgumentForm::Out: bytes += host::Host::placed_bytes(out_pointer_bytes(e.args[i])); break;
+            case ArgumentForm::Data: bytes += host::Host::placed_bytes(s_.blobs_[operand].size); break;
+            }
+        }
+        if (bytes > host::Host::kArgumentBytes)
+            fail(std::string(e.name) + ": its pointer arguments take " + std::to_string(bytes) +
+                 " bytes of host memory, more than the " + std::to_string(host::Host::kArgumentBytes) +
+                 " the host has for the arguments of one call");
+    }
+
+    // plot_points reads pair 0 whatever its count, then pairs 1 to count - 1
+    // up to the first (0, 0) pair: a list must hold every pair it reads.
+    void check_point_list(size_t first) const {
+        const int16_t count = int16_t(s_.operands_[first]);
+        const Script::Blob& list = s_.blobs_[s_.operands_[first + 1]];
+        constexpr size_t kPairBytes = 4;
+        const size_t pairs = list.size / kPairBytes;
+        if (pairs == 0) fail("plot_points: the point list is empty, and pair 0 is read whatever the count");
+        const uint8_t* pair = s_.arena_.data() + list.offset;
+        for (size_t j = 1; int(j) < count; ++j) {
+            if (j == pairs)
+                fail("plot_points: the point list holds " + std::to_string(pairs) + " pair" + (pairs == 1 ? "" : "s") +
+                     ", fewer than the count of " + std::to_string(count) + ", and no (0, 0) pair ends it");
+            if (std::all_of(pair + j * kPairBytes, pair + (j + 1) * kPairBytes, [](uint8_t b) { return b == 0; })) break;
+        }
+    }
+
     void push_step(StepKind kind, uint8_t slot, size_t first) {
         s_.steps_.push_back({line_, uint32_t(first), kind, slot, uint8_t(s_.operands_.size() - first)});
     }
@@ -366,15 +403,19 @@ private:
             return;
         }
         const std::optional<int> slot = slot_by_name(t[0]);
-        if (!slot) fail("unknown entry " + quoted(t[0]));
+        if (!slot) {
+            std::array<std::string_view, frame::kSlotCount> names;
+            for (size_t i = 0; i < names.size(); ++i) names[i] = frame::kEntryTable[i].name;
+            fail("unknown entry " + quoted(t[0]) + did_you_mean(t[0], names));
+        }
         slot_ = uint8_t(*slot);
         const frame::EntrySpec& e = frame::kEntryTable[slot_];
         const size_t given = t.count - 1;
         if (given != e.args.size()) {
-            std::string kinds;
-            for (char k : e.args) kinds += (kinds.empty() ? "" : ", ") + kind_description(k);
+            std::string names;
+            for (size_t i = 0; i < e.args.size(); ++i) names += (i ? ", " : "") + std::string(frame::arg_name(e, i));
             fail(std::string(e.name) + " takes " + std::to_string(e.args.size()) + " argument" +
-                 (e.args.size() == 1 ? "" : "s") + (kinds.empty() ? "" : " (" + kinds + ")") + ", " +
+                 (e.args.size() == 1 ? "" : "s") + (names.empty() ? "" : " (" + names + ")") + ", " +
                  std::to_string(given) + " given");
         }
         context_ = Context::Argument;
@@ -385,6 +426,9 @@ private:
                                        ? uint32_t(decimal)
                                        : argument(t[index_ + 1], kind));
         }
+        context_ = Context::None;
+        if (e.arg_bytes != 2 * e.args.size()) check_host_memory(e, first);
+        if (slot_ == kPlotPointsSlot && t[2][0] == '[') check_point_list(first);
         push_step(StepKind::Call, slot_, first);
     }
 
@@ -436,7 +480,8 @@ private:
             arity(2, "@peek WHERE N");
             return peek(t[1], t[2]);
         }
-        fail("unknown directive " + quoted(d));
+        static constexpr std::string_view kDirectives[] = {"@load", "@state", "@console", "@peek"};
+        fail("unknown directive " + quoted(d) + did_you_mean(d, kDirectives));
     }
 
     Script& s_;
