@@ -97,8 +97,10 @@ TEST(Script, TokensEndAtBlanksLineEndsAndCommentsOnly) {
         ASSERT_EQ(s.steps().size(), 1u) << c.line;
         EXPECT_EQ(s.argument(s.steps()[0], 3).word, c.last_word) << c.line;
     }
-    for (const std::string token : {"65536", "99999999", "12a4", "1-2", ":0", "9/"})
-        EXPECT_NE(error_of("fill_rect 1 2 3 " + token + " \n").find("argument 4 (y2): "), std::string::npos) << token;
+    for (const std::string token : {"65536", "99999999", "12a4", "1-2", ":0", "9/"}) {
+        const std::string error = error_of("fill_rect 1 2 3 " + token + " \n");
+        EXPECT_NE(error.find("argument 4 (y2): "), std::string::npos) << token << ": " << error;
+    }
     // A control character that is not a blank belongs to its token, at any place in an eight-byte run.
     for (size_t at = 0; at < 10; ++at) {
         std::string token = "1234567890";
