@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,10 @@ constexpr const char* kUsage =
     "\n"
     "options (before PROGRAM):\n"
     "  --driver FILE            the file offered as CPT9000.DRV (default: the one built)\n"
-    "  --max-instructions N     stop the program after N instructions (default 100000000)\n"
+    "  --max-instructions N     stop the program after N instructions (default 100000000);\n"
+    "                           each repetition of a string instruction, and each byte\n"
+    "                           or memory block a DOS service handles, counts as one\n"
+    "  --max-seconds S          stop the program after S seconds (default 60)\n"
     "  --record FILE            write every driver call as a cptdraw script line\n"
     "  --write-dir DIR          where the program's created files go (default: .)\n"
     "  --png FILE               720 x 728 PNG of the display, lit pixels white on black\n"
@@ -45,7 +49,7 @@ constexpr const char* kUsage =
     "and created in --write-dir. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the\n"
     "adapter switch on int 15h. Anything else stops the program.\n"
     "exit status: the program's exit code; 2 bad options or program; 3 the program\n"
-    "was stopped (unsupported service, CPU fault, HLT, instruction limit)\n";
+    "was stopped (unsupported service, CPU fault, HLT, instruction or time limit)\n";
 
 struct Options {
     std::string program;
@@ -54,6 +58,7 @@ struct Options {
     std::string record, png, pbm, dump_display;
     std::string write_dir = ".";
     uint64_t max_instructions = cpt::dos::kDefaultMaxInstructions;
+    double max_seconds = cpt::dos::kDefaultMaxSeconds;
     std::optional<uint16_t> dos_free;
     bool paper = false, trace = false, help = false;
 };
@@ -66,6 +71,17 @@ std::optional<uint64_t> parse_number(const std::string& s) {
     if (s.empty() || s.size() > 19 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); }))
         return std::nullopt;
     return std::stoull(s);
+}
+
+// A positive decimal number of seconds, at most a year.
+std::optional<double> parse_seconds(const std::string& s) {
+    constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) || c == '.'; }))
+        return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (*end != 0 || !(v > 0) || v > kMaxSeconds) return std::nullopt;
+    return v;
 }
 
 Options parse_options(int argc, char** argv) {
@@ -96,6 +112,11 @@ Options parse_options(int argc, char** argv) {
             const std::optional<uint64_t> n = parse_number(v);
             if (!n || *n == 0) throw UsageError{"--max-instructions wants a positive count, got '" + v + "'"};
             o.max_instructions = *n;
+        } else if (arg == "--max-seconds") {
+            const std::string v = value();
+            const std::optional<double> s = parse_seconds(v);
+            if (!s) throw UsageError{"--max-seconds wants a positive number of seconds, got '" + v + "'"};
+            o.max_seconds = *s;
         } else if (arg == "--dos-free") {
             const std::string v = value();
             const std::optional<uint64_t> n = parse_number(v);
@@ -162,6 +183,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path program_path = std::filesystem::absolute(opt.program);
     dos::MachineOptions mo;
     mo.max_instructions = opt.max_instructions;
+    mo.max_seconds = opt.max_seconds;
     mo.console = &std::cout;
     mo.trace = opt.trace ? &std::cerr : nullptr;
     mo.dos_free = opt.dos_free;
