@@ -4,11 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "frame/driver_image.h"
 #include "frame/lifecycle.h"
 #include "frame/load.h"
@@ -17,6 +19,7 @@
 #include "platform/simulated_pc.h"
 #include "raster/display_memory.h"
 #include "reference/bresenham.h"
+#include "support/recording_raster.h"
 
 namespace cpt::bench {
 
@@ -32,8 +35,8 @@ struct OpenDriver {
         geometry::set_clip(driver(), 0, 0, raster::kMaxX, raster::kMaxY);
     }
 
-    frame::Driver& driver() { return host.driver(); }
-    raster::DisplayMemory display() { return frame::display(driver()); }
+    driver::Driver& driver() { return host.driver(); }
+    raster::DisplayMemory display() { return driver::display(driver()); }
     uint8_t* display_bytes() { return pc.memory().display().data(); }
 
     platform::SimulatedPc pc;
@@ -103,6 +106,47 @@ inline std::vector<ByteWrite> pattern_pixels(int x1, int y1, int x2, int y2) {
     std::vector<ByteWrite> all = line_pixels(x1, y1, x2, y2), out;
     for (size_t i = 0; i < all.size(); ++i)
         if ((i & 3) < 2) out.push_back(all[i]);
+    return out;
+}
+
+// The primitive calls a figure made, expanded as the primitives write: one
+// write per pixel of a point or a non-horizontal solid line, one per byte of a
+// horizontal one, one per lit pixel of a patterned line, one per byte of each
+// row of a block, and for the dot grid the gathered row's bytes written into
+// every grid row.
+inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>& calls) {
+    std::vector<ByteWrite> out;
+    auto append = [&out](const std::vector<ByteWrite>& w) { out.insert(out.end(), w.begin(), w.end()); };
+    for (const test::PrimCall& c : calls) {
+        switch (c.prim) {
+        case test::Prim::Pixel:
+            out.push_back(pixel_write(c.x1, c.y1));
+            break;
+        case test::Prim::Solid:
+            if (c.y1 == c.y2)
+                append(span_bytes(std::min(c.x1, c.x2), std::max(c.x1, c.x2), c.y1));
+            else
+                append(line_pixels(c.x1, c.y1, c.x2, c.y2));
+            break;
+        case test::Prim::Pattern:
+            append(pattern_pixels(c.x1, c.y1, c.x2, c.y2));
+            break;
+        case test::Prim::FillBlock:
+            for (int y = c.y1; y <= c.y2; ++y) append(span_bytes(c.x1, c.x2, y));
+            break;
+        case test::Prim::DotGrid: {
+            const uint32_t x = uint32_t(c.x1), y = uint32_t(c.y1), step = uint32_t(c.x2);
+            const uint32_t nx = uint32_t(c.y2), ny = uint32_t(c.extra);
+            std::array<uint8_t, raster::kRowBytes> masks{};
+            for (uint32_t i = 0, px = x; i < nx; ++i, px += step) masks[px >> 3] |= raster::kBitMask[px & 7];
+            const uint32_t first = x >> 3, last = (x + (nx - 1) * step) >> 3;
+            for (uint32_t r = 0, row = y; r < ny; ++r, row += step)
+                for (uint32_t b = first; b <= last; ++b)
+                    out.push_back({uint16_t(raster::kRowTable[row] + b), masks[b]});
+            break;
+        }
+        }
+    }
     return out;
 }
 

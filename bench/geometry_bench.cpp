@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "geometry/bus_line.h"
 #include "geometry/clipped_line.h"
 #include "geometry/grid.h"
@@ -21,6 +21,7 @@
 #include "platform/simulated_pc.h"
 #include "raster/display_memory.h"
 #include "raster/raster_ops.h"
+#include "support/recording_raster.h"
 
 namespace {
 
@@ -35,16 +36,16 @@ constexpr std::array<int16_t, 4> kWindow{40, 30, 679, 697};
 using bench::ByteWrite;
 
 using Figure = std::array<int16_t, 4>;
-using Draw = void (*)(frame::Driver&, int16_t, int16_t, int16_t, int16_t);
+using Draw = void (*)(driver::Driver&, int16_t, int16_t, int16_t, int16_t);
 
 struct Bench {
     platform::SimulatedPc pc;
-    frame::Driver d{pc};
+    driver::Driver d{pc};
     explicit Bench(const std::array<int16_t, 4>& w) {
         geometry::set_clip(d, w[0], w[1], w[2], w[3]);
         geometry::set_origin(d, w[0], w[1]);
     }
-    raster::DisplayMemory display() { return frame::display(d); }
+    raster::DisplayMemory display() { return driver::display(d); }
 };
 
 std::vector<Figure> random_lines() {
@@ -70,54 +71,15 @@ std::vector<Figure> random_buses() {
     return v;
 }
 
-// What the figures hand to the raster primitives, expanded as the primitives
-// write: one write per pixel of a point or a non-horizontal solid line, one per
-// byte of a horizontal one, one per lit pixel of a patterned line, and for the
-// dot grid the gathered row's bytes written into every grid row.
-std::vector<ByteWrite>& recorded() {
-    static std::vector<ByteWrite> writes;
-    return writes;
-}
-
-void append(const std::vector<ByteWrite>& w) { recorded().insert(recorded().end(), w.begin(), w.end()); }
-
-void rec_pixel(raster::DisplayMemory, uint16_t x, uint16_t y) { recorded().push_back(bench::pixel_write(x, y)); }
-
-void rec_solid(raster::DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    if (y1 == y2)
-        append(bench::span_bytes(std::min(x1, x2), std::max(x1, x2), y1));
-    else
-        append(bench::line_pixels(x1, y1, x2, y2));
-}
-
-void rec_pattern(raster::DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    append(bench::pattern_pixels(x1, y1, x2, y2));
-}
-
-void rec_fill(raster::DisplayMemory, uint16_t, uint16_t, uint16_t, uint16_t) {
-    recorded().push_back({0xFFFF, 0});  // no figure here fills blocks: spoils the check below
-}
-
-void rec_dot_grid(raster::DisplayMemory, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny) {
-    std::array<uint8_t, raster::kRowBytes> masks{};
-    for (uint32_t i = 0, px = x; i < nx; ++i, px += step) masks[px >> 3] |= raster::kBitMask[px & 7];
-    const uint32_t first = x >> 3, last = (x + uint32_t(nx - 1) * step) >> 3;
-    for (uint32_t r = 0, row = y; r < ny; ++r, row += step)
-        for (uint32_t b = first; b <= last; ++b) recorded().push_back({uint16_t(raster::kRowTable[row] + b), masks[b]});
-}
-
-constexpr raster::RasterOps kRecorder{raster::RasterMode::Or, &rec_pixel, &rec_solid, &rec_pattern, &rec_fill,
-                                      &rec_dot_grid};
-
 // The writes of all figures in drawing order, checked once against what the
 // driver draws: both sides must leave the same display bytes.
 std::vector<ByteWrite> writes_of(const std::vector<Figure>& figures, Draw draw, const std::array<int16_t, 4>& window) {
     Bench b(window);
-    recorded().clear();
-    b.d.raster = &kRecorder;
+    test::raster_log().clear();
+    b.d.raster = &test::kRecordingOps;
     for (const Figure& f : figures) draw(b.d, f[0], f[1], f[2], f[3]);
-    std::vector<ByteWrite> writes = std::move(recorded());
-    recorded().clear();
+    std::vector<ByteWrite> writes = bench::writes_of_calls(test::raster_log());
+    test::raster_log().clear();
 
     b.d.raster = &raster::raster_ops(raster::RasterMode::Or);
     uint8_t* display = b.display().bytes;
@@ -180,7 +142,7 @@ void BM_bus_lines_reference(benchmark::State& s) {
 constexpr std::array<int16_t, 4> kFullScreen{0, 0, raster::kMaxX, raster::kMaxY};
 constexpr uint16_t kGridSpacing = 2;
 
-void draw_grid(frame::Driver& d, int16_t, int16_t, int16_t, int16_t) { geometry::grid(d, kGridSpacing); }
+void draw_grid(driver::Driver& d, int16_t, int16_t, int16_t, int16_t) { geometry::grid(d, kGridSpacing); }
 const std::vector<Figure> kOneGrid(1);
 
 void BM_grid(benchmark::State& state) {

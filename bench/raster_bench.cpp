@@ -15,7 +15,7 @@
 #include "raster/area_entries.h"
 #include "raster/mode_entries.h"
 #include "raster/raster_ops.h"
-#include "raster/rect_entries.h"
+#include "geometry/rect_entries.h"
 
 namespace cpt::bench {
 namespace {
@@ -35,7 +35,7 @@ uint64_t opaque_all_ones() {
 void BM_clear_rect(benchmark::State& state) {
     OpenDriver o;
     for (auto _ : state) {
-        raster::clear_rect(o.driver(), 0, 0, kMaxX, kMaxY);
+        geometry::clear_rect(o.driver(), 0, 0, kMaxX, kMaxY);
         benchmark::ClobberMemory();
     }
 }
@@ -51,7 +51,7 @@ void BM_clear_rect_reference(benchmark::State& state) {
 void BM_fill_rect_or(benchmark::State& state) {
     OpenDriver o;
     for (auto _ : state) {
-        raster::fill_rect(o.driver(), 0, 0, kMaxX, kMaxY);
+        geometry::fill_rect(o.driver(), 0, 0, kMaxX, kMaxY);
         benchmark::ClobberMemory();
     }
 }
@@ -69,7 +69,7 @@ void BM_fill_rect_xor(benchmark::State& state) {
     OpenDriver o;
     raster::set_xor_mode(o.driver());
     for (auto _ : state) {
-        raster::fill_rect(o.driver(), 0, 0, kMaxX, kMaxY);
+        geometry::fill_rect(o.driver(), 0, 0, kMaxX, kMaxY);
         benchmark::ClobberMemory();
     }
 }
@@ -86,7 +86,7 @@ void BM_fill_rect_xor_reference(benchmark::State& state) {
 void BM_invert_rect(benchmark::State& state) {
     OpenDriver o;
     for (auto _ : state) {
-        raster::invert_rect(o.driver(), 0, 0, kMaxX, kMaxY);
+        geometry::invert_rect(o.driver(), 0, 0, kMaxX, kMaxY);
         benchmark::ClobberMemory();
     }
 }
@@ -187,7 +187,7 @@ void BM_save_restore_area(benchmark::State& state) {
 
 void BM_save_restore_area_reference(benchmark::State& state) {
     OpenDriver o;
-    uint8_t* work = frame::work_buffer_bytes(o.driver()).data();
+    uint8_t* work = driver::work_buffer(o.driver()).bytes().data();
     for (auto _ : state) {
         std::memcpy(work, o.display_bytes(), kAreaBytes);
         benchmark::ClobberMemory();
@@ -207,7 +207,7 @@ void BM_read_rows(benchmark::State& state) {
 
 void BM_read_rows_reference(benchmark::State& state) {
     OpenDriver o;
-    uint8_t* work = frame::work_buffer_bytes(o.driver()).data();
+    uint8_t* work = driver::work_buffer(o.driver()).bytes().data();
     for (auto _ : state) {
         std::memcpy(work, o.display_bytes(), kAreaBytes);
         benchmark::ClobberMemory();

@@ -14,6 +14,8 @@
 #include "frame/load.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
+#include "raster/display_memory.h"
+#include "support/pictures.h"
 
 namespace cpt::test {
 
@@ -39,7 +41,7 @@ protected:
     }
     OpenResult open(uint16_t max_zoom = 1) {
         OpenResult r = open_or_attach(0, max_zoom);
-        call("set_clip", {0, 0, 719, 727});
+        call("set_clip", {0, 0, raster::kMaxX, raster::kMaxY});
         return r;
     }
 
@@ -52,9 +54,9 @@ protected:
         return host.call(slot.value_or(0), w);
     }
 
-    frame::Driver& driver() { return host.driver(); }
+    driver::Driver& driver() { return host.driver(); }
     std::span<uint8_t> display() { return pc.memory().display(); }
-    bool pixel(int x, int y) { return display()[size_t(y * 90 + x / 8)] & (0x80 >> (x & 7)); }
+    bool pixel(int x, int y) { return lit(display(), x, y); }
 
     platform::SimulatedPc pc;
     host::Host host;

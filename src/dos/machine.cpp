@@ -190,15 +190,13 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
                        (m.read8({0, cs}) == frame::kNearJumpOpcode && m.read16({1, cs}) == frame::kLoadRoutineOffset - 3);
     if (!known) return false;
 
+    const std::optional<frame::Routine> routine = frame::routine_at(ip);
+    if (!routine) return false;
     cpu::CpuRegisters c = cpu_.registers();
-    if (listener_) {
-        const std::optional<frame::Routine> routine = frame::routine_at(ip);
-        if (!routine) return false;
-        listener_->driver_call({routine->load, routine->slot, {uint16_t(c.sp + 4), c.ss}}, m);
-    }
+    if (listener_) listener_->driver_call({routine->load, routine->slot, {uint16_t(c.sp + 4), c.ss}}, m);
     platform::Registers r = to_platform(c);
     try {
-        if (!frame::dispatch(driver_, {cs, ip, c.ss, c.sp}, r).found) return false;
+        frame::dispatch(driver_, *routine, {cs, ip, c.ss, c.sp}, r);
     } catch (const std::exception& e) {
         stop(std::string("the driver failed: ") + e.what() + ", called", cs, ip);
         return true;

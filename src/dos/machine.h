@@ -14,7 +14,7 @@
 #include "cpu/cpu.h"
 #include "dos/dos_pc.h"
 #include "dos/program_loader.h"
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "frame/driver_image.h"
 
 namespace cpt::dos {
@@ -72,7 +72,7 @@ public:
 
     DosPc& pc() { return pc_; }
     cpu::Cpu& cpu() { return cpu_; }
-    frame::Driver& driver() { return driver_; }
+    driver::Driver& driver() { return driver_; }
     const LoadedProgram& program() const { return program_; }
     const std::vector<platform::PlatformCall>& calls() const { return calls_; }
     uint64_t driver_calls() const { return driver_calls_; }
@@ -108,7 +108,7 @@ private:
     MachineOptions options_;
     DosPc pc_;
     cpu::Cpu cpu_;
-    frame::Driver driver_;
+    driver::Driver driver_;
     LoadedProgram program_;
     std::vector<DriverWindow> windows_;  // in the order loaded
     std::vector<Fetch> fetch_;           // per linear address, once a driver is loaded

@@ -6,45 +6,18 @@
 #include "frame/entry_table.h"
 #include "frame/load.h"
 #include "frame/routines.h"
+#include "geometry/point_list.h"
+#include "host/script_literals.h"
 
 namespace cpt::dos {
 
 namespace {
 
 constexpr int kDrawBitmapSlot = 32;
-constexpr int kMaxPoints = 8191;
 constexpr uint16_t kMaxStringBytes = 0xFFFF;
 
 std::string quoted(const std::vector<uint8_t>& bytes) {
-    std::string s = "\"";
-    for (uint8_t c : bytes) {
-        switch (c) {
-        case '\\': s += "\\\\"; break;
-        case '"': s += "\\\""; break;
-        case '\n': s += "\\n"; break;
-        case '\r': s += "\\r"; break;
-        case '\t': s += "\\t"; break;
-        default:
-            if (c >= 0x20 && c < 0x7F) {
-                s.push_back(char(c));
-            } else {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\x%02X", c);
-                s += buf;
-            }
-        }
-    }
-    return s + "\"";
-}
-
-std::string hex_bytes(const std::vector<uint8_t>& bytes) {
-    std::string s = "bytes:";
-    char buf[4];
-    for (uint8_t b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", b);
-        s += buf;
-    }
-    return s;
+    return host::quoted_text({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::vector<uint8_t> cstring(const platform::Memory& m, platform::FarPtr p) {
@@ -60,7 +33,7 @@ std::vector<uint8_t> cstring(const platform::Memory& m, platform::FarPtr p) {
 std::string point_list(const platform::Memory& m, platform::FarPtr p, int16_t count) {
     // Pair 0 always; then pairs up to the count, ending at (and including) a (0, 0) pair.
     std::string s = "[";
-    const int pairs = count < 1 ? 1 : (count > kMaxPoints ? kMaxPoints : count);
+    const int pairs = count < 1 ? 1 : (count > geometry::kMaxPointCount ? geometry::kMaxPointCount : count);
     for (int j = 0; j < pairs; ++j) {
         const int16_t x = int16_t(m.read16(p + uint16_t(4 * j)));
         const int16_t y = int16_t(m.read16(p + uint16_t(4 * j + 2)));
@@ -115,7 +88,7 @@ std::string script_line(const DriverCall& call, const platform::Memory& m) {
         }
     }
     if (call.slot == kDrawBitmapSlot && !pointers.empty() && words.size() >= 7)
-        parts[0] = hex_bytes(m.read(pointers[0], bitmap_bytes(words)));
+        parts[0] = host::hex_bytes_literal(m.read(pointers[0], bitmap_bytes(words)));
     for (const std::string& p : parts) line += " " + p;
     return line;
 }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
+#include "frame/driver_image.h"
 #include "platform/registers.h"
 
 namespace cpt::frame {
@@ -17,13 +18,12 @@ struct TrapFrame {
     uint16_t ss = 0, sp = 0;
 };
 
-struct DispatchResult {
-    bool found = false;      // a routine's thunk starts at that offset
-    uint8_t arg_bytes = 0;   // what its RETF n then removes
-};
-
 // Runs the routine, leaving its result in AX, AL or DX:AX. The caller then
-// executes the thunk's RETF n; nothing is popped here.
-DispatchResult dispatch(Driver& d, const TrapFrame& frame, platform::Registers& regs);
+// executes the thunk's RETF n; nothing is popped here. False when no
+// routine's thunk starts at frame.ip.
+bool dispatch(driver::Driver& d, const TrapFrame& frame, platform::Registers& regs);
+
+// The same for a routine the caller has already found at frame.ip.
+void dispatch(driver::Driver& d, Routine routine, const TrapFrame& frame, platform::Registers& regs);
 
 }  // namespace cpt::frame

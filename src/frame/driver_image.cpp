@@ -4,6 +4,8 @@
 #include <array>
 #include <cassert>
 
+#include "raster/display_memory.h"
+
 namespace cpt::frame {
 
 namespace {
@@ -12,28 +14,35 @@ constexpr uint16_t kFirstThunkOffset = 0x0160;
 constexpr uint8_t kNop = 0x90;
 
 // Slot of the routine a slot leads to: 48 shares 46's routine.
-int routine_slot(int slot) { return slot == kXorModeAliasSlot ? kXorModeSlot : slot; }
+constexpr int routine_slot(int slot) { return slot == kXorModeAliasSlot ? kXorModeSlot : slot; }
+
+// Every thunk is at most this long, so the code holds at most this many bytes of them.
+constexpr uint16_t kMaxThunkBytes = kSlotCount * thunk_length(1);
 
 struct Layout {
     std::array<uint16_t, kSlotCount> slot_offset{};
+    // By code offset from the first thunk: the slot whose thunk starts there, or -1.
+    std::array<int8_t, kMaxThunkBytes> slot_at{};
     uint16_t code_end = 0;
 };
 
-const Layout& layout() {
-    static const Layout l = [] {
-        Layout out;
-        uint16_t at = kFirstThunkOffset;
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (routine_slot(slot) != slot) continue;
-            out.slot_offset[size_t(slot)] = at;
-            at = uint16_t(at + thunk_length(kEntryTable[size_t(slot)].arg_bytes));
-        }
-        out.slot_offset[kXorModeAliasSlot] = out.slot_offset[kXorModeSlot];
-        out.code_end = at;
-        return out;
-    }();
-    return l;
+constexpr Layout make_layout() {
+    Layout out;
+    out.slot_at.fill(-1);
+    uint16_t at = kFirstThunkOffset;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (routine_slot(slot) != slot) continue;
+        out.slot_offset[size_t(slot)] = at;
+        out.slot_at[size_t(at - kFirstThunkOffset)] = int8_t(slot);
+        at = uint16_t(at + thunk_length(kEntryTable[size_t(slot)].arg_bytes));
+    }
+    out.slot_offset[kXorModeAliasSlot] = out.slot_offset[kXorModeSlot];
+    out.code_end = at;
+    return out;
 }
+
+constexpr Layout kLayout = make_layout();
+const Layout& layout() { return kLayout; }
 
 void put16(std::vector<uint8_t>& v, size_t at, uint16_t w) {
     v[at] = uint8_t(w);
@@ -60,9 +69,9 @@ uint16_t routine_offset(Routine r) {
 
 std::optional<Routine> routine_at(uint16_t code_offset) {
     if (code_offset == kLoadRoutineOffset) return Routine{true, 0};
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        if (routine_slot(slot) == slot && layout().slot_offset[size_t(slot)] == code_offset) return Routine{false, slot};
-    return std::nullopt;
+    const uint16_t index = uint16_t(code_offset - kFirstThunkOffset);
+    if (index >= kLayout.slot_at.size() || kLayout.slot_at[index] < 0) return std::nullopt;
+    return Routine{false, kLayout.slot_at[index]};
 }
 
 std::vector<uint8_t> build_driver_image() {
@@ -101,9 +110,9 @@ std::vector<uint8_t> build_driver_image() {
             put_thunk(image, routine_offset({false, slot}), kEntryTable[size_t(slot)].arg_bytes);
     // Data segment: the geometry constants and the capability value.
     const size_t k = size_t(constants) * 16;
-    put16(image, k + 0, 719);
-    put16(image, k + 2, 727);
-    put16(image, k + 4, 728);
+    put16(image, k + 0, raster::kMaxX);
+    put16(image, k + 2, raster::kMaxY);
+    put16(image, k + 4, raster::kRows);
     put16(image, k + kCapabilityOffset, kCapability);
 
     // The MZ header: 512 bytes, relocations for the three segment words.

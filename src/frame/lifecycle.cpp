@@ -16,16 +16,16 @@ constexpr uint16_t kClearWords = 0x7FFF;        // leaves FFFEh and FFFFh alone
 constexpr uint16_t kTextFillWords = 0x800;
 constexpr uint16_t kBlankCell = 0x0720;         // space, normal attribute
 
-void release_work_buffer(Driver& d) {
+void release_work_buffer(driver::Driver& d) {
     if (d.work_buffer_segment == 0) return;
     platform::dos_free(d.platform, d.work_buffer_segment);
     d.work_buffer_segment = 0;
 }
 
-void provide_work_buffer(Driver& d, FarPtr work_segment, FarPtr status) {
+void provide_work_buffer(driver::Driver& d, FarPtr work_segment, FarPtr status) {
     platform::Memory& m = d.platform.memory();
     if (d.work_buffer_segment == 0) {
-        TopAllocation a = allocate_top(d, kWorkBufferParagraphs);
+        TopAllocation a = allocate_top(d, driver::kWorkBufferParagraphs);
         if (!a.ok) {
             m.write8(status, uint8_t(a.error));
             return;
@@ -36,15 +36,15 @@ void provide_work_buffer(Driver& d, FarPtr work_segment, FarPtr status) {
     m.write8(status, 0);
 }
 
-void fill_display_words(Driver& d, uint16_t words, uint16_t value) {
-    raster::DisplayMemory display = frame::display(d);
+void fill_display_words(driver::Driver& d, uint16_t words, uint16_t value) {
+    raster::DisplayMemory display = driver::display(d);
     for (uint32_t i = 0; i < words; ++i) {
         display[uint16_t(2 * i)] = uint8_t(value);
         display[uint16_t(2 * i + 1)] = uint8_t(value >> 8);
     }
 }
 
-void switch_to_graphics(Driver& d, FarPtr work_segment, FarPtr status) {
+void switch_to_graphics(driver::Driver& d, FarPtr work_segment, FarPtr status) {
     const platform::VideoState v = platform::video_get_state(d.platform);
     d.state.saved_video_mode = v.mode;
     d.state.saved_video_page = v.page;
@@ -54,7 +54,7 @@ void switch_to_graphics(Driver& d, FarPtr work_segment, FarPtr status) {
     provide_work_buffer(d, work_segment, status);
 }
 
-void switch_to_text(Driver& d) {
+void switch_to_text(driver::Driver& d) {
     platform::adapter_switch(d.platform, false, 0);
     fill_display_words(d, kTextFillWords, kBlankCell);
     platform::video_set_mode(d.platform, d.state.saved_video_mode);
@@ -71,7 +71,7 @@ uint16_t zoom_map_paragraphs(uint16_t max_zoom) {
     return uint16_t(product / 8 + 1);
 }
 
-TopAllocation allocate_top(Driver& d, uint16_t paragraphs) {
+TopAllocation allocate_top(driver::Driver& d, uint16_t paragraphs) {
     const platform::DosAllocation probe = platform::dos_allocate(d.platform, kProbeParagraphs);
     if (probe.ok) {
         // No DOS gives that much; should one, hand it back and treat it as a refusal.
@@ -88,10 +88,10 @@ TopAllocation allocate_top(Driver& d, uint16_t paragraphs) {
     return {true, block.segment, 0};
 }
 
-uint16_t attach_display(Driver& d, FarPtr work_segment, uint16_t max_zoom, FarPtr status) {
-    geometry::DrawingState& s = d.state;
+uint16_t attach_display(driver::Driver& d, FarPtr work_segment, uint16_t max_zoom, FarPtr status) {
+    driver::DrawingState& s = d.state;
     if (s.zoom_map.segment == 0) {
-        s.map_zoom = geometry::kNoMapZoom;
+        s.map_zoom = driver::kNoMapZoom;
         if (max_zoom != 1) {
             const uint16_t paragraphs = zoom_map_paragraphs(max_zoom);
             TopAllocation a = allocate_top(d, paragraphs);
@@ -108,7 +108,7 @@ uint16_t attach_display(Driver& d, FarPtr work_segment, uint16_t max_zoom, FarPt
     return 0;
 }
 
-uint16_t open_display(Driver& d, FarPtr work_segment, uint16_t max_zoom, FarPtr status) {
+uint16_t open_display(driver::Driver& d, FarPtr work_segment, uint16_t max_zoom, FarPtr status) {
     attach_display(d, work_segment, max_zoom, status);
     if (d.state.graphics_on == 0xFF) {
         d.platform.memory().write8(status, 0);
@@ -121,7 +121,7 @@ uint16_t open_display(Driver& d, FarPtr work_segment, uint16_t max_zoom, FarPtr 
     return 0;
 }
 
-void close_display(Driver& d) {
+void close_display(driver::Driver& d) {
     if (d.state.graphics_on != 0) {
         d.state.graphics_on = 0;
         switch_to_text(d);
@@ -129,15 +129,15 @@ void close_display(Driver& d) {
     detach_display(d);
 }
 
-void detach_display(Driver& d) {
+void detach_display(driver::Driver& d) {
     if (d.state.zoom_map.segment != 0) {
         platform::dos_free(d.platform, d.state.zoom_map.segment);
         d.state.zoom_map = {};
     }
-    d.state.map_zoom = geometry::kNoMapZoom;
+    d.state.map_zoom = driver::kNoMapZoom;
     release_work_buffer(d);
 }
 
-FarPtr get_work_buffer(Driver& d) { return d.work_buffer(); }
+FarPtr get_work_buffer(driver::Driver& d) { return d.work_buffer_pointer(); }
 
 }  // namespace cpt::frame

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <optional>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "platform/far_ptr.h"
 
 namespace cpt::frame {
 
-uint16_t open_display(Driver& d, platform::FarPtr work_segment, uint16_t max_zoom, platform::FarPtr status);    // 0
-void close_display(Driver& d);                                                                                 // 1
-uint16_t attach_display(Driver& d, platform::FarPtr work_segment, uint16_t max_zoom, platform::FarPtr status);  // 2
-void detach_display(Driver& d);                                                                                // 3
-platform::FarPtr get_work_buffer(Driver& d);                                                                   // 4
+uint16_t open_display(driver::Driver& d, platform::FarPtr work_segment, uint16_t max_zoom, platform::FarPtr status);    // 0
+void close_display(driver::Driver& d);                                                                                 // 1
+uint16_t attach_display(driver::Driver& d, platform::FarPtr work_segment, uint16_t max_zoom, platform::FarPtr status);  // 2
+void detach_display(driver::Driver& d);                                                                                // 3
+platform::FarPtr get_work_buffer(driver::Driver& d);                                                                   // 4
 
 // Paragraphs of the ZoomMap block for a max_zoom other than 1.
 uint16_t zoom_map_paragraphs(uint16_t max_zoom);
@@ -26,6 +26,6 @@ struct TopAllocation {
 };
 
 // Takes n paragraphs from the top of the largest free block, leaving the memory below free.
-TopAllocation allocate_top(Driver& d, uint16_t paragraphs);
+TopAllocation allocate_top(driver::Driver& d, uint16_t paragraphs);
 
 }  // namespace cpt::frame

@@ -5,7 +5,7 @@
 
 namespace cpt::frame {
 
-uint16_t load(Driver& d, platform::FarPtr request) {
+uint16_t load(driver::Driver& d, platform::FarPtr request) {
     platform::Memory& m = d.platform.memory();
     const uint16_t cs = d.code_segment;
     const uint16_t marker = m.read16(request + kRequestHostMarker);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "platform/far_ptr.h"
 
 namespace cpt::frame {
@@ -20,6 +20,6 @@ inline constexpr uint16_t kDriverKind = 13;
 inline constexpr uint16_t kQuietHostMarker = 0xA55A;   // capability, no resize, no banner
 inline constexpr uint16_t kBannerHostMarker = 0xA55B;  // capability, resize and banner
 
-uint16_t load(Driver& d, platform::FarPtr request);
+uint16_t load(driver::Driver& d, platform::FarPtr request);
 
 }  // namespace cpt::frame

@@ -13,93 +13,100 @@
 #include "geometry/state_entries.h"
 #include "raster/area_entries.h"
 #include "raster/mode_entries.h"
-#include "raster/rect_entries.h"
+#include "geometry/rect_entries.h"
 
 namespace cpt::frame {
 
 namespace {
 
 template <typename Adapter>
-constexpr RoutineBinding bind() {
-    return {&Adapter::call, Adapter::arg_bytes, &Adapter::fits};
+constexpr RoutineBinding bind(std::string_view name) {
+    return {name, &Adapter::call, Adapter::arg_bytes, &Adapter::fits};
 }
 
 template <auto Fn>
-constexpr RoutineBinding entry() {
-    return bind<EntryAdapter<Fn>>();
+constexpr RoutineBinding entry(std::string_view name) {
+    return bind<EntryAdapter<Fn>>(name);
 }
 
-template <int Slot>
-constexpr RoutineBinding unbuilt() {
-    return bind<UnbuiltEntry<kEntryTable[Slot].arg_bytes>>();
-}
+// A slot is bound by its entry's name: the function and the name come from one
+// identifier, and the table below is checked name by name against the EntryTable,
+// so a binding in the wrong slot does not compile.
+#define CPT_ENTRY(ns, fn) entry<&ns::fn>(#fn)
+// A slot whose entry is not built yet takes its arguments and does nothing.
+#define CPT_UNBUILT(fn) bind<UnbuiltEntry<kEntryTable[size_t(*slot_by_name(#fn))].arg_bytes>>(#fn)
 
 constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
-    entry<&open_display>(),              // 0
-    entry<&close_display>(),             // 1
-    entry<&attach_display>(),            // 2
-    entry<&detach_display>(),            // 3
-    entry<&get_work_buffer>(),           // 4
-    unbuilt<5>(),                        // 5 show_identity
-    entry<&geometry::get_extent>(),      // 6
-    entry<&geometry::get_colour>(),      // 7
-    entry<&geometry::set_colour>(),      // 8
-    entry<&geometry::get_zoom>(),        // 9
-    entry<&geometry::set_zoom>(),        // 10
-    entry<&geometry::set_clip>(),        // 11
-    entry<&geometry::set_origin>(),      // 12
-    unbuilt<13>(),                       // 13 place_cursor
-    unbuilt<14>(),                       // 14 set_cursor_style
-    entry<&geometry::save_state>(),      // 15
-    entry<&geometry::restore_state>(),   // 16
-    unbuilt<17>(),                       // 17 thick_arc
-    entry<&geometry::reserved_entry>(),  // 18
-    entry<&geometry::bus_line>(),        // 19
-    entry<&geometry::bus_line_rel>(),    // 20
-    unbuilt<21>(),                       // 21 oval
-    unbuilt<22>(),                       // 22 oval_rel
-    entry<&geometry::styled_line>(),     // 23
-    entry<&geometry::styled_line_rel>(), // 24
-    entry<&geometry::grid>(),            // 25
-    entry<&geometry::grid_offset>(),     // 26
-    entry<&geometry::plot_points>(),     // 27
-    entry<&geometry::line>(),            // 28
-    entry<&geometry::line_rel>(),        // 29
-    entry<&geometry::move_to>(),         // 30
-    entry<&geometry::move_rel>(),        // 31
-    unbuilt<32>(),                       // 32 draw_bitmap
-    unbuilt<33>(),                       // 33 text_cstr
-    unbuilt<34>(),                       // 34 text_cstr_rel
-    unbuilt<35>(),                       // 35 text_cstr_sized
-    unbuilt<36>(),                       // 36 text_cstr_sized_rel
-    unbuilt<37>(),                       // 37 text_pstr
-    unbuilt<38>(),                       // 38 text_pstr_rel
-    unbuilt<39>(),                       // 39 text_pstr_sized
-    unbuilt<40>(),                       // 40 text_pstr_sized_rel
-    unbuilt<41>(),                       // 41 wide_line
-    unbuilt<42>(),                       // 42 wide_line_rel
-    entry<&raster::clear_rect>(),        // 43
-    entry<&raster::fill_rect>(),         // 44
-    entry<&raster::invert_rect>(),       // 45
-    entry<&raster::set_xor_mode>(),      // 46
-    entry<&raster::set_or_mode>(),       // 47
-    entry<&raster::set_xor_mode>(),      // 48
-    entry<&raster::save_area>(),         // 49
-    entry<&raster::restore_area>(),      // 50
-    entry<&raster::read_rows>(),         // 51
+    CPT_ENTRY(frame, open_display),
+    CPT_ENTRY(frame, close_display),
+    CPT_ENTRY(frame, attach_display),
+    CPT_ENTRY(frame, detach_display),
+    CPT_ENTRY(frame, get_work_buffer),
+    CPT_UNBUILT(show_identity),
+    CPT_ENTRY(geometry, get_extent),
+    CPT_ENTRY(geometry, get_colour),
+    CPT_ENTRY(geometry, set_colour),
+    CPT_ENTRY(geometry, get_zoom),
+    CPT_ENTRY(geometry, set_zoom),
+    CPT_ENTRY(geometry, set_clip),
+    CPT_ENTRY(geometry, set_origin),
+    CPT_UNBUILT(place_cursor),
+    CPT_UNBUILT(set_cursor_style),
+    CPT_ENTRY(geometry, save_state),
+    CPT_ENTRY(geometry, restore_state),
+    CPT_UNBUILT(thick_arc),
+    CPT_ENTRY(geometry, reserved_entry),
+    CPT_ENTRY(geometry, bus_line),
+    CPT_ENTRY(geometry, bus_line_rel),
+    CPT_UNBUILT(oval),
+    CPT_UNBUILT(oval_rel),
+    CPT_ENTRY(geometry, styled_line),
+    CPT_ENTRY(geometry, styled_line_rel),
+    CPT_ENTRY(geometry, grid),
+    CPT_ENTRY(geometry, grid_offset),
+    CPT_ENTRY(geometry, plot_points),
+    CPT_ENTRY(geometry, line),
+    CPT_ENTRY(geometry, line_rel),
+    CPT_ENTRY(geometry, move_to),
+    CPT_ENTRY(geometry, move_rel),
+    CPT_UNBUILT(draw_bitmap),
+    CPT_UNBUILT(text_cstr),
+    CPT_UNBUILT(text_cstr_rel),
+    CPT_UNBUILT(text_cstr_sized),
+    CPT_UNBUILT(text_cstr_sized_rel),
+    CPT_UNBUILT(text_pstr),
+    CPT_UNBUILT(text_pstr_rel),
+    CPT_UNBUILT(text_pstr_sized),
+    CPT_UNBUILT(text_pstr_sized_rel),
+    CPT_UNBUILT(wide_line),
+    CPT_UNBUILT(wide_line_rel),
+    CPT_ENTRY(geometry, clear_rect),
+    CPT_ENTRY(geometry, fill_rect),
+    CPT_ENTRY(geometry, invert_rect),
+    CPT_ENTRY(raster, set_xor_mode),
+    CPT_ENTRY(raster, set_or_mode),
+    CPT_ENTRY(raster, set_xor_mode),  // slot 48 repeats slot 46
+    CPT_ENTRY(raster, save_area),
+    CPT_ENTRY(raster, restore_area),
+    CPT_ENTRY(raster, read_rows),
 }};
+
+#undef CPT_ENTRY
+#undef CPT_UNBUILT
 
 constexpr bool bindings_match_table() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (kRoutines[size_t(slot)].arg_bytes != kEntryTable[size_t(slot)].arg_bytes) return false;
-        if (!arg_bytes_match_kinds(kEntryTable[size_t(slot)])) return false;
-        if (!kRoutines[size_t(slot)].fits(kEntryTable[size_t(slot)].args)) return false;
+        const RoutineBinding& b = kRoutines[size_t(slot)];
+        const EntrySpec& e = kEntryTable[size_t(slot)];
+        if (b.name != e.name || b.arg_bytes != e.arg_bytes) return false;
+        if (!arg_bytes_match_kinds(e) || !b.fits(e.args)) return false;
     }
     return true;
 }
-static_assert(bindings_match_table(), "an entry's parameters disagree with its argument bytes in the EntryTable");
+static_assert(bindings_match_table(),
+              "a slot's binding disagrees with the EntryTable in name, argument bytes or argument kinds");
 
-constexpr RoutineBinding kLoad = entry<&load>();
+constexpr RoutineBinding kLoad = entry<&load>("load");
 static_assert(kLoad.arg_bytes == 4 && kLoad.fits("x"));
 
 }  // namespace

@@ -7,14 +7,14 @@
 #include <tuple>
 #include <type_traits>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "platform/far_ptr.h"
 #include "platform/memory.h"
 #include "platform/registers.h"
 
 namespace cpt::frame {
 
-using RoutineCall = void (*)(Driver&, platform::FarPtr args, platform::Registers&);
+using RoutineCall = void (*)(driver::Driver&, platform::FarPtr args, platform::Registers&);
 
 template <typename T>
 inline constexpr uint8_t kArgBytes = std::is_same_v<T, platform::FarPtr> ? 4 : 2;
@@ -43,7 +43,7 @@ constexpr bool kind_fits(char kind) {
 template <auto Fn>
 struct EntryAdapter;
 
-template <typename R, typename... A, R (*Fn)(Driver&, A...)>
+template <typename R, typename... A, R (*Fn)(driver::Driver&, A...)>
 struct EntryAdapter<Fn> {
     static constexpr uint8_t arg_bytes = (uint8_t(0) + ... + kArgBytes<A>);
 
@@ -54,7 +54,7 @@ struct EntryAdapter<Fn> {
     }
 
     // args: SS:SP+4, the lowest argument byte.
-    static void call(Driver& d, [[maybe_unused]] platform::FarPtr args, [[maybe_unused]] platform::Registers& regs) {
+    static void call(driver::Driver& d, [[maybe_unused]] platform::FarPtr args, [[maybe_unused]] platform::Registers& regs) {
         [[maybe_unused]] uint16_t cursor = arg_bytes;
         const platform::Memory& m = d.platform.memory();
         // Braced initialisation reads the arguments first to last.
@@ -81,10 +81,11 @@ template <uint8_t Bytes>
 struct UnbuiltEntry {
     static constexpr uint8_t arg_bytes = Bytes;
     static constexpr bool fits(std::string_view) { return true; }
-    static void call(Driver&, platform::FarPtr, platform::Registers&) {}
+    static void call(driver::Driver&, platform::FarPtr, platform::Registers&) {}
 };
 
 struct RoutineBinding {
+    std::string_view name;  // the entry's name in the EntryTable
     RoutineCall call;
     uint8_t arg_bytes;
     // Whether the parameter types agree with a kinds string of the EntryTable.

@@ -35,8 +35,8 @@ int bus_offset_entry(int16_t dx, int16_t dy, uint16_t zoom) {
     return entry;
 }
 
-void bus_line_rel(frame::Driver& d, int16_t dx, int16_t dy) {
-    DrawingState& s = d.state;
+void bus_line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
+    driver::DrawingState& s = d.state;
     const int16_t zoom = int16_t(s.zoom);
     if (zoom > kMaxBusZoom) {
         line_rel(d, dx, dy);
@@ -68,7 +68,7 @@ void bus_line_rel(frame::Driver& d, int16_t dx, int16_t dy) {
     line(d, x, y, ex, ey);
 }
 
-void bus_line(frame::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+void bus_line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     d.state.cur_x = x1;
     d.state.cur_y = y1;
     bus_line_rel(d, int16_t(x2 - x1), int16_t(y2 - y1));

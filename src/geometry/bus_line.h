@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 
 namespace cpt::geometry {
 
@@ -20,7 +20,7 @@ extern const std::array<BusOffsets, 8> kBusOffsetTable;
 // Which BusOffsetTable entry a diagonal bus of extent (dx, dy) uses.
 int bus_offset_entry(int16_t dx, int16_t dy, uint16_t zoom);
 
-void bus_line(frame::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // slot 19
-void bus_line_rel(frame::Driver& d, int16_t dx, int16_t dy);                      // slot 20
+void bus_line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // slot 19
+void bus_line_rel(driver::Driver& d, int16_t dx, int16_t dy);                      // slot 20
 
 }  // namespace cpt::geometry

@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 
 namespace cpt::geometry {
 
-void line(frame::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);         // slot 28
-void line_rel(frame::Driver& d, int16_t dx, int16_t dy);                             // slot 29
-void styled_line(frame::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // slot 23
-void styled_line_rel(frame::Driver& d, int16_t dx, int16_t dy);                      // slot 24
+void line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);         // slot 28
+void line_rel(driver::Driver& d, int16_t dx, int16_t dy);                             // slot 29
+void styled_line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // slot 23
+void styled_line_rel(driver::Driver& d, int16_t dx, int16_t dy);                      // slot 24
 
 }  // namespace cpt::geometry

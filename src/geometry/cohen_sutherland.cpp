@@ -19,7 +19,7 @@ int32_t intersect(int32_t a, int32_t b, int32_t c, int32_t d, int32_t edge) {
 
 }  // namespace
 
-uint8_t outcode(const DrawingState& s, int32_t x, int32_t y) {
+uint8_t outcode(const driver::DrawingState& s, int32_t x, int32_t y) {
     uint8_t code = 0;
     if (y > s.clip_ymax)
         code |= kOutBottom;
@@ -32,7 +32,7 @@ uint8_t outcode(const DrawingState& s, int32_t x, int32_t y) {
     return code;
 }
 
-bool cohen_sutherland(const DrawingState& s, ClipSegment& seg) {
+bool cohen_sutherland(const driver::DrawingState& s, ClipSegment& seg) {
     uint8_t code1 = outcode(s, seg.x1, seg.y1);
     for (int pass = 0; pass < kMaxClipPasses; ++pass) {
         uint8_t code0 = outcode(s, seg.x0, seg.y0);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "geometry/drawing_state.h"
+#include "driver/drawing_state.h"
 
 namespace cpt::geometry {
 
@@ -23,10 +23,10 @@ enum Outcode : uint8_t {
     kOutBottom = 8,  // y > clip_ymax
 };
 
-uint8_t outcode(const DrawingState& s, int32_t x, int32_t y);
+uint8_t outcode(const driver::DrawingState& s, int32_t x, int32_t y);
 
 // Clips the segment in place; false when nothing of it lies in the window.
 // Precondition: the window is not inverted.
-bool cohen_sutherland(const DrawingState& s, ClipSegment& seg);
+bool cohen_sutherland(const driver::DrawingState& s, ClipSegment& seg);
 
 }  // namespace cpt::geometry

@@ -23,8 +23,8 @@ uint32_t dots_on_display(uint32_t dots, uint16_t first, uint16_t last, uint16_t 
 
 }  // namespace
 
-void grid_offset(frame::Driver& d, uint16_t spacing, int16_t ox, int16_t oy) {
-    const DrawingState& s = d.state;
+void grid_offset(driver::Driver& d, uint16_t spacing, int16_t ox, int16_t oy) {
+    const driver::DrawingState& s = d.state;
     // Divisors of 0 and negative offsets lie outside what a host may pass.
     if (spacing == 0 || s.zoom == 0 || ox < 0 || oy < 0) return;
     uint32_t nx = dots_along(s.clip_xmin, s.clip_xmax, ox, spacing);
@@ -34,7 +34,7 @@ void grid_offset(frame::Driver& d, uint16_t spacing, int16_t ox, int16_t oy) {
     const uint16_t x0 = uint16_t(uint16_t(ox) / s.zoom + s.origin_x);
     const uint16_t y0 = uint16_t(uint16_t(oy) / s.zoom + s.origin_y);
     if (!raster::on_display(x0, y0)) return;
-    const raster::DisplayMemory display = frame::display(d);  // select_display
+    const raster::DisplayMemory display = driver::display(d);  // select_display
     if (step == 0) {
         // Every dot falls on the first one's pixel: plotting it once for an odd
         // count and twice for an even one combines it exactly as nx * ny plots.
@@ -49,6 +49,6 @@ void grid_offset(frame::Driver& d, uint16_t spacing, int16_t ox, int16_t oy) {
     d.raster->plot_dot_grid(display, x0, y0, step, uint16_t(nx), uint16_t(ny));
 }
 
-void grid(frame::Driver& d, uint16_t spacing) { grid_offset(d, spacing, 0, 0); }
+void grid(driver::Driver& d, uint16_t spacing) { grid_offset(d, spacing, 0, 0); }
 
 }  // namespace cpt::geometry

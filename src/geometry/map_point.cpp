@@ -4,8 +4,8 @@
 
 namespace cpt::geometry {
 
-std::optional<ScreenPoint> map_point(frame::Driver& d, int16_t x, int16_t y) {
-    const DrawingState& s = d.state;
+std::optional<ScreenPoint> map_point(driver::Driver& d, int16_t x, int16_t y) {
+    const driver::DrawingState& s = d.state;
     uint16_t i = uint16_t(x - s.clip_xmin);
     uint16_t j = uint16_t(y - s.clip_ymin);
     if (s.zoom != 1) {
@@ -20,8 +20,8 @@ std::optional<ScreenPoint> map_point(frame::Driver& d, int16_t x, int16_t y) {
     return p;
 }
 
-void plot_logical_point(frame::Driver& d, raster::DisplayMemory display, int16_t dx, int16_t dy) {
-    const DrawingState& s = d.state;
+void plot_logical_point(driver::Driver& d, raster::DisplayMemory display, int16_t dx, int16_t dy) {
+    const driver::DrawingState& s = d.state;
     const int16_t x = int16_t(s.cur_x + dx);
     const int16_t y = int16_t(s.cur_y + dy);
     if (x > s.clip_xmax || y > s.clip_ymax || x < s.clip_xmin || y < s.clip_ymin) return;

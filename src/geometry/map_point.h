@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "raster/display_memory.h"
 
 namespace cpt::geometry {
@@ -19,10 +19,10 @@ struct ScreenPoint {
 // The screen point of a logical point already clipped to the window. Nothing
 // when the point does not land on the display, or its offset lies beyond the
 // ZoomMap: the caller then drops the figure instead of writing off the display.
-std::optional<ScreenPoint> map_point(frame::Driver& d, int16_t x, int16_t y);
+std::optional<ScreenPoint> map_point(driver::Driver& d, int16_t x, int16_t y);
 
 // One dot at the current position plus (dx, dy), clipped and mapped; the
 // caller has selected the display. The current position is left alone.
-void plot_logical_point(frame::Driver& d, raster::DisplayMemory display, int16_t dx, int16_t dy);
+void plot_logical_point(driver::Driver& d, raster::DisplayMemory display, int16_t dx, int16_t dy);
 
 }  // namespace cpt::geometry

@@ -7,8 +7,8 @@
 
 namespace cpt::geometry {
 
-void plot_points(frame::Driver& d, int16_t count, platform::FarPtr points) {
-    DrawingState& s = d.state;
+void plot_points(driver::Driver& d, int16_t count, platform::FarPtr points) {
+    driver::DrawingState& s = d.state;
     const platform::Memory& m = d.platform.memory();
     const int16_t saved_x = s.cur_x, saved_y = s.cur_y;
     // Offsets wrap within the array's segment, as the host's pointer arithmetic does.
@@ -19,7 +19,7 @@ void plot_points(frame::Driver& d, int16_t count, platform::FarPtr points) {
     const auto [x0, y0] = pair(0);
     s.cur_x = x0;
     s.cur_y = y0;
-    const raster::DisplayMemory display = frame::display(d);  // select_display
+    const raster::DisplayMemory display = driver::display(d);  // select_display
     plot_logical_point(d, display, 0, 0);
     const int16_t n = std::min(count, kMaxPointCount);
     for (int16_t j = 1; j < n; ++j) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "platform/far_ptr.h"
 
 namespace cpt::geometry {
@@ -13,6 +13,6 @@ namespace cpt::geometry {
 inline constexpr int16_t kMaxPointCount = 8191;
 inline constexpr uint16_t kPointPairBytes = 4;
 
-void plot_points(frame::Driver& d, int16_t count, platform::FarPtr points);  // slot 27
+void plot_points(driver::Driver& d, int16_t count, platform::FarPtr points);  // slot 27
 
 }  // namespace cpt::geometry

@@ -2,6 +2,6 @@
 
 namespace cpt::geometry {
 
-void reserved_entry(frame::Driver&, uint16_t, uint16_t, uint16_t) {}
+void reserved_entry(driver::Driver&, uint16_t, uint16_t, uint16_t) {}
 
 }  // namespace cpt::geometry

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 
 namespace cpt::geometry {
 
-void reserved_entry(frame::Driver& d, uint16_t a, uint16_t b, uint16_t c);  // slot 18
+void reserved_entry(driver::Driver& d, uint16_t a, uint16_t b, uint16_t c);  // slot 18
 
 }  // namespace cpt::geometry

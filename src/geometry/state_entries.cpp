@@ -14,22 +14,22 @@ constexpr std::array<uint8_t, 16> kColourByteTable{0x00, 0x0F, 0x0F, 0x0F, 0x0F,
 
 }  // namespace
 
-void get_extent(frame::Driver& d, platform::FarPtr max_x, platform::FarPtr max_y) {
+void get_extent(driver::Driver& d, platform::FarPtr max_x, platform::FarPtr max_y) {
     d.platform.memory().write16(max_x, raster::kMaxX);
     d.platform.memory().write16(max_y, raster::kMaxY);
 }
 
-uint8_t get_colour(frame::Driver& d) { return d.state.colour; }
+uint8_t get_colour(driver::Driver& d) { return d.state.colour; }
 
-void set_colour(frame::Driver& d, uint16_t index) {
+void set_colour(driver::Driver& d, uint16_t index) {
     const uint8_t i = uint8_t(index);
     if (i < kColourByteTable.size()) d.state.colour = kColourByteTable[i];
 }
 
-uint16_t get_zoom(frame::Driver& d) { return d.state.zoom; }
+uint16_t get_zoom(driver::Driver& d) { return d.state.zoom; }
 
-void set_zoom(frame::Driver& d, uint16_t divisor) {
-    DrawingState& s = d.state;
+void set_zoom(driver::Driver& d, uint16_t divisor) {
+    driver::DrawingState& s = d.state;
     if (divisor == 1) {
         s.zoom = 1;
         return;
@@ -43,27 +43,27 @@ void set_zoom(frame::Driver& d, uint16_t divisor) {
     s.zoom = divisor;
 }
 
-void set_clip(frame::Driver& d, int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax) {
+void set_clip(driver::Driver& d, int16_t xmin, int16_t ymin, int16_t xmax, int16_t ymax) {
     d.state.clip_xmin = xmin;
     d.state.clip_ymin = ymin;
     d.state.clip_xmax = xmax;
     d.state.clip_ymax = ymax;
 }
 
-void set_origin(frame::Driver& d, int16_t x, int16_t y) {
+void set_origin(driver::Driver& d, int16_t x, int16_t y) {
     d.state.origin_x = x;
     d.state.origin_y = y;
 }
 
-void save_state(frame::Driver& d) {
-    const DrawingState& s = d.state;
+void save_state(driver::Driver& d) {
+    const driver::DrawingState& s = d.state;
     d.state.saved_state = {s.colour,    s.zoom,      s.cur_x,     s.cur_y,    s.clip_xmin,
                            s.clip_ymin, s.clip_xmax, s.clip_ymax, s.origin_x, s.origin_y};
 }
 
-void restore_state(frame::Driver& d) {
-    DrawingState& s = d.state;
-    const SavedState saved = s.saved_state;
+void restore_state(driver::Driver& d) {
+    driver::DrawingState& s = d.state;
+    const driver::SavedState saved = s.saved_state;
     s.colour = saved.colour;
     set_colour(d, saved.colour);
     s.zoom = saved.zoom;
@@ -77,12 +77,12 @@ void restore_state(frame::Driver& d) {
     s.origin_y = saved.origin_y;
 }
 
-void move_to(frame::Driver& d, int16_t x, int16_t y) {
+void move_to(driver::Driver& d, int16_t x, int16_t y) {
     d.state.cur_x = x;
     d.state.cur_y = y;
 }
 
-void move_rel(frame::Driver& d, int16_t dx, int16_t dy) {
+void move_rel(driver::Driver& d, int16_t dx, int16_t dy) {
     d.state.cur_x = int16_t(d.state.cur_x + dx);
     d.state.cur_y = int16_t(d.state.cur_y + dy);
 }

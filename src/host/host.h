@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "frame/entry_table.h"
 #include "host/mz_image.h"
 #include "platform/far_ptr.h"
@@ -63,7 +63,7 @@ public:
     Host(platform::SimulatedPc& pc, std::span<const uint8_t> driver_file);
 
     platform::SimulatedPc& pc() { return pc_; }
-    frame::Driver& driver() { return driver_; }
+    driver::Driver& driver() { return driver_; }
     const LoadedImage& image() const { return image_; }
     uint16_t host_segment() const { return host_segment_; }
     bool loaded() const { return loaded_; }
@@ -96,7 +96,7 @@ private:
     CallResult far_call(uint16_t cs, uint16_t ip, std::span<const uint16_t> push_words);
 
     platform::SimulatedPc& pc_;
-    frame::Driver driver_;
+    driver::Driver driver_;
     uint16_t host_segment_ = 0;
     LoadedImage image_;
     bool loaded_ = false;

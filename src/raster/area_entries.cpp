@@ -27,8 +27,8 @@ void copy_rows(DisplayMemory display, uint16_t address, uint8_t* buffer, uint16_
 
 }  // namespace
 
-void save_area(frame::Driver& d, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    std::span<uint8_t> buffer = frame::work_buffer_bytes(d);
+void save_area(driver::Driver& d, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    std::span<uint8_t> buffer = driver::work_buffer(d).bytes();
     // Outside the limits (no WorkBuffer, corners off the display or reversed,
     // more than the WorkBuffer holds) nothing is saved and the last save stays.
     if (buffer.empty() || x1 > x2 || y1 > y2 || !on_display(x2, y2)) return;
@@ -39,21 +39,21 @@ void save_area(frame::Driver& d, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t
     d.state.area_saved = 0xFF;
     const uint16_t address = screen_address(x1, y1).offset;
     d.saved_area = {{address, platform::kDisplaySegment}, width, rows};
-    copy_rows(frame::display(d), address, buffer.data(), width, rows, false);
+    copy_rows(driver::display(d), address, buffer.data(), width, rows, false);
 }
 
-void restore_area(frame::Driver& d) {
+void restore_area(driver::Driver& d) {
     if (d.state.area_saved == 0) return;
     d.state.area_saved = 0;
-    std::span<uint8_t> buffer = frame::work_buffer_bytes(d);
+    std::span<uint8_t> buffer = driver::work_buffer(d).bytes();
     // The WorkBuffer may have gone since the save; then there is nothing to put back.
     if (buffer.empty()) return;
-    const frame::SavedArea& a = d.saved_area;
-    copy_rows(frame::display(d), a.address.offset, buffer.data(), a.width, a.rows, true);
+    const driver::SavedArea& a = d.saved_area;
+    copy_rows(driver::display(d), a.address.offset, buffer.data(), a.width, a.rows, true);
 }
 
-void read_rows(frame::Driver& d, uint16_t first_row, uint16_t count, platform::FarPtr report) {
-    std::span<uint8_t> buffer = frame::work_buffer_bytes(d);
+void read_rows(driver::Driver& d, uint16_t first_row, uint16_t count, platform::FarPtr report) {
+    std::span<uint8_t> buffer = driver::work_buffer(d).bytes();
     platform::Memory& m = d.platform.memory();
     m.write16(report, 0);
     m.write16(report + 2, d.work_buffer_segment);
@@ -66,7 +66,7 @@ void read_rows(frame::Driver& d, uint16_t first_row, uint16_t count, platform::F
     uint16_t rows = 0;
     if (first_row < kRows) rows = std::min(count, uint16_t(kRows - first_row));
     const size_t copied = size_t(rows) * kRowBytes;
-    if (rows != 0) std::memcpy(buffer.data(), &frame::display(d)[kRowTable[first_row]], copied);
+    if (rows != 0) std::memcpy(buffer.data(), &driver::display(d)[kRowTable[first_row]], copied);
     // Only the rows not copied need the zero fill; the copied ones would overwrite it.
     std::memset(buffer.data() + copied, 0, size_t(count) * kRowBytes - copied);
 }

@@ -1,5 +1,6 @@
-// The two ways a mode-following primitive puts a mask into a display byte.
-// Primitives are templates over one of these, so the mode is never tested per pixel.
+// The ways a mask goes into display bytes: OR and XOR for the mode-following
+// primitives, which are templates over one of them so that the mode is never
+// tested per pixel, and clearing for the blocks that ignore the mode.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,11 @@ struct OrCombine {
 struct XorCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte ^ mask); }
     static void whole(uint8_t* bytes, uint16_t count) { complement_bytes(bytes, count); }
+};
+
+struct ClearCombine {
+    static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte & ~mask); }
+    static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, 0); }
 };
 
 }  // namespace cpt::raster

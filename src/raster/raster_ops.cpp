@@ -23,12 +23,6 @@ namespace cpt::raster {
 namespace {
 
 template <typename Combine>
-struct SpanCombine {
-    static void partial(uint8_t& byte, uint8_t mask) { Combine::apply(byte, mask); }
-    static void whole(uint8_t* bytes, uint16_t count) { Combine::whole(bytes, count); }
-};
-
-template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
     if (!on_display(x, y)) return;
     const ScreenAddress a = screen_address(x, y);
@@ -50,7 +44,7 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
     // draws the same pixels as given the other way.
     if (y1 == y2) {
         if (x1 > x2) std::swap(x1, x2);
-        write_span<SpanCombine<Combine>>(display, screen_address(x1, y1).offset, x1, x2);
+        write_span<Combine>(display, screen_address(x1, y1).offset, x1, x2);
         return;
     }
     if (x1 == x2) {
@@ -82,7 +76,7 @@ void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2,
         solid_line<Combine>(display, sx1, sy1, sx1, sy2);
         return;
     }
-    write_block_spans<SpanCombine<Combine>>(display, sx1, sy1, sx2, sy2);
+    write_block_spans<Combine>(display, sx1, sy1, sx2, sy2);
 }
 
 // Every row of the grid holds the same dots, so their masks are gathered into
@@ -110,8 +104,14 @@ void plot_dot_grid(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step,
 
 template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
-    return {mode, &plot_pixel<Combine>, &solid_line<Combine>, &pattern_line<Combine>, &fill_block<Combine>,
-            &plot_dot_grid<Combine>};
+    return {
+        .mode = mode,
+        .plot_pixel = &plot_pixel<Combine>,
+        .solid_line = &solid_line<Combine>,
+        .pattern_line = &pattern_line<Combine>,
+        .fill_block = &fill_block<Combine>,
+        .plot_dot_grid = &plot_dot_grid<Combine>,
+    };
 }
 
 constexpr RasterOps kOrOps = make_ops<OrCombine>(RasterMode::Or);

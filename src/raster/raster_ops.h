@@ -15,7 +15,7 @@ enum class RasterMode : uint8_t { Or, Xor };
 // reversed) is dropped whole.
 struct RasterOps {
     RasterMode mode;
-    // plot_pixel and plot_dot: one BitMask byte combined.
+    // One BitMask byte combined.
     void (*plot_pixel)(DisplayMemory, uint16_t x, uint16_t y);
     // Either end first; every pixel drawn once, from the left or top end.
     void (*solid_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);

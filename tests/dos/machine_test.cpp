@@ -97,7 +97,7 @@ TEST_F(MachineTest, ResultsArriveInAxAlAndDxAx) {
     const dos::Outcome o = run("DRAW.EXE", {"K"});
     ASSERT_TRUE(o.exited) << o.message;
     ASSERT_EQ(o.exit_code, 0) << console.str();
-    const frame::Driver& d = machine->driver();
+    const driver::Driver& d = machine->driver();
     const std::string ws = hex4(d.work_buffer_segment);
     char colour[4];
     std::snprintf(colour, sizeof colour, "%02X", d.state.colour);

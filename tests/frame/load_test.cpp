@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "frame/driver_image.h"
 #include "frame/load.h"
@@ -50,7 +52,12 @@ TEST_P(LoadMarkers, FieldsResizeAndBannerFollowTheMarker) {
 
 INSTANTIATE_TEST_SUITE_P(Markers, LoadMarkers,
                          ::testing::Values(MarkerCase{0xA55A, true, false}, MarkerCase{0xA55B, true, true},
-                                           MarkerCase{0x0000, false, true}, MarkerCase{0xA55C, false, true}));
+                                           MarkerCase{0x0000, false, true}, MarkerCase{0xA55C, false, true}),
+                         [](const auto& info) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Marker%04X", unsigned(info.param.marker));
+                             return std::string(name);
+                         });
 
 TEST(Load, ARefusedResizeChangesNothingElse) {
     platform::SimulatedPc pc;

@@ -1,5 +1,5 @@
-// DriverTest with what the geometry tests share: a recorder standing in for the
-// raster operations (it logs each primitive call, then draws it in OR mode),
+// DriverTest with what the geometry tests share: the recording raster table
+// (it logs each primitive call, then draws it in OR mode),
 // the list of lit pixels, and point arrays placed in host memory.
 #pragma once
 
@@ -14,23 +14,10 @@
 
 #include "driver_fixture.h"
 #include "raster/raster_ops.h"
+#include "support/pictures.h"
+#include "support/recording_raster.h"
 
 namespace cpt::test {
-
-enum class Prim { Pixel, Solid, Pattern, DotGrid };
-
-struct PrimCall {
-    Prim prim;
-    int x1, y1, x2 = 0, y2 = 0, extra = 0;
-    bool operator==(const PrimCall&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const PrimCall& c) {
-    static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "plot_dot_grid"};
-    return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.extra << ")";
-}
-
-using Pixels = std::set<std::pair<int, int>>;
 
 class GeometryTest : public DriverTest {
 protected:
@@ -43,28 +30,18 @@ protected:
     // From here on every primitive call is logged; a mode entry ends it.
     void record() {
         log().clear();
-        driver().raster = &kRecorder;
+        driver().raster = &kRecordingOps;
     }
-    static std::vector<PrimCall>& log() {
-        static std::vector<PrimCall> calls;
-        return calls;
-    }
+    static std::vector<PrimCall>& log() { return raster_log(); }
 
-    Pixels lit() {
-        Pixels p;
-        const std::span<uint8_t> d = display();
-        for (int y = 0; y < 728; ++y)
-            for (int x = 0; x < 720; ++x)
-                if (d[size_t(y * 90 + x / 8)] & (0x80 >> (x & 7))) p.insert({x, y});
-        return p;
-    }
+    Pixels lit() { return lit_pixels(display()); }
 
     // The pixels a primitive draws on its own, on a cleared display (which it leaves cleared).
     Pixels drawn_by(void (*prim)(raster::DisplayMemory, uint16_t, uint16_t, uint16_t, uint16_t), int x1, int y1,
                     int x2, int y2) {
         const std::vector<uint8_t> saved(display().begin(), display().end());
         std::fill(display().begin(), display().end(), 0);
-        prim(frame::display(driver()), uint16_t(x1), uint16_t(y1), uint16_t(x2), uint16_t(y2));
+        prim(driver::display(driver()), uint16_t(x1), uint16_t(y1), uint16_t(x2), uint16_t(y2));
         Pixels p = lit();
         std::copy(saved.begin(), saved.end(), display().begin());
         return p;
@@ -83,30 +60,6 @@ protected:
         return host.place(bytes);
     }
 
-private:
-    static const raster::RasterOps& orops() { return raster::raster_ops(raster::RasterMode::Or); }
-    static void rec_pixel(raster::DisplayMemory m, uint16_t x, uint16_t y) {
-        log().push_back({Prim::Pixel, x, y});
-        orops().plot_pixel(m, x, y);
-    }
-    static void rec_solid(raster::DisplayMemory m, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-        log().push_back({Prim::Solid, x1, y1, x2, y2});
-        orops().solid_line(m, x1, y1, x2, y2);
-    }
-    static void rec_pattern(raster::DisplayMemory m, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-        log().push_back({Prim::Pattern, x1, y1, x2, y2});
-        orops().pattern_line(m, x1, y1, x2, y2);
-    }
-    static void rec_fill(raster::DisplayMemory m, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-        orops().fill_block(m, x1, y1, x2, y2);
-    }
-    static void rec_dot_grid(raster::DisplayMemory m, uint16_t x, uint16_t y, uint16_t step, uint16_t nx,
-                             uint16_t ny) {
-        log().push_back({Prim::DotGrid, x, y, step, nx, ny});
-        orops().plot_dot_grid(m, x, y, step, nx, ny);
-    }
-    static constexpr raster::RasterOps kRecorder{raster::RasterMode::Or, &rec_pixel, &rec_solid, &rec_pattern,
-                                                 &rec_fill, &rec_dot_grid};
 };
 
 }  // namespace cpt::test

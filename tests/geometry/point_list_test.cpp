@@ -67,7 +67,7 @@ TEST_F(PointList, XorPlotsComplement) {
 
 TEST_F(PointList, ReservedEntryTakesThreeWordsAndDoesNothing) {
     call("move_to", {3, 4});
-    const auto fields = [](const geometry::DrawingState& s) {
+    const auto fields = [](const driver::DrawingState& s) {
         return std::tuple(s.cur_x, s.cur_y, s.clip_xmin, s.clip_ymin, s.clip_xmax, s.clip_ymax, s.origin_x,
                           s.origin_y, s.zoom, s.map_zoom, s.colour);
     };

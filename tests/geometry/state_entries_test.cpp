@@ -37,7 +37,7 @@ TEST_F(StateEntries, SettersStoreTheirValuesUnchecked) {
     call("set_clip", {50, 40, 10, -3});
     call("set_origin", {-1, 800});
     call("move_to", {32767, -32768});
-    const geometry::DrawingState& s = driver().state;
+    const driver::DrawingState& s = driver().state;
     EXPECT_EQ(std::tuple(s.clip_xmin, s.clip_ymin, s.clip_xmax, s.clip_ymax), std::tuple(50, 40, 10, -3));
     EXPECT_EQ(s.origin_x, -1);
     EXPECT_EQ(s.origin_y, 800);
@@ -51,7 +51,7 @@ TEST_F(StateEntries, RestoreWithoutSaveGivesTheInitialCopy) {
     call("set_origin", {5, 6});
     call("move_to", {7, 8});
     call("restore_state");
-    const geometry::DrawingState& s = driver().state;
+    const driver::DrawingState& s = driver().state;
     EXPECT_EQ(colour(), 0x0F);
     EXPECT_EQ(call("get_zoom").ax, 1);
     EXPECT_EQ(cur(), std::pair(0, 0));
@@ -73,7 +73,7 @@ TEST_F(StateEntries, SaveAndRestoreRoundTripTheCopyEachTime) {
         call("set_origin", {0, 0});
         call("move_to", {0, 0});
         call("restore_state");
-        const geometry::DrawingState& s = driver().state;
+        const driver::DrawingState& s = driver().state;
         EXPECT_EQ(colour(), 0x00);
         EXPECT_EQ(call("get_zoom").ax, 2);
         EXPECT_EQ(cur(), std::pair(13, 14));

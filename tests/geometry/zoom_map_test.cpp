@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Divisors, ZoomMapRebuild,
                          ::testing::Values(Rebuild{2, 728, 1456}, Rebuild{8, 728, 5824}, Rebuild{45, 728, 32760},
                                            Rebuild{46, 712, 32752}, Rebuild{91, 360, 32760},
                                            Rebuild{100, 327, 32700}),
-                         [](const auto& info) { return std::to_string(info.param.divisor); });
+                         [](const auto& info) { return "Divisor" + std::to_string(info.param.divisor); });
 
 // A rebuild overwrites entry 0; a marker left there shows whether one happened.
 TEST_F(ZoomMapTest, RebuildsOnlyForANewDivisor) {
@@ -111,7 +111,7 @@ protected:
         window(-20, 30, 79, 129, 100, 200);
         call("move_to", {-20, 30});
     }
-    void plot(int dx, int dy) { geometry::plot_logical_point(driver(), frame::display(driver()), int16_t(dx), int16_t(dy)); }
+    void plot(int dx, int dy) { geometry::plot_logical_point(driver(), driver::display(driver()), int16_t(dx), int16_t(dy)); }
 };
 
 // Relative to the window corner: the four edges are 0 and 99 units away.

@@ -50,7 +50,7 @@ TEST_F(FarCall, ResultsComeBackInAxAlAndDxAx) {
 TEST_F(FarCall, ArgumentsArriveInTheHostsOrder) {
     call("set_clip", {-5, 6, 700, 32767});
     call("set_origin", {3, -4});
-    const geometry::DrawingState& s = driver().state;
+    const driver::DrawingState& s = driver().state;
     EXPECT_EQ(s.clip_xmin, -5);
     EXPECT_EQ(s.clip_ymin, 6);
     EXPECT_EQ(s.clip_xmax, 700);

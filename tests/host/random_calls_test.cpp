@@ -80,7 +80,8 @@ TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
     EXPECT_FALSE(pc.dos().blocks().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomCalls, ::testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomCalls, ::testing::Range(1u, 9u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace cpt::test

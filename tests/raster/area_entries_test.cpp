@@ -1,6 +1,6 @@
 #include <numeric>
 
-#include "frame/driver.h"
+#include "driver/driver.h"
 #include "raster_entry_fixture.h"
 
 namespace cpt::test {
@@ -15,10 +15,10 @@ protected:
         for (size_t i = 0; i < raster::kDisplayBytes; ++i) display()[i] = uint8_t(i * 7 + (i >> 8));
     }
 
-    std::span<uint8_t> work() { return frame::work_buffer_bytes(driver()); }
+    std::span<uint8_t> work() { return driver::work_buffer(driver()).bytes(); }
     std::pair<size_t, size_t> work_range() {
         const size_t base = size_t(driver().work_buffer_segment) << 4;
-        return {base, base + frame::kWorkBufferBytes};
+        return {base, base + driver::kWorkBufferBytes};
     }
     void read_rows(int first, int count, platform::FarPtr report) {
         call("read_rows", {first, count, report.segment, report.offset});
@@ -45,7 +45,7 @@ TEST_F(AreaEntries, SaveCopiesWholeBytesRowAfterRow) {
         const std::vector<uint8_t> before = snapshot();
         call("save_area", c.rect);
         expect_only_display_changed(before, before_display(before), {work_range()});
-        const frame::SavedArea& a = driver().saved_area;
+        const driver::SavedArea& a = driver().saved_area;
         EXPECT_EQ(a.address, (platform::FarPtr{uint16_t(c.first_byte), platform::kDisplaySegment}));
         EXPECT_EQ(a.width, c.width);
         EXPECT_EQ(a.rows, c.rows);
@@ -102,7 +102,7 @@ TEST_F(AreaEntries, RestoreWritesBackWhatReadRowsLeftInTheBuffer) {
 // whole: its fields, its flag and its bytes in the WorkBuffer.
 TEST_F(AreaEntries, SaveOutsideTheLimitsKeepsThePreviousSave) {
     call("save_area", {16, 3, 31, 4});
-    const frame::SavedArea kept = driver().saved_area;
+    const driver::SavedArea kept = driver().saved_area;
     const std::vector<std::vector<int>> refused = {
         {0, 0, 719, 182},   // 90 x 183 bytes: more than the WorkBuffer
         {0, 0, 719, 727},

@@ -44,14 +44,14 @@ TEST_F(RasterMode, SwitchMasksInterruptsAndTouchesNothingElse) {
     pc.mask_interrupts();
     pc.clear_calls();
     const std::vector<uint8_t> before = snapshot();
-    const geometry::DrawingState state = driver().state;
+    const driver::DrawingState state = driver().state;
     host.call(kSetXorMode, {});
     ASSERT_EQ(pc.calls().size(), 2u);
     EXPECT_EQ(pc.calls()[0].kind, Kind::MaskInterrupts);
     EXPECT_EQ(pc.calls()[1].kind, Kind::UnmaskInterrupts);
     EXPECT_TRUE(pc.interrupts_enabled());
     expect_only_display_changed(before, before_display(before));
-    const geometry::DrawingState& now = driver().state;
+    const driver::DrawingState& now = driver().state;
     EXPECT_EQ(std::tie(now.cur_x, now.cur_y, now.clip_xmin, now.clip_ymin, now.clip_xmax, now.clip_ymax, now.origin_x,
                        now.origin_y, now.zoom, now.colour, now.area_saved),
               std::tie(state.cur_x, state.cur_y, state.clip_xmin, state.clip_ymin, state.clip_xmax, state.clip_ymax,

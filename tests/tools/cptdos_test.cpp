@@ -59,9 +59,9 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
              Case{"--max-instructions 1000 SPIN.COM", 3, "stopped: instruction limit of 1000 reached at "},
              Case{"", 2, "no program given"},
              Case{"--frobnicate LOADINFO.COM", 2, "unknown option '--frobnicate'"},
-             Case{"NOSUCH.COM", 2, "NOSUCH.COM: cannot read"},
-             Case{"--driver /nonexistent/CPT9000.DRV LOADINFO.COM", 2, "no such file"},
-             Case{"--max-instructions 0 LOADINFO.COM", 2, "--max-instructions wants a positive count"},
+             Case{"NOSUCH.COM", 2, "cptdos: NOSUCH.COM: No such file or directory\n"},
+             Case{"--driver /nonexistent/CPT9000.DRV LOADINFO.COM", 2, "/nonexistent/CPT9000.DRV: No such file or directory"},
+             Case{"--max-instructions 0 LOADINFO.COM", 2, "'--max-instructions' wants a number of at least 1, got '0'"},
          }) {
         SCOPED_TRACE(c.args);
         const ToolRun r = cptdos(c.args);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +38,7 @@ class CptdrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / ("cptdraw_" + std::string(info->name()));
+        dir = fs::path(::testing::TempDir()) / ("cptdraw_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -231,6 +232,9 @@ TEST_F(CptdrawTest, BadLineStopsBeforeAnythingRunsWithFileAndLine) {
         {"plot_points 3 [1,2,3]", "odd count"},
         {"draw_bitmap bytes:123 0 0 0 0 0 0 0", "odd number of hex digits"},
         {"slot 52", "slot number must be 0..51"},
+        {"slot 44 1 2 3", "slot 44 takes 4 words, 3 given"},
+        {"slot 8", "slot 8 takes 1 word, 0 given"},
+        {"slot 4 0", "slot 4 takes 0 words, 1 given"},
         {"@show", "unknown directive '@show'"},
         {"@peek display:0", "usage: @peek WHERE N"},
     };
@@ -326,7 +330,7 @@ TEST_F(CptdrawTest, HelpAndUsageErrors) {
                                    "a.cpt b.cpt"}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.err.find("usage: cptdraw"), std::string::npos) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("Try 'cptdraw --help'"), std::string::npos) << args << "\n" << r.err;
     }
     EXPECT_EQ(run("'" + file("missing.cpt") + "'").status, 2);
 }

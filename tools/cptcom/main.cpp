@@ -9,26 +9,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "com_source.h"
+#include "command_line.h"
+#include "input_file.h"
+#include "output_files.h"
 #include "script.h"
+#include "tool_main.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kExitFailed = 1;
-constexpr int kExitBadInput = 2;
+using namespace cpt;
 
-constexpr const char* kUsage =
-    "usage: cptcom [--asm FILE] SCRIPT OUT.COM\n"
+constexpr const char* kAbout =
     "Writes OUT.COM, a DOS program that loads CPT9000.DRV, makes SCRIPT's calls and\n"
     "prints each result and out-value as cptdraw does. @state, @peek and @console\n"
-    "are left out. --asm keeps the nasm source in FILE.\n";
+    "are left out. SCRIPT may be - for standard input, OUT.COM - for standard output.\n";
 
 int run_nasm(const std::string& source, const std::string& out) {
     std::vector<std::string> args{CPT_NASM, "-f", "bin", "-I", CPT_DOS_INCLUDE, "-o", out, source};
@@ -45,55 +45,55 @@ int run_nasm(const std::string& source, const std::string& out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int run_cptcom(int argc, char** argv) {
+    tools::CommandLine cli("cptcom", "[options] SCRIPT OUT.COM", kAbout);
+    std::string asm_path;
+    cli.value("--asm", "FILE", "keep the nasm source in FILE", asm_path);
+    std::vector<std::string> operands;
+    if (!cli.parse(argc, argv, operands)) return 0;
+    if (operands.size() != 2) throw tools::UsageError("wants SCRIPT and OUT.COM, got " + std::to_string(operands.size()) + " operands");
+    const std::string& script_path = operands[0];
+    tools::OutputFiles files;
+    std::ostream& com = files.add(operands[1]);
+
+    cptdraw::Script script;
+    try {
+        script = cptdraw::parse_script(tools::read_text_input(script_path), tools::shown_name(script_path));
+    } catch (const cptdraw::ScriptError& e) {
+        std::cerr << e.what() << "\n";
+        return tools::kExitBadInput;
+    }
+
+    namespace fs = std::filesystem;
+    const fs::path work = fs::temp_directory_path() / ("cptcom." + std::to_string(::getpid()));
+    fs::create_directories(work);
+    struct RemoveWork {
+        fs::path p;
+        ~RemoveWork() {
+            std::error_code ec;
+            fs::remove_all(p, ec);
+        }
+    } remove_work{work};
+    const std::string source = asm_path.empty() ? (work / "program.asm").string() : asm_path;
+    {
+        std::ofstream src(source, std::ios::binary);
+        src << cptcom::com_source(script);
+        if (!src) throw std::runtime_error(source + ": cannot write: " + std::strerror(errno));
+    }
+    const std::string binary = (work / "program.com").string();
+    if (run_nasm(source, binary) != 0) {
+        std::cerr << "cptcom: nasm failed on the program made from " << tools::shown_name(script_path)
+                  << " (too much data for one .COM segment?)\n";
+        return tools::kExitFailed;
+    }
+    const std::vector<uint8_t> bytes = tools::read_input(binary);
+    com.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    files.commit();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string asm_path;
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (args.size() >= 2 && args[0] == "--asm") {
-        asm_path = args[1];
-        args.erase(args.begin(), args.begin() + 2);
-    }
-    if (args.size() != 2) {
-        std::cerr << kUsage;
-        return kExitBadInput;
-    }
-    const std::string& script_path = args[0];
-    const std::string& out = args[1];
-    std::ifstream in(script_path, std::ios::binary);
-    if (!in) {
-        std::cerr << "cptcom: " << script_path << ": cannot read: " << std::strerror(errno) << "\n";
-        return kExitBadInput;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    cpt::cptdraw::Script script;
-    try {
-        script = cpt::cptdraw::parse_script(text, script_path);
-    } catch (const cpt::cptdraw::ScriptError& e) {
-        std::cerr << e.what() << "\n";
-        return kExitBadInput;
-    }
-
-    const bool keep = !asm_path.empty();
-    if (!keep) asm_path = out + ".asm";
-    {
-        std::ofstream src(asm_path, std::ios::binary);
-        src << cpt::cptcom::com_source(script);
-        if (!src) {
-            std::cerr << "cptcom: " << asm_path << ": cannot write: " << std::strerror(errno) << "\n";
-            return kExitFailed;
-        }
-    }
-    const int status = run_nasm(asm_path, out);
-    if (!keep) std::filesystem::remove(asm_path);
-    if (status != 0) {
-        std::cerr << "cptcom: nasm failed on the program made from " << script_path
-                  << " (too much data for one .COM segment?)\n";
-        return kExitFailed;
-    }
-    return 0;
+    return tools::run_tool("cptcom", [&] { return run_cptcom(argc, argv); });
 }

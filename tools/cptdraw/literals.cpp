@@ -95,28 +95,6 @@ Bytes unescape_string(std::string_view body) {
     return out;
 }
 
-std::string escape_text(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c >= 0x20 && c < 0x7F) {
-                out += char(c);
-            } else {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\x%02X", c);
-                out += buf;
-            }
-        }
-    }
-    return out;
-}
-
 std::string hex4(uint16_t value) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%04X", value);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/script_literals.h"
+
 namespace cpt::cptdraw {
 
 // Decimal (optionally negative) or 0x hexadecimal; nullopt when the token is
@@ -29,8 +31,8 @@ Bytes parse_hex_bytes(std::string_view digits);
 // \\ \" \n \r \t \xHH.
 Bytes unescape_string(std::string_view body);
 
-// The reverse of unescape_string: printable ASCII as is, the rest escaped.
-std::string escape_text(std::string_view text);
+// The reverse of unescape_string.
+using host::escape_text;
 
 // Upper-case hexadecimal of a word, four digits.
 std::string hex4(uint16_t value);

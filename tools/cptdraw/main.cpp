@@ -1,183 +1,106 @@
 // cptdraw: runs a script of driver entry calls on the simulated PC and writes
 // what the display shows.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "frame/driver.h"
+#include "command_line.h"
+#include "display_outputs.h"
+#include "driver/driver.h"
+#include "driver/work_buffer.h"
 #include "frame/driver_image.h"
 #include "host/host.h"
 #include "image_writers.h"
-#include "literals.h"
+#include "input_file.h"
+#include "output_files.h"
 #include "platform/simulated_pc.h"
 #include "runner.h"
 #include "script.h"
+#include "tool_main.h"
 
 namespace {
 
-constexpr int kExitRunError = 1;
-constexpr int kExitBadInput = 2;
+using namespace cpt;
 
-constexpr const char* kUsage =
-    "usage: cptdraw [options] SCRIPT\n"
+constexpr const char* kAbout =
     "Runs SCRIPT (- for standard input), one driver entry call per line, on a\n"
-    "simulated PC, prints each result, then writes the requested files.\n"
-    "\n"
-    "options:\n"
-    "  --png FILE            720 x 728 PNG of the display, lit pixels white on black\n"
-    "  --paper               in the PNG, lit pixels black on white\n"
-    "  --pbm FILE            binary PBM (P4) of the display, a lit pixel a 1 bit\n"
-    "  --dump-display FILE   the 65,536 bytes of display memory\n"
-    "  --dump-workbuf FILE   the 16,384 bytes of the WorkBuffer (an error when there is none)\n"
-    "  --trace               describe each platform call on standard error\n"
-    "  --dos-free PARAS      make the largest free DOS block PARAS paragraphs once the\n"
-    "                        driver image is loaded\n"
-    "  --help                show this text\n"
-    "\n"
+    "simulated PC, prints each result, then writes the requested files (- for\n"
+    "standard output; the result lines then go to standard error).\n";
+
+constexpr const char* kScriptHelp =
     "script lines:\n"
     "  ENTRY ARG...          an entry by name: numbers, _ for an out-pointer,\n"
     "                        \"text\", bytes:HEX, [x0,y0,x1,y1,...]\n"
     "  slot N WORD...        slot N with raw words in push order\n"
     "  @load MARKER          load handshake (otherwise the first call loads with A55Ah)\n"
     "  @state  @console  @peek SEG:OFF|display:OFF|workbuf:OFF|zoommap:OFF N\n"
-    "exit status: 0 done, 1 the run failed, 2 bad options or script\n";
+    "exit status: 0 done, 1 the run failed, 2 bad options, input or script\n";
 
-struct Options {
-    std::string script;
-    std::string png, pbm, dump_display, dump_workbuf;
-    bool paper = false;
+int run_cptdraw(int argc, char** argv) {
+    tools::CommandLine cli("cptdraw", "[options] SCRIPT", kAbout);
+    tools::DisplayOutputs pictures;
+    std::string dump_workbuf;
     bool trace = false;
     std::optional<uint16_t> dos_free;
-};
+    pictures.declare(cli);
+    cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
+              dump_workbuf)
+        .flag("--trace", "describe each platform call on standard error", trace)
+        .value("--dos-free", "PARAS",
+               "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
+               [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
+        .epilogue(kScriptHelp);
+    std::vector<std::string> operands;
+    if (!cli.parse(argc, argv, operands)) return 0;
+    if (operands.empty()) throw tools::UsageError("no script given");
+    if (operands.size() > 1)
+        throw tools::UsageError("more than one script given ('" + operands[0] + "', '" + operands[1] + "')");
+    const std::string& path = operands[0];
 
-struct UsageError {
-    std::string message;
-};
+    tools::OutputFiles files;
+    pictures.open(files);
+    std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf);
+    std::ostream& results = files.to_stdout() ? std::cerr : std::cout;
 
-Options parse_options(int argc, char** argv, bool& help) {
-    Options o;
-    bool have_script = false, options_done = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (options_done || arg == "-" || !arg.starts_with("-")) {
-            if (have_script) throw UsageError{"more than one script given ('" + o.script + "', '" + arg + "')"};
-            o.script = arg;
-            have_script = true;
-            continue;
-        }
-        if (arg == "--") {
-            options_done = true;
-            continue;
-        }
-        std::optional<std::string> inline_value;
-        if (const size_t eq = arg.find('='); eq != std::string::npos) {
-            inline_value = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        auto value = [&]() -> std::string {
-            if (inline_value) return *inline_value;
-            if (i + 1 >= argc) throw UsageError{arg + " needs a value"};
-            return argv[++i];
-        };
-        auto flag = [&](bool& f) {
-            if (inline_value) throw UsageError{arg + " takes no value"};
-            f = true;
-        };
-        if (arg == "--help" || arg == "-h") flag(help);
-        else if (arg == "--png") o.png = value();
-        else if (arg == "--pbm") o.pbm = value();
-        else if (arg == "--dump-display") o.dump_display = value();
-        else if (arg == "--dump-workbuf") o.dump_workbuf = value();
-        else if (arg == "--paper") flag(o.paper);
-        else if (arg == "--trace") flag(o.trace);
-        else if (arg == "--dos-free") {
-            const std::string v = value();
-            const std::optional<int64_t> n = cpt::cptdraw::parse_integer(v);
-            if (!n || *n < 0 || *n > 0xFFFF) throw UsageError{"--dos-free wants paragraphs 0..65535, got '" + v + "'"};
-            o.dos_free = uint16_t(*n);
-        } else {
-            throw UsageError{"unknown option '" + arg + "'"};
-        }
+    cptdraw::Script script;
+    try {
+        script = cptdraw::parse_script(tools::read_text_input(path), tools::shown_name(path));
+    } catch (const cptdraw::ScriptError& e) {
+        std::cerr << e.what() << "\n";
+        return tools::kExitBadInput;
     }
-    if (!help && !have_script) throw UsageError{"no script given"};
-    return o;
-}
 
-std::optional<std::string> read_script(const std::string& path) {
-    if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    platform::SimulatedPc pc;
+    host::Host host(pc, frame::build_driver_image());
+    if (dos_free && !pc.dos().limit_largest_free(*dos_free)) {
+        std::cerr << "cptdraw: --dos-free " << *dos_free << ": the largest free DOS block is only "
+                  << pc.dos().largest_free() << " paragraphs\n";
+        return tools::kExitBadInput;
+    }
+    try {
+        cptdraw::Runner runner(host, results, trace ? &std::cerr : nullptr);
+        runner.run(script);
+    } catch (const cptdraw::ScriptError& e) {
+        results.flush();
+        std::cerr << e.what() << "\n";
+        return tools::kExitFailed;
+    }
+
+    const std::span<const uint8_t> workbuf = driver::work_buffer(host.driver()).bytes();
+    if (workbuf_out && workbuf.empty()) {
+        std::cerr << "cptdraw: --dump-workbuf: the driver holds no WorkBuffer at the end of the script\n";
+        return tools::kExitFailed;
+    }
+    pictures.write(pc.memory().display());
+    if (workbuf_out) tools::write_bytes(*workbuf_out, workbuf);
+    results.flush();
+    files.commit();
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace cpt;
-    Options opt;
-    bool help = false;
-    try {
-        opt = parse_options(argc, argv, help);
-    } catch (const UsageError& e) {
-        std::cerr << "cptdraw: " << e.message << "\n" << kUsage;
-        return kExitBadInput;
-    }
-    if (help) {
-        std::cout << kUsage;
-        return 0;
-    }
-
-    const std::string name = opt.script == "-" ? "<stdin>" : opt.script;
-    const std::optional<std::string> text = read_script(opt.script);
-    if (!text) {
-        std::cerr << "cptdraw: " << name << ": cannot read: " << std::strerror(errno) << "\n";
-        return kExitBadInput;
-    }
-    cptdraw::Script script;
-    try {
-        script = cptdraw::parse_script(*text, name);
-    } catch (const cptdraw::ScriptError& e) {
-        std::cerr << e.what() << "\n";
-        return kExitBadInput;
-    }
-
-    try {
-        platform::SimulatedPc pc;
-        host::Host host(pc, frame::build_driver_image());
-        if (opt.dos_free && !pc.dos().limit_largest_free(*opt.dos_free)) {
-            std::cerr << "cptdraw: --dos-free " << *opt.dos_free << ": the largest free DOS block is only "
-                      << pc.dos().largest_free() << " paragraphs\n";
-            return kExitBadInput;
-        }
-        cptdraw::Runner runner(host, std::cout, opt.trace ? &std::cerr : nullptr);
-        runner.run(script);
-
-        const std::span<const uint8_t> workbuf = frame::work_buffer_bytes(host.driver());
-        if (!opt.dump_workbuf.empty() && workbuf.empty()) {
-            std::cerr << "cptdraw: --dump-workbuf: the driver holds no WorkBuffer at the end of the script\n";
-            return kExitRunError;
-        }
-        const std::span<const uint8_t> display = pc.memory().display();
-        if (!opt.png.empty()) cptdraw::write_png(opt.png, display, opt.paper);
-        if (!opt.pbm.empty()) cptdraw::write_pbm(opt.pbm, display);
-        if (!opt.dump_display.empty()) cptdraw::write_bytes(opt.dump_display, display);
-        if (!opt.dump_workbuf.empty()) cptdraw::write_bytes(opt.dump_workbuf, workbuf);
-    } catch (const cptdraw::ScriptError& e) {
-        std::cout.flush();
-        std::cerr << e.what() << "\n";
-        return kExitRunError;
-    } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << "cptdraw: " << e.what() << "\n";
-        return kExitRunError;
-    }
-    return 0;
+    return tools::run_tool("cptdraw", [&] { return run_cptdraw(argc, argv); });
 }

@@ -9,12 +9,6 @@
 
 namespace cpt::cptdraw {
 
-namespace {
-
-std::string far_text(platform::FarPtr p) { return hex4(p.segment) + ":" + hex4(p.offset); }
-
-}  // namespace
-
 Runner::Runner(host::Host& host, std::ostream& out, std::ostream* trace)
     : host_(host), out_(out), trace_(trace), traced_(host.pc().calls().size()) {}
 
@@ -79,7 +73,7 @@ void Runner::call(const Call& c) {
     case frame::ResultKind::None: break;
     case frame::ResultKind::Word: out_ << " result=" << r.ax; break;
     case frame::ResultKind::Byte: out_ << " result=" << unsigned(r.al()); break;
-    case frame::ResultKind::FarPointer: out_ << " result=" << far_text(r.far_pointer()); break;
+    case frame::ResultKind::FarPointer: out_ << " result=" << platform::to_string(r.far_pointer()); break;
     }
     size_t out_index = 0;
     for (const Argument& a : c.args) {
@@ -96,9 +90,9 @@ void Runner::call(const Call& c) {
 }
 
 void Runner::print_state() {
-    const frame::Driver& d = host_.driver();
-    const geometry::DrawingState& s = d.state;
-    const geometry::SavedState& v = s.saved_state;
+    const driver::Driver& d = host_.driver();
+    const driver::DrawingState& s = d.state;
+    const driver::SavedState& v = s.saved_state;
     out_ << "state:" << " cursor_x=" << s.cursor_x << " cursor_y=" << s.cursor_y
          << " cursor_shown=" << unsigned(s.cursor_shown) << " crosshair_mode=" << unsigned(s.crosshair_mode)
          << " crosshair_size=" << s.crosshair_size << " colour=" << unsigned(s.colour) << " zoom=" << s.zoom
@@ -131,7 +125,7 @@ void Runner::peek(const PeekDirective& p) {
         break;
     }
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string line = "peek " + far_text(at) + ":";
+    std::string line = "peek " + platform::to_string(at) + ":";
     for (uint8_t b : host_.pc().memory().read(at, p.count)) {
         line += ' ';
         line += kDigits[b >> 4];

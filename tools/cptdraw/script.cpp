@@ -190,6 +190,11 @@ public:
                 fail("slot number must be 0..51, got " + quoted(t[1]));
             c.slot = int(*n);
             c.raw = true;
+            // The words must be what the slot's RETF n removes, or the host's stack comes back unbalanced.
+            const size_t words = frame::kEntryTable[size_t(c.slot)].arg_bytes / 2, given = t.size() - 2;
+            if (given != words)
+                fail("slot " + std::to_string(c.slot) + " takes " + std::to_string(words) + " word" +
+                     (words == 1 ? "" : "s") + ", " + std::to_string(given) + " given");
             for (size_t i = 2; i < t.size(); ++i)
                 c.args.push_back(argument(t[i], 'w', "slot " + std::to_string(c.slot) + " word " + std::to_string(i - 1)));
             return c;

@@ -1,23 +1,32 @@
 // cptimage: writes the driver image CPT9000.DRV.
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <string>
+#include <vector>
 
+#include "command_line.h"
 #include "frame/driver_image.h"
+#include "output_files.h"
+#include "tool_main.h"
+
+namespace {
+
+using namespace cpt;
+
+int run_cptimage(int argc, char** argv) {
+    tools::CommandLine cli("cptimage", "FILE",
+                           "Writes the CPT-9000 driver image (an MZ executable) to FILE, - for standard output.\n");
+    std::vector<std::string> operands;
+    if (!cli.parse(argc, argv, operands)) return 0;
+    if (operands.size() != 1) throw tools::UsageError(operands.empty() ? "no FILE given" : "more than one FILE given");
+    tools::OutputFiles files;
+    std::ostream& out = files.add(operands[0]);
+    const std::vector<uint8_t> image = frame::build_driver_image();
+    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    files.commit();
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fprintf(argc == 2 ? stdout : stderr,
-                     "usage: cptimage FILE\n"
-                     "Writes the CPT-9000 driver image (an MZ executable) to FILE.\n");
-        return argc == 2 ? 0 : 2;
-    }
-    const std::vector<uint8_t> image = cpt::frame::build_driver_image();
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    if (!out) {
-        std::fprintf(stderr, "cptimage: %s: cannot write: %s\n", argv[1], std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return tools::run_tool("cptimage", [&] { return run_cptimage(argc, argv); });
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace cpt::geometry {
+namespace cpt::driver {
 
 inline constexpr uint8_t kColourOn = 0x0F;
 inline constexpr uint16_t kNoMapZoom = 0xFFFF;
@@ -41,4 +41,4 @@ struct DrawingState {
     uint8_t area_saved = 0;
 };
 
-}  // namespace cpt::geometry
+}  // namespace cpt::driver

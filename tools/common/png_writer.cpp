@@ -1,15 +1,13 @@
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "image_writers.h"
 
-namespace cpt::cptdraw {
+namespace cpt::tools {
 
 namespace {
 
@@ -26,22 +24,27 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+void on_png_write(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::ostream*>(png_get_io_ptr(png))->write(reinterpret_cast<const char*>(data),
+                                                           std::streamsize(length));
+}
+
+void on_png_flush(png_structp) {}
+
 }  // namespace
 
 // A one-bit greyscale PNG: 1 is white, so a display row is a PNG row as is,
 // and paper only complements it.
-void write_png(const std::string& path, std::span<const uint8_t> display, bool paper) {
+void write_png(std::ostream& out, std::span<const uint8_t> display, bool paper) {
     std::vector<uint8_t> rows(kPictureRowBytes * kPictureHeight);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = paper ? uint8_t(~display[i]) : display[i];
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) throw std::runtime_error(path + ": cannot write: " + std::strerror(errno));
     PngFailure failure;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &out, on_png_write, on_png_flush);
         png_set_IHDR(png, info, kPictureWidth, kPictureHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -51,13 +54,9 @@ void write_png(const std::string& path, std::span<const uint8_t> display, bool p
         ok = false;
     }
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const int saved_errno = errno;
-    std::fclose(file);
     if (!ok)
-        throw std::runtime_error(path + ": cannot write PNG: " +
+        throw std::runtime_error(std::string("cannot write PNG: ") +
                                  (failure.message[0] ? failure.message : "libpng could not start"));
-    if (!flushed) throw std::runtime_error(path + ": cannot write: " + std::strerror(saved_errno));
 }
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::tools

@@ -1,0 +1,45 @@
+// The driver record: the drawing state, the saved screen area, its two DOS
+// blocks and the active raster operations. Entries are free functions over it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "driver/drawing_state.h"
+#include "driver/work_buffer.h"
+#include "platform/far_ptr.h"
+#include "platform/platform.h"
+#include "raster/display_memory.h"
+#include "raster/raster_ops.h"
+
+namespace cpt::driver {
+
+struct SavedArea {
+    platform::FarPtr address;
+    uint16_t width = 0;
+    uint16_t rows = 0;
+};
+
+struct Driver {
+    explicit Driver(platform::Platform& pc) : platform(pc) {}
+
+    platform::Platform& platform;
+    DrawingState state;
+    SavedArea saved_area;
+    uint16_t work_buffer_segment = 0;  // segment of both WorkBuffer pointers; 0: none
+    const raster::RasterOps* raster = &raster::raster_ops(raster::RasterMode::Or);
+    uint16_t code_segment = 0;         // where the image runs, known from each call
+
+    // The WorkBuffer pointer the host is given.
+    platform::FarPtr work_buffer_pointer() const { return {0, work_buffer_segment}; }
+};
+
+inline raster::DisplayMemory display(Driver& d) { return {d.platform.memory().display().data()}; }
+
+inline WorkBuffer work_buffer(Driver& d) {
+    if (d.work_buffer_segment == 0) return {};
+    return WorkBuffer{d.platform.memory().span(uint32_t(d.work_buffer_segment) << 4, kWorkBufferBytes)
+                          .first<kWorkBufferBytes>()};
+}
+
+}  // namespace cpt::driver

@@ -1,0 +1,73 @@
+// A RasterOps table that logs every primitive call, then draws it through the
+// OR table. Tests compare the log where the order of calls is the behaviour;
+// benchmarks expand it into the writes their references replay.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "raster/display_memory.h"
+#include "raster/raster_ops.h"
+
+namespace cpt::test {
+
+enum class Prim { Pixel, Solid, Pattern, FillBlock, DotGrid };
+
+// The primitive's arguments in its own order.
+struct PrimCall {
+    Prim prim;
+    int x1, y1, x2 = 0, y2 = 0, extra = 0;
+    bool operator==(const PrimCall&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const PrimCall& c) {
+    static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "fill_block", "plot_dot_grid"};
+    return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.extra
+              << ")";
+}
+
+// The calls since the log was last cleared, in order.
+inline std::vector<PrimCall>& raster_log() {
+    static std::vector<PrimCall> calls;
+    return calls;
+}
+
+namespace recording {
+
+inline const raster::RasterOps& drawn() { return raster::raster_ops(raster::RasterMode::Or); }
+
+inline void plot_pixel(raster::DisplayMemory m, uint16_t x, uint16_t y) {
+    raster_log().push_back({Prim::Pixel, x, y});
+    drawn().plot_pixel(m, x, y);
+}
+inline void solid_line(raster::DisplayMemory m, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    raster_log().push_back({Prim::Solid, x1, y1, x2, y2});
+    drawn().solid_line(m, x1, y1, x2, y2);
+}
+inline void pattern_line(raster::DisplayMemory m, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    raster_log().push_back({Prim::Pattern, x1, y1, x2, y2});
+    drawn().pattern_line(m, x1, y1, x2, y2);
+}
+inline void fill_block(raster::DisplayMemory m, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    raster_log().push_back({Prim::FillBlock, x1, y1, x2, y2});
+    drawn().fill_block(m, x1, y1, x2, y2);
+}
+inline void plot_dot_grid(raster::DisplayMemory m, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny) {
+    raster_log().push_back({Prim::DotGrid, x, y, step, nx, ny});
+    drawn().plot_dot_grid(m, x, y, step, nx, ny);
+}
+
+}  // namespace recording
+
+// Every member must be named: a primitive missing here does not compile.
+inline constexpr raster::RasterOps kRecordingOps{
+    .mode = raster::RasterMode::Or,
+    .plot_pixel = &recording::plot_pixel,
+    .solid_line = &recording::solid_line,
+    .pattern_line = &recording::pattern_line,
+    .fill_block = &recording::fill_block,
+    .plot_dot_grid = &recording::plot_dot_grid,
+};
+
+}  // namespace cpt::test
