@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint8_t kHaltOpcode = 0xF4;
 constexpr uint32_t kFloatingBus = 0xFFFFFFFFu;  // no devices: every port reads all ones
+constexpr uint32_t kProtectedMode = 0x1;        // CR0.PE
 
 // Fixed-width little-endian accesses, like the 8086's; an access that runs
 // past the top of memory wraps byte by byte, as every address does at 1 MiB.
@@ -64,11 +65,12 @@ struct Cpu::Emulator {
     x86emu_t* emu = nullptr;
     uint8_t* bytes = nullptr;  // the 1 MiB of the simulated PC
 
-    // A repeated string instruction being made in parts.
+    // A repeated string instruction under way, perhaps in parts.
     struct Repeat {
         bool active = false;
         RepeatedString kind;
         uint32_t remainder = 0;  // repetitions held back from the count register
+        uint32_t now = 0;        // repetitions of this part, charged in advance
         uint16_t cs = 0;
         uint32_t eip = 0;        // of the instruction
     } repeat;
@@ -154,22 +156,29 @@ struct Cpu::Emulator {
         const uint32_t count = repeat_count(v, kind);
         if (count <= 1) return;
         const uint64_t left = emu->max_instr - emu->x86.R_TSC;  // at least 1 before any instruction
-        const uint32_t now = uint32_t(std::min<uint64_t>({count, left, kRepeatChunk}));
-        if (now < count) {
-            set_count(emu, kind.address32, now);
-            repeat = {true, kind, count - now, emu->x86.R_CS, emu->x86.R_EIP};
+        uint64_t limit = std::min<uint64_t>(left, kRepeatChunk);
+        // In real mode a pointer past offset FFFFh faults: the repetition that reaches it is the last.
+        if (kind.address32 && !(emu->x86.R_CR0 & kProtectedMode)) {
+            const uint64_t within = repetitions_within_segment(v, kind);
+            if (within < count && within < left) limit = within + 1;
         }
+        const uint32_t now = uint32_t(std::min<uint64_t>(count, limit));
+        set_count(emu, kind.address32, now);
+        repeat = {true, kind, count - now, now, emu->x86.R_CS, emu->x86.R_EIP};
         emu->x86.R_TSC += now - 1;  // the emulator counts the instruction itself
     }
 
-    // After a part: what is left goes back into the count register, and the
-    // instruction runs again unless it ended on its condition.
+    // After a part: what is left goes back into the count register, what was
+    // charged and not done (a CMPS or SCAS ending on its condition) is given
+    // back, and the instruction runs again while repetitions are held back.
     void finish_repeat() {
         repeat.active = false;
         x86emu_regs_t& x = emu->x86;
         const uint32_t left = repeat.kind.address32 ? x.R_ECX : x.R_CX;
         set_count(emu, repeat.kind.address32, left + repeat.remainder);
-        if (left == 0 && !ended_on_condition(repeat.kind, uint16_t(x.R_FLG)) && x.R_CS == repeat.cs) {
+        x.R_TSC -= std::min(left, repeat.now - 1);
+        if (repeat.remainder && left == 0 && !ended_on_condition(repeat.kind, uint16_t(x.R_FLG)) &&
+            x.R_CS == repeat.cs) {
             x.R_EIP = repeat.eip;
             x.saved_eip = repeat.eip;
         }

@@ -1,6 +1,8 @@
 #include "cpu/instruction_check.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace cpt::cpu {
 
@@ -158,6 +160,22 @@ bool divide_faults(const CpuView& cpu, bool is_signed, unsigned bytes, uint32_t 
 
 }  // namespace
 
+uint64_t repetitions_within_segment(const CpuView& cpu, const RepeatedString& r) {
+    constexpr uint64_t kSegmentEnd = 0x10000;
+    constexpr uint16_t kDirectionFlag = 0x0400;
+    const bool down = (cpu.flags & kDirectionFlag) != 0;
+    uint64_t fits = UINT64_MAX;
+    const std::array<std::pair<bool, Gpr>, 2> pointers{{{r.uses_si, kEsi}, {r.uses_di, kEdi}}};
+    for (const auto& [used, reg] : pointers) {
+        if (!used) continue;
+        const uint64_t at = cpu.gpr[reg];
+        uint64_t n = 0;
+        if (at + r.element_bytes <= kSegmentEnd) n = (down ? at : kSegmentEnd - r.element_bytes - at) / r.element_bytes + 1;
+        fits = std::min(fits, n);
+    }
+    return fits;
+}
+
 bool may_need_check(uint8_t first_byte) { return kKinds[first_byte] != ByteKind::Plain; }
 
 InstructionCheck check_instruction(const CpuView& cpu, std::span<const uint8_t> memory) {
@@ -196,10 +214,15 @@ InstructionCheck check_instruction(const CpuView& cpu, std::span<const uint8_t> 
         break;
     }
     case ByteKind::String:
-    case ByteKind::ConditionalString:
+    case ByteKind::ConditionalString: {
         if (!p.rep) break;
-        out.repeat = {true, p.address32, kKinds[op] == ByteKind::ConditionalString, p.repe};
+        // Odd opcodes move words (or doublewords); STOS, SCAS and INS use only EDI, LODS and OUTS only ESI.
+        const bool si = op != 0xAA && op != 0xAB && op != 0xAE && op != 0xAF && op != 0x6C && op != 0x6D;
+        const bool di = op != 0xAC && op != 0xAD && op != 0x6E && op != 0x6F;
+        const uint8_t element = (op & 1) ? (p.data32 ? 4 : 2) : 1;
+        out.repeat = {true, p.address32, kKinds[op] == ByteKind::ConditionalString, p.repe, si, di, element};
         break;
+    }
     default: break;
     }
     return out;

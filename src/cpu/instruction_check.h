@@ -35,9 +35,11 @@ bool may_need_check(uint8_t first_byte);
 
 struct RepeatedString {
     bool present = false;      // a REP/REPE/REPNE prefix on a string instruction
-    bool address32 = false;    // the count is ECX, not CX
+    bool address32 = false;    // the count is ECX, not CX; the pointers ESI and EDI
     bool conditional = false;  // CMPS or SCAS, which also end on the zero flag
     bool repe = false;         // F3 (while equal) rather than F2
+    bool uses_si = false, uses_di = false;
+    uint8_t element_bytes = 1;
 };
 
 struct InstructionCheck {
@@ -53,6 +55,11 @@ InstructionCheck check_instruction(const CpuView& cpu, std::span<const uint8_t> 
 inline uint32_t repeat_count(const CpuView& cpu, const RepeatedString& r) {
     return r.address32 ? cpu.gpr[kEcx] : (cpu.gpr[kEcx] & 0xFFFF);
 }
+
+// How many repetitions of a 32-bit-address string instruction keep its
+// pointers within a real-mode segment; the next one raises the general
+// protection fault.
+uint64_t repetitions_within_segment(const CpuView& cpu, const RepeatedString& r);
 
 // Whether a repeated CMPS or SCAS stopped on its condition with these flags.
 inline bool ended_on_condition(const RepeatedString& r, uint16_t flags) {

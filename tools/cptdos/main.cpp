@@ -78,7 +78,7 @@ int run_cptdos(int argc, char** argv) {
                [&](const std::string& v) {
                    max_instructions = tools::parse_count("--max-instructions", v, 1, UINT64_MAX);
                })
-        .value("--max-seconds", "S", "stop the program after S seconds (default 60)",
+        .value("--max-seconds", "S", "stop the program after S seconds (default " + std::to_string(int(dos::kDefaultMaxSeconds)) + ")",
                [&](const std::string& v) { max_seconds = parse_seconds("--max-seconds", v); })
         .value("--record", "FILE", "write every driver call as a cptdraw script line", record)
         .value("--write-dir", "DIR", "where the program's created files go (default: .)", write_dir);
