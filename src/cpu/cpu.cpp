@@ -20,40 +20,35 @@ constexpr uint32_t kProtectedMode = 0x1;        // CR0.PE
 // Fixed-width little-endian accesses, like the 8086's; an access that runs
 // past the top of memory wraps byte by byte, as every address does at 1 MiB.
 template <unsigned N>
-u32 load(const uint8_t* bytes, u32 addr) {
-    if (addr <= platform::kAddressSpace - N) {
-        if constexpr (N == 1) {
-            return bytes[addr];
-        } else {
-            std::conditional_t<N == 2, uint16_t, uint32_t> v;
+using Word = std::conditional_t<N == 1, uint8_t, std::conditional_t<N == 2, uint16_t, uint32_t>>;
+
+template <unsigned N>
+[[gnu::always_inline]] inline u32 load(const uint8_t* bytes, u32 addr) {
+    if constexpr (N == 1) {
+        return bytes[addr & platform::kAddressMask];
+    } else {
+        if (addr <= platform::kAddressSpace - N) [[likely]] {
+            Word<N> v;
             std::memcpy(&v, bytes + addr, N);
             return v;
         }
+        u32 v = 0;
+        for (unsigned i = 0; i < N; ++i) v |= u32(bytes[(addr + i) & platform::kAddressMask]) << (8 * i);
+        return v;
     }
-    u32 v = 0;
-    for (unsigned i = 0; i < N; ++i) v |= u32(bytes[(addr + i) & platform::kAddressMask]) << (8 * i);
-    return v;
 }
 
 template <unsigned N>
-void store(uint8_t* bytes, u32 addr, u32 v) {
-    if (addr <= platform::kAddressSpace - N) {
-        if constexpr (N == 1) {
-            bytes[addr] = uint8_t(v);
-        } else {
-            const std::conditional_t<N == 2, uint16_t, uint32_t> w = decltype(w)(v);
+[[gnu::always_inline]] inline void store(uint8_t* bytes, u32 addr, u32 v) {
+    if constexpr (N == 1) {
+        bytes[addr & platform::kAddressMask] = uint8_t(v);
+    } else {
+        if (addr <= platform::kAddressSpace - N) [[likely]] {
+            const Word<N> w = Word<N>(v);
             std::memcpy(bytes + addr, &w, N);
+            return;
         }
-        return;
-    }
-    for (unsigned i = 0; i < N; ++i) bytes[(addr + i) & platform::kAddressMask] = uint8_t(v >> (8 * i));
-}
-
-u32 load_sized(const uint8_t* bytes, u32 addr, unsigned size) {
-    switch (size) {
-    case X86EMU_MEMIO_16: return load<2>(bytes, addr);
-    case X86EMU_MEMIO_32: return load<4>(bytes, addr);
-    default: return load<1>(bytes, addr);
+        for (unsigned i = 0; i < N; ++i) bytes[(addr + i) & platform::kAddressMask] = uint8_t(v >> (8 * i));
     }
 }
 
@@ -63,7 +58,9 @@ unsigned access_bytes(unsigned size) { return size == X86EMU_MEMIO_16 ? 2 : size
 
 struct Cpu::Emulator {
     x86emu_t* emu = nullptr;
+    Cpu* cpu = nullptr;
     uint8_t* bytes = nullptr;  // the 1 MiB of the simulated PC
+    uint32_t guard_begin = 0, guard_end = 0;
 
     // A repeated string instruction under way, perhaps in parts.
     struct Repeat {
@@ -75,33 +72,48 @@ struct Cpu::Emulator {
         uint32_t eip = 0;        // of the instruction
     } repeat;
 
-    static Cpu& owner(x86emu_t* emu) { return *static_cast<Cpu*>(emu->_private); }
+    static Emulator& self(x86emu_t* emu) { return *static_cast<Emulator*>(emu->_private); }
+    static Cpu& owner(x86emu_t* emu) { return *self(emu).cpu; }
 
+    // Called for every byte of code and data: one switch on the access, the
+    // fixed-width access inline, the guarded window out of the way.
     static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
-        Cpu& cpu = owner(emu);
-        uint8_t* bytes = cpu.emu_->bytes;
-        const unsigned size = type & 0xFF;
-        switch (type & ~0xFFu) {
-        case X86EMU_MEMIO_X:
-            if (addr + access_bytes(size) > cpu.guard_begin_ && addr < cpu.guard_end_ &&
-                !cpu.fetch_allowed(addr, access_bytes(size))) {
-                *val = kHaltOpcode;
-                return 0;
-            }
-            *val = load_sized(bytes, addr, size);
-            return 0;
-        case X86EMU_MEMIO_R: *val = load_sized(bytes, addr, size); return 0;
-        case X86EMU_MEMIO_W:
-            switch (size) {
-            case X86EMU_MEMIO_16: store<2>(bytes, addr, *val); break;
-            case X86EMU_MEMIO_32: store<4>(bytes, addr, *val); break;
-            default: store<1>(bytes, addr, *val); break;
-            }
-            return 0;
-        case X86EMU_MEMIO_I: *val = kFloatingBus >> (32 - 8 * access_bytes(size)); return 0;
-        default:  // port output goes nowhere
+        Emulator& e = self(emu);
+        switch (type) {
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_8_NOPERM: return e.fetch<1>(addr, val);
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_16: return e.fetch<2>(addr, val);
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_32: return e.fetch<4>(addr, val);
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_8_NOPERM: *val = load<1>(e.bytes, addr); return 0;
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_16: *val = load<2>(e.bytes, addr); return 0;
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_32: *val = load<4>(e.bytes, addr); return 0;
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_8_NOPERM: store<1>(e.bytes, addr, *val); return 0;
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_16: store<2>(e.bytes, addr, *val); return 0;
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_32: store<4>(e.bytes, addr, *val); return 0;
+        default:
+            // No devices: a floating bus reads all ones; port output goes nowhere.
+            if ((type & ~0xFFu) == X86EMU_MEMIO_I) *val = kFloatingBus >> (32 - 8 * access_bytes(type & 0xFF));
             return 0;
         }
+    }
+
+    template <unsigned N>
+    [[gnu::always_inline]] unsigned fetch(u32 addr, u32* val) {
+        if (addr + N > guard_begin && addr < guard_end) [[unlikely]]
+            return guarded_fetch(addr, val, N);
+        *val = load<N>(bytes, addr);
+        return 0;
+    }
+
+    [[gnu::noinline]] unsigned guarded_fetch(u32 addr, u32* val, unsigned n) {
+        if (!cpu->fetch_allowed(addr, n)) {
+            *val = kHaltOpcode;
+            return 0;
+        }
+        *val = n == 1 ? load<1>(bytes, addr) : n == 2 ? load<2>(bytes, addr) : load<4>(bytes, addr);
+        return 0;
     }
 
     static int intr(x86emu_t* emu, u8 num, unsigned type) {
@@ -203,7 +215,7 @@ struct Cpu::Emulator {
 bool Cpu::fetch_allowed(uint32_t addr, unsigned n) {
     for (unsigned i = 0; i < n; ++i) {
         const uint32_t a = (addr + i) & platform::kAddressMask;
-        if (a - guard_begin_ < guard_end_ - guard_begin_ && !guard_->may_execute(a)) {
+        if (a - emu_->guard_begin < emu_->guard_end - emu_->guard_begin && !guard_->may_execute(a)) {
             if (!fetch_refused_) {
                 fetch_refused_ = true;
                 refused_fetch_ = a;
@@ -219,7 +231,8 @@ Cpu::Cpu(platform::Memory& memory) : memory_(memory), emu_(std::make_unique<Emul
     emu_->bytes = memory_.all().data();
     emu_->emu = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
     if (!emu_->emu) throw std::runtime_error("cannot create the x86 emulator");
-    emu_->emu->_private = this;
+    emu_->cpu = this;
+    emu_->emu->_private = emu_.get();
     x86emu_set_memio_handler(emu_->emu, &Emulator::memio);
     x86emu_set_intr_handler(emu_->emu, &Emulator::intr);
     x86emu_set_code_handler(emu_->emu, &Emulator::check);
@@ -304,8 +317,8 @@ void Cpu::stop() {
 
 void Cpu::set_fetch_guard(uint32_t begin, uint32_t end, FetchGuard* guard) {
     guard_ = guard;
-    guard_begin_ = guard ? begin : 0;
-    guard_end_ = guard ? end : 0;
+    emu_->guard_begin = guard ? begin : 0;
+    emu_->guard_end = guard ? end : 0;
 }
 
 }  // namespace cpt::cpu

@@ -110,7 +110,6 @@ private:
     std::unique_ptr<Emulator> emu_;
     InterruptHandler* interrupt_handler_ = nullptr;
     FetchGuard* guard_ = nullptr;
-    uint32_t guard_begin_ = 0, guard_end_ = 0;
     uint32_t refused_fetch_ = 0;
     bool fetch_refused_ = false;
     bool stop_requested_ = false;

@@ -8,28 +8,18 @@ namespace cpt::cpu {
 
 namespace {
 
+using detail::ByteKind;
+using detail::kKinds;
+
 constexpr uint8_t kOperandSizePrefix = 0x66;
 constexpr uint8_t kAddressSizePrefix = 0x67;
 constexpr uint8_t kRepnePrefix = 0xF2;
 constexpr uint8_t kRepePrefix = 0xF3;
-constexpr uint8_t kAamOpcode = 0xD4;
-constexpr uint8_t kGroup3Byte = 0xF6;  // reg field 6: DIV, 7: IDIV
-constexpr uint8_t kGroup3Word = 0xF7;
+using detail::kAamOpcode;
+using detail::kGroup3Byte;
+using detail::kGroup3Word;
 constexpr uint8_t kDivReg = 6;
 constexpr uint8_t kIdivReg = 7;
-
-enum class ByteKind : uint8_t { Plain, Prefix, Segment, Division, Aam, String, ConditionalString };
-
-constexpr std::array<ByteKind, 256> kKinds = [] {
-    std::array<ByteKind, 256> k{};
-    for (uint8_t b : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65}) k[b] = ByteKind::Segment;
-    for (uint8_t b : {0x66, 0x67, 0xF0, 0xF2, 0xF3}) k[b] = ByteKind::Prefix;
-    k[kGroup3Byte] = k[kGroup3Word] = ByteKind::Division;
-    k[kAamOpcode] = ByteKind::Aam;
-    for (uint8_t b : {0x6C, 0x6D, 0x6E, 0x6F, 0xA4, 0xA5, 0xAA, 0xAB, 0xAC, 0xAD}) k[b] = ByteKind::String;
-    for (uint8_t b : {0xA6, 0xA7, 0xAE, 0xAF}) k[b] = ByteKind::ConditionalString;
-    return k;
-}();
 
 SegmentIndex segment_of_prefix(uint8_t b) {
     switch (b) {
@@ -175,8 +165,6 @@ uint64_t repetitions_within_segment(const CpuView& cpu, const RepeatedString& r)
     }
     return fits;
 }
-
-bool may_need_check(uint8_t first_byte) { return kKinds[first_byte] != ByteKind::Plain; }
 
 InstructionCheck check_instruction(const CpuView& cpu, std::span<const uint8_t> memory) {
     const Reader in(cpu, memory);

@@ -29,9 +29,29 @@ struct CpuView {
 // would keep the emulator in one step forever.
 inline constexpr unsigned kMaxInstructionBytes = 15;
 
+namespace detail {
+inline constexpr uint8_t kAamOpcode = 0xD4;
+inline constexpr uint8_t kGroup3Byte = 0xF6;  // reg field 6: DIV, 7: IDIV
+inline constexpr uint8_t kGroup3Word = 0xF7;
+
+enum class ByteKind : uint8_t { Plain, Prefix, Segment, Division, Aam, String, ConditionalString };
+
+inline constexpr std::array<ByteKind, 256> kKinds = [] {
+    std::array<ByteKind, 256> k{};
+    for (uint8_t b : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65}) k[b] = ByteKind::Segment;
+    for (uint8_t b : {0x66, 0x67, 0xF0, 0xF2, 0xF3}) k[b] = ByteKind::Prefix;
+    k[kGroup3Byte] = k[kGroup3Word] = ByteKind::Division;
+    k[kAamOpcode] = ByteKind::Aam;
+    for (uint8_t b : {0x6C, 0x6D, 0x6E, 0x6F, 0xA4, 0xA5, 0xAA, 0xAB, 0xAC, 0xAD}) k[b] = ByteKind::String;
+    for (uint8_t b : {0xA6, 0xA7, 0xAE, 0xAF}) k[b] = ByteKind::ConditionalString;
+    return k;
+}();
+
+}  // namespace detail
+
 // A first byte that may start an instruction checked here (a prefix, a
 // division, AAM, a string instruction); any other needs no look.
-bool may_need_check(uint8_t first_byte);
+inline bool may_need_check(uint8_t first_byte) { return detail::kKinds[first_byte] != detail::ByteKind::Plain; }
 
 struct RepeatedString {
     bool present = false;      // a REP/REPE/REPNE prefix on a string instruction

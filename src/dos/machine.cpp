@@ -203,7 +203,7 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     }
     ++driver_calls_;
     pending_return_ = linear(cs, uint16_t(ip + 2));
-    cpu_.charge(pc_.take_work());
+    if (const uint64_t work = pc_.take_work()) cpu_.charge(work);
     drain();
     from_platform(r, c);
     cpu_.set_registers(c);

@@ -169,7 +169,9 @@ TEST_F(MachineTest, HostileProgramsAreStoppedWithinTheirLimits) {
         expected.replace(expected.find("PSP"), 3, hex4(machine->program().psp));
         EXPECT_EQ(o.message.substr(0, expected.size()), expected) << o.message;
         EXPECT_TRUE(machine->pc().console().empty());  // passed on, not kept
-        if (c.file == "rep-movsw-loop.com") EXPECT_EQ(machine->cpu().registers().cx, 65535 - 29994);
+        if (c.file == "rep-movsw-loop.com") {
+            EXPECT_EQ(machine->cpu().registers().cx, 65535 - 29994);
+        }
         if (c.file == "console-flood.com") {
             EXPECT_GT(console.str().size(), 0u);
             EXPECT_EQ(console.str().size() % 0xFFFF, 0u);
