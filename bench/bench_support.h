@@ -109,10 +109,30 @@ inline std::vector<ByteWrite> pattern_pixels(int x1, int y1, int x2, int y2) {
     return out;
 }
 
+// Rows of source bytes combined at (sx, sy): one write per source byte when sx
+// is a multiple of 8, else bytes + 1 per row, each source byte split across two.
+inline std::vector<ByteWrite> blit_bytes(const std::vector<uint8_t>& source, uint16_t rows, uint16_t bytes, uint16_t sx,
+                                         uint16_t sy) {
+    std::vector<ByteWrite> out;
+    const unsigned shift = sx & 7;
+    for (uint16_t r = 0; r < rows; ++r) {
+        const uint16_t row = uint16_t(raster::kRowTable[sy + r] + (sx >> 3));
+        uint8_t carry = 0;
+        for (uint16_t b = 0; b < bytes; ++b) {
+            const uint8_t v = source[size_t(r) * bytes + b];
+            out.push_back({uint16_t(row + b), uint8_t(carry | (v >> shift))});
+            carry = shift == 0 ? 0 : uint8_t(v << (8 - shift));
+        }
+        if (shift != 0) out.push_back({uint16_t(row + bytes), carry});
+    }
+    return out;
+}
+
 // The primitive calls a figure made, expanded as the primitives write: one
 // write per pixel of a point or a non-horizontal solid line, one per byte of a
 // horizontal one, one per lit pixel of a patterned line, one per byte of each
-// row of a block, and for the dot grid the gathered row's bytes written into
+// row of a block, one per byte of each glyph row (zero rows included, as the
+// glyph writer combines them too), and for the dot grid the gathered row's bytes written into
 // every grid row.
 inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>& calls) {
     std::vector<ByteWrite> out;
@@ -134,6 +154,17 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
         case test::Prim::FillBlock:
             for (int y = c.y1; y <= c.y2; ++y) append(span_bytes(c.x1, c.x2, y));
             break;
+        case test::Prim::Glyph: {
+            const raster::ScreenAddress a = raster::screen_address(uint16_t(c.x1), uint16_t(c.y1));
+            auto row = [&out, &a](uint16_t rows_up, uint8_t bits) {
+                const uint16_t offset = uint16_t(a.offset - rows_up * raster::kRowBytes);
+                out.push_back({offset, uint8_t(bits >> a.bit)});
+                if (a.bit != 0) out.push_back({uint16_t(offset + 1), uint8_t(bits << (8 - a.bit))});
+            };
+            for (uint16_t i = 0; i < raster::kGlyphRows; ++i) row(i, c.bytes[i]);
+            if (c.x2 != 0) row(raster::kGlyphRows + 1, 0xFF);
+            break;
+        }
         case test::Prim::DotGrid: {
             const uint32_t x = uint32_t(c.x1), y = uint32_t(c.y1), step = uint32_t(c.x2);
             const uint32_t nx = uint32_t(c.y2), ny = uint32_t(c.extra);
@@ -145,6 +176,9 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
                     out.push_back({uint16_t(raster::kRowTable[row] + b), masks[b]});
             break;
         }
+        case test::Prim::BlitRows:
+            append(blit_bytes(c.bytes, uint16_t(c.y2), uint16_t(c.x2), uint16_t(c.x1), uint16_t(c.y1)));
+            break;
         }
     }
     return out;

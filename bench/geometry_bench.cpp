@@ -114,6 +114,25 @@ void figures(benchmark::State& state, const std::vector<Figure>& fs, Draw draw) 
     }
 }
 
+// 10-pixel lines of every slope, wholly inside the window.
+std::vector<Figure> random_short_lines() {
+    std::mt19937 rng(kSeed);
+    std::uniform_int_distribution<int> x(kWindow[0] + 9, kWindow[2] - 9), y(kWindow[1] + 9, kWindow[3] - 9), d(-9, 9);
+    std::vector<Figure> v;
+    for (int i = 0; i < kFigures; ++i) {
+        const int16_t x1 = int16_t(x(rng)), y1 = int16_t(y(rng));
+        const int16_t dx = int16_t(i & 1 ? 9 * (i & 2 ? 1 : -1) : d(rng));
+        const int16_t dy = int16_t(i & 1 ? d(rng) : 9 * (i & 2 ? 1 : -1));
+        v.push_back({x1, y1, int16_t(x1 + dx), int16_t(y1 + dy)});
+    }
+    return v;
+}
+
+const std::vector<Figure>& short_lines() {
+    static const std::vector<Figure> v = random_short_lines();
+    return v;
+}
+
 const std::vector<Figure>& lines() {
     static const std::vector<Figure> v = random_lines();
     return v;
@@ -126,6 +145,11 @@ const std::vector<Figure>& buses() {
 void BM_solid_lines(benchmark::State& s) { figures(s, lines(), &geometry::line); }
 void BM_solid_lines_reference(benchmark::State& s) {
     static const std::vector<ByteWrite> w = writes_of(lines(), &geometry::line, kWindow);
+    replay(s, w);
+}
+void BM_short_lines(benchmark::State& s) { figures(s, short_lines(), &geometry::line); }
+void BM_short_lines_reference(benchmark::State& s) {
+    static const std::vector<ByteWrite> w = writes_of(short_lines(), &geometry::line, kWindow);
     replay(s, w);
 }
 void BM_styled_lines(benchmark::State& s) { figures(s, lines(), &geometry::styled_line); }
@@ -159,6 +183,8 @@ void BM_grid_reference(benchmark::State& state) {
 
 BENCHMARK(BM_solid_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_solid_lines_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_short_lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_short_lines_reference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_styled_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_styled_lines_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bus_lines)->Unit(benchmark::kMillisecond);

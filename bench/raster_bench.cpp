@@ -171,6 +171,74 @@ void BM_pattern_line_reference(benchmark::State& state, Line l) {
     }
 }
 
+// Sets of lines of one kind, in both directions: long and shallow (700
+// pixels, rising at most 1 in 8), of slopes up to 1, and short (10 pixels,
+// every slope). The reference replays their bytes, each byte's pixels of one
+// row merged into one write, as few writes as give those bytes.
+enum class LineSet { LongShallow, LongUpToDiagonal, Short };
+
+std::vector<Line> line_set(LineSet kind) {
+    std::vector<Line> v;
+    for (int k = 0; k < 64; ++k) {
+        const int y = 10 + 9 * k;
+        Line l{};
+        switch (kind) {
+        case LineSet::LongShallow: l = {10, y, 709, y + (k * 87) / 63}; break;
+        case LineSet::LongUpToDiagonal: l = {10, 10, 709, 10 + (k * 699) / 63}; break;
+        case LineSet::Short: l = {100 + k, y, 109 + k, y + (k % 10)}; break;
+        }
+        if (k & 1) l = {l.x2, l.y2, l.x1, l.y1};
+        if (k & 2) l = {l.x1, kMaxY - l.y1, l.x2, kMaxY - l.y2};
+        v.push_back(l);
+    }
+    return v;
+}
+
+std::vector<ByteWrite> merged_writes(const std::vector<Line>& lines) {
+    std::vector<ByteWrite> out;
+    for (const Line& l : lines) {
+        int last_y = -1;
+        for (const auto& [x, y] : reference::bresenham_pixels(l.x1, l.y1, l.x2, l.y2)) {
+            const ByteWrite w = pixel_write(x, y);
+            if (y == last_y && out.back().offset == w.offset)
+                out.back().mask = uint8_t(out.back().mask | w.mask);
+            else
+                out.push_back(w);
+            last_y = y;
+        }
+    }
+    return out;
+}
+
+void BM_solid_line_set(benchmark::State& state, LineSet kind) {
+    OpenDriver o;
+    const std::vector<Line> lines = line_set(kind);
+    const raster::RasterOps& ops = *o.driver().raster;
+    for (auto _ : state) {
+        for (const Line& l : lines)
+            ops.solid_line(o.display(), uint16_t(l.x1), uint16_t(l.y1), uint16_t(l.x2), uint16_t(l.y2));
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_solid_line_set_reference(benchmark::State& state, LineSet kind) {
+    OpenDriver o;
+    const std::vector<Line> lines = line_set(kind);
+    const std::vector<ByteWrite> writes = merged_writes(lines);
+    std::memset(o.display_bytes(), 0, kScreenBytes);
+    for (const Line& l : lines)
+        o.driver().raster->solid_line(o.display(), uint16_t(l.x1), uint16_t(l.y1), uint16_t(l.x2), uint16_t(l.y2));
+    const std::vector<uint8_t> drawn(o.display_bytes(), o.display_bytes() + kScreenBytes);
+    std::memset(o.display_bytes(), 0, kScreenBytes);
+    replay_or(o.display_bytes(), writes);
+    if (std::memcmp(drawn.data(), o.display_bytes(), kScreenBytes) != 0)
+        state.SkipWithError("reference writes differ from the driver's lines");
+    for (auto _ : state) {
+        replay_or(o.display_bytes(), writes);
+        benchmark::ClobberMemory();
+    }
+}
+
 // ---- Screen areas --------------------------------------------------------
 
 constexpr uint16_t kAreaRows = 182;  // the most the WorkBuffer holds
@@ -238,6 +306,12 @@ BENCHMARK_CAPTURE(BM_pattern_line, shallow, kPattern);
 BENCHMARK_CAPTURE(BM_pattern_line_reference, shallow, kPattern);
 BENCHMARK_CAPTURE(BM_pattern_line, steep, kSteep);
 BENCHMARK_CAPTURE(BM_pattern_line_reference, steep, kSteep);
+BENCHMARK_CAPTURE(BM_solid_line_set, long_shallow, LineSet::LongShallow);
+BENCHMARK_CAPTURE(BM_solid_line_set_reference, long_shallow, LineSet::LongShallow);
+BENCHMARK_CAPTURE(BM_solid_line_set, long_up_to_diagonal, LineSet::LongUpToDiagonal);
+BENCHMARK_CAPTURE(BM_solid_line_set_reference, long_up_to_diagonal, LineSet::LongUpToDiagonal);
+BENCHMARK_CAPTURE(BM_solid_line_set, short, LineSet::Short);
+BENCHMARK_CAPTURE(BM_solid_line_set_reference, short, LineSet::Short);
 BENCHMARK(BM_save_restore_area);
 BENCHMARK(BM_save_restore_area_reference);
 BENCHMARK(BM_read_rows);

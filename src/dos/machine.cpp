@@ -193,7 +193,8 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     const std::optional<frame::Routine> routine = frame::routine_at(ip);
     if (!routine) return false;
     cpu::CpuRegisters c = cpu_.registers();
-    if (listener_) listener_->driver_call({routine->load, routine->slot, {uint16_t(c.sp + 4), c.ss}}, m);
+    const DriverCall call{routine->load, routine->slot, {uint16_t(c.sp + 4), c.ss}};
+    if (listener_) listener_->driver_call(call, m);
     platform::Registers r = to_platform(c);
     try {
         frame::dispatch(driver_, *routine, {cs, ip, c.ss, c.sp}, r);
@@ -202,6 +203,7 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
         return true;
     }
     ++driver_calls_;
+    if (listener_) listener_->driver_returned(call, r, m);
     pending_return_ = linear(cs, uint16_t(ip + 2));
     if (const uint64_t work = pc_.take_work()) cpu_.charge(work);
     drain();

@@ -1,11 +1,13 @@
 // The driver record: the drawing state, the saved screen area, its two DOS
-// blocks and the active raster operations. Entries are free functions over it.
+// blocks, the active raster operations and the text state. Entries are free functions over it.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "driver/cursor_save_under.h"
 #include "driver/drawing_state.h"
+#include "driver/text_buffer.h"
 #include "driver/work_buffer.h"
 #include "platform/far_ptr.h"
 #include "platform/platform.h"
@@ -26,9 +28,12 @@ struct Driver {
     platform::Platform& platform;
     DrawingState state;
     SavedArea saved_area;
+    CursorSaveUnder cursor_save_under;
     uint16_t work_buffer_segment = 0;  // segment of both WorkBuffer pointers; 0: none
     const raster::RasterOps* raster = &raster::raster_ops(raster::RasterMode::Or);
     uint16_t code_segment = 0;         // where the image runs, known from each call
+    TextBuffer text_buffer{};          // the last NUL-terminated string copied for drawing
+    uint8_t alt_symbol_flag = 0;       // the next stroke string starts in the alternate symbols
 
     // The WorkBuffer pointer the host is given.
     platform::FarPtr work_buffer_pointer() const { return {0, work_buffer_segment}; }

@@ -13,6 +13,10 @@ namespace {
 
 bool window_inverted(const driver::DrawingState& s) { return s.clip_xmin > s.clip_xmax || s.clip_ymin > s.clip_ymax; }
 
+bool inside(const driver::DrawingState& s, int32_t x, int32_t y) {
+    return x >= s.clip_xmin && x <= s.clip_xmax && y >= s.clip_ymin && y <= s.clip_ymax;
+}
+
 // The current position moves to the unclipped end before anything is tested.
 ClipSegment advance(driver::DrawingState& s, int16_t dx, int16_t dy) {
     const int16_t sx = s.cur_x, sy = s.cur_y;
@@ -66,6 +70,11 @@ void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
     ClipSegment seg = advance(s, dx, dy);
     // An inverted window holds no point; clipping against it would not settle.
     if (window_inverted(s)) return;
+    // A line wholly inside the window is what clipping would leave of it.
+    if (inside(s, seg.x0, seg.y0) && inside(s, seg.x1, seg.y1)) {
+        draw_clipped(d, seg, Stroke::Solid);
+        return;
+    }
     std::optional<ClipSegment> clipped;
     if (dx == 0) {
         clipped = clamp_vertical(s, seg);

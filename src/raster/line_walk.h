@@ -70,4 +70,41 @@ inline void walk_pairs(const LineWalk& w, Visit visit) {
     if (w.major % S == 0) visit(p);
 }
 
+// The runs of a shallow line, one per row it crosses: pixel i lies on row k(i)
+// (above), so row j holds the pixels from first(j) to first(j + 1) - 1, where
+// first(j) = ceil((2 * major * j - major + 1) / (2 * minor)) for j >= 1,
+// first(0) = 0, and the last row ends at pixel major. Calls run(x_first,
+// x_last, y) for each row from the left end, with the same pixels, ties
+// included, as the walk above. Precondition: both ends on the display,
+// 0 < |dy| <= |dx|.
+template <typename Run>
+inline void walk_shallow_runs(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Run run) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const uint32_t major = uint32_t(x2 - x1);
+    const uint32_t minor = y1 <= y2 ? uint32_t(y2 - y1) : uint32_t(y1 - y2);
+    const int32_t step = y1 <= y2 ? 1 : -1;
+    const uint32_t divisor = 2 * minor;
+    // first(j + 1) = first(j) + q or q + 1, carried by the ceiling's excess e.
+    const uint32_t q = 2 * major / divisor, rest = 2 * major % divisor;
+    uint32_t next = (major + divisor) / divisor;  // ceil((major + 1) / divisor)
+    uint32_t excess = next * divisor - (major + 1);
+    uint32_t first = 0;
+    int32_t y = y1;
+    for (uint32_t j = 0; j < minor; ++j, y += step) {
+        run(uint16_t(x1 + first), uint16_t(x1 + next - 1), uint16_t(y));
+        first = next;
+        if (rest > excess) {
+            next += q + 1;
+            excess += divisor - rest;
+        } else {
+            next += q;
+            excess -= rest;
+        }
+    }
+    run(uint16_t(x1 + first), x2, uint16_t(y));
+}
+
 }  // namespace cpt::raster

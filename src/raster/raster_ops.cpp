@@ -1,10 +1,12 @@
 // The mode-following primitives, instantiated once for OR and once for XOR.
 //
 //   plot_pixel            one BitMask byte
-//   solid_line            horizontal (span) | vertical | line walk, every pixel
+//   solid_line            horizontal (span) | vertical | shallow: a span per row | line walk, every pixel
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
+//   draw_glyph            each glyph row whole, split over two bytes off a byte boundary
+//   blit_rows             each source byte, split across two display bytes when unaligned
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -14,6 +16,7 @@
 #include <array>
 #include <utility>
 
+#include "raster/blit_rows.h"
 #include "raster/combine.h"
 #include "raster/line_walk.h"
 #include "raster/span.h"
@@ -21,6 +24,11 @@
 namespace cpt::raster {
 
 namespace {
+
+// The shortest average run along x for which a row's pixels go as one span:
+// below it, a span's masks cost more than the pixels they save.
+constexpr uint16_t kRunLength = 4;
+constexpr uint16_t kMinRunLine = 16;
 
 template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
@@ -57,7 +65,16 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         }
         return;
     }
-    // Diagonal, shallow and steep: every pixel, one BitMask combine each.
+    // A line at least kRunLength times as long as it rises goes a row at a
+    // time, each row's run one span; any other line pixel by pixel.
+    const uint16_t adx = x1 <= x2 ? uint16_t(x2 - x1) : uint16_t(x1 - x2);
+    const uint16_t ady = y1 <= y2 ? uint16_t(y2 - y1) : uint16_t(y1 - y2);
+    if (adx >= kRunLength * ady && adx >= kMinRunLine) {
+        walk_shallow_runs(x1, y1, x2, y2, [display](uint16_t xa, uint16_t xb, uint16_t y) {
+            write_span<Combine>(display, screen_address(xa, y).offset, xa, xb);
+        });
+        return;
+    }
     walk_pairs<2>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
 }
 
@@ -102,6 +119,32 @@ void plot_dot_grid(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step,
     }
 }
 
+// 8 pixels of one row starting at bit `shift` of the byte at offset: the whole
+// byte when shift is 0, else its two parts into that byte and the next.
+template <typename Combine>
+void combine_row(DisplayMemory display, uint16_t offset, uint8_t shift, uint8_t row) {
+    if (shift == 0) {
+        Combine::apply(display[offset], row);
+        return;
+    }
+    Combine::apply(display[offset], uint8_t(row >> shift));
+    Combine::apply(display[uint16_t(offset + 1)], uint8_t(row << (8 - shift)));
+}
+
+constexpr uint16_t kCellWidth = 8;
+constexpr uint16_t kOverbarRise = 9;  // rows from the cell's bottom row up to its bar
+
+template <typename Combine>
+void draw_glyph(DisplayMemory display, const GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy) {
+    if (sx > kMaxX + 1 - kCellWidth || sy > kMaxY || sy < kGlyphRows - 1) return;
+    const ScreenAddress a = screen_address(sx, sy);
+    uint16_t offset = a.offset;
+    for (uint16_t i = 0; i < kGlyphRows; ++i, offset = uint16_t(offset - kRowBytes))
+        combine_row<Combine>(display, offset, a.bit, rows[i]);
+    if (overbar && sy >= kOverbarRise)
+        combine_row<Combine>(display, uint16_t(a.offset - kOverbarRise * kRowBytes), a.bit, kAllPixels);
+}
+
 template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
     return {
@@ -111,6 +154,8 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .pattern_line = &pattern_line<Combine>,
         .fill_block = &fill_block<Combine>,
         .plot_dot_grid = &plot_dot_grid<Combine>,
+        .draw_glyph = &draw_glyph<Combine>,
+        .blit_rows = &blit_rows<Combine>,
     };
 }
 

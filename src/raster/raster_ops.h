@@ -2,6 +2,7 @@
 // XOR; switching the mode swaps the table the rest of the driver calls through.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "raster/display_memory.h"
@@ -9,6 +10,11 @@
 namespace cpt::raster {
 
 enum class RasterMode : uint8_t { Or, Xor };
+
+// One character cell of the bitmap font: byte i is the row i rows above the
+// cell's bottom row, bit 7 its leftmost pixel.
+inline constexpr uint16_t kGlyphRows = 8;
+using GlyphRows = std::array<uint8_t, kGlyphRows>;
 
 // All coordinates are screen coordinates; callers clip and map onto the
 // display. A figure with a point off the display (or a block with its corners
@@ -26,6 +32,14 @@ struct RasterOps {
     // step pixels apart on both axes; each dot one BitMask combine.
     // step >= 1, x + (nx - 1) * step <= kMaxX, y + (ny - 1) * step <= kMaxY.
     void (*plot_dot_grid)(DisplayMemory, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny);
+    // The glyph writer: the cell's bottom-left pixel at (sx, sy), its rows on
+    // sy down to sy - 7, each row one whole-byte combine (two when sx is not a
+    // multiple of 8); with overbar, FFh combined the same way into row sy - 9.
+    // A cell off the display is dropped; a bar above row 0 is left out.
+    void (*draw_glyph)(DisplayMemory, const GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy);
+    // The bitmap row writer: rows of bytes source bytes (back to back), each
+    // source byte combined at its pixel position, the first at (sx, sy).
+    void (*blit_rows)(DisplayMemory, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx, uint16_t sy);
 };
 
 const RasterOps& raster_ops(RasterMode mode);

@@ -19,7 +19,8 @@ struct Line {
 
 // Lines of every length and octant; a third of them short, where the end of a
 // walk's stride falls on every residue; some with slopes 1:2, 1:4, 1:1 and
-// 1:major, whose decision value meets 0 (the tie that must not step).
+// 1:major, whose decision value meets 0 (the tie that must not step); long
+// shallow ones of any rise up to a quarter of their run.
 Line random_line(std::mt19937& rng, int i) {
     std::uniform_int_distribution<int> rx(0, raster::kMaxX), ry(0, raster::kMaxY), near(-9, 9), m(1, 150);
     const int x1 = rx(rng), y1 = ry(rng);
@@ -29,6 +30,10 @@ Line random_line(std::mt19937& rng, int i) {
         case 1: dx = 2 * m(rng), dy = dx / 2; break;
         case 2: dx = 4 * m(rng), dy = dx / 4; break;
         case 3: dx = m(rng), dy = i & 64 ? dx : 1; break;
+        case 4:  // long and shallow, drawn a row at a time
+            dx = std::uniform_int_distribution<int>(16, raster::kMaxX)(rng);
+            dy = std::uniform_int_distribution<int>(1, dx / 4)(rng);
+            break;
         default: return {x1, y1, rx(rng), ry(rng)};
     }
     if (i & 8) std::swap(dx, dy);

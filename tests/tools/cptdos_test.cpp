@@ -10,24 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_run.h"
 
 namespace cpt::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
 class CptdosTool : public ::testing::Test {
-protected:
+public:
     CptdosTool() : dir(fs::temp_directory_path() / ("cptdos_tool_" + std::to_string(::getpid()))) {
         fs::create_directories(dir);
     }
@@ -143,35 +134,182 @@ std::string without_host_directives(const std::string& out) {
     return kept;
 }
 
-// Every example script, run by cptdraw in process and as a .COM program made by cptcom on
-// the emulated CPU: the same display, the same results and out-values, and a recording of
-// the .COM's calls that replays to the same display.
+// The segment a load line names is where the driver was put: a DOS program's
+// environment block, which cptdraw's host does not have, moves it up.
+std::string without_load_segments(std::string out) {
+    static const std::string kKey = " table_segment=";
+    for (size_t at = out.find(kKey); at != std::string::npos; at = out.find(kKey, at + 1)) {
+        const size_t end = out.find(' ', at + kKey.size());
+        out.erase(at + kKey.size(), end - at - kKey.size());
+    }
+    return out;
+}
+
+// A script run by cptdraw in process and as a DOS program made by cptcom on the emulated
+// CPU: the same display and the same results and out-values; the program's calls, as
+// cptdos records them, replay to the same display. Returns the recording.
+std::string expect_same_both_ways(CptdosTool& t, const fs::path& script, const fs::path& program) {
+    const fs::path record = t.dir / "run.rec";
+    const ToolRun made = t.tool(CPTCOM_PATH, script.string() + " " + program.string());
+    EXPECT_EQ(made.status, 0) << made.err;
+    const ToolRun in_process = t.tool(CPTDRAW_PATH, "--dump-display " + (t.dir / "a.bin").string() + " " + script.string());
+    EXPECT_EQ(in_process.status, 0) << in_process.err;
+    const ToolRun emulated =
+        t.cptdos("--record " + record.string() + " --dump-display " + (t.dir / "b.bin").string() + " " + program.string());
+    EXPECT_EQ(emulated.status, 0) << emulated.err;
+    const ToolRun replayed = t.tool(CPTDRAW_PATH, "--dump-display " + (t.dir / "c.bin").string() + " " + record.string());
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+
+    const std::string a = read_text(t.dir / "a.bin");
+    EXPECT_EQ(a.size(), 65536u);
+    EXPECT_TRUE(a == read_text(t.dir / "b.bin")) << "display differs on the emulated CPU";
+    EXPECT_TRUE(a == read_text(t.dir / "c.bin")) << "display differs when the recording is replayed";
+    EXPECT_FALSE(emulated.out.empty());
+    EXPECT_TRUE(without_load_segments(emulated.out) == without_load_segments(without_host_directives(in_process.out)))
+        << "result lines differ";
+    return read_text(record);
+}
+
+// Every example script, as a .COM and as an .EXE (which reads its calls from its own file).
 TEST_F(CptdosTool, ExamplesRunTheSameAsDosPrograms) {
     int scripts = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(CPT_SOURCE_DIR) / "examples")) {
         if (entry.path().extension() != ".cpt") continue;
         ++scripts;
         const std::string name = entry.path().stem().string();
-        SCOPED_TRACE(name);
-        const fs::path com = dir / (name + ".com"), record = dir / (name + ".rec");
-        const ToolRun made = tool(CPTCOM_PATH, entry.path().string() + " " + com.string());
-        ASSERT_EQ(made.status, 0) << made.err;
-
-        const ToolRun in_process = tool(CPTDRAW_PATH, "--dump-display " + (dir / "a.bin").string() + " " + entry.path().string());
-        ASSERT_EQ(in_process.status, 0) << in_process.err;
-        const ToolRun emulated = cptdos("--record " + record.string() + " --dump-display " + (dir / "b.bin").string() + " " + com.string());
-        ASSERT_EQ(emulated.status, 0) << emulated.err;
-        const ToolRun replayed = tool(CPTDRAW_PATH, "--dump-display " + (dir / "c.bin").string() + " " + record.string());
-        ASSERT_EQ(replayed.status, 0) << replayed.err;
-
-        const std::string a = read_text(dir / "a.bin");
-        ASSERT_EQ(a.size(), 65536u);
-        EXPECT_TRUE(a == read_text(dir / "b.bin")) << "display differs on the emulated CPU";
-        EXPECT_TRUE(a == read_text(dir / "c.bin")) << "display differs when the recording is replayed";
-        EXPECT_FALSE(emulated.out.empty());
-        EXPECT_EQ(emulated.out, without_host_directives(in_process.out));
+        for (const char* form : {".com", ".exe"}) {
+            SCOPED_TRACE(name + form);
+            const fs::path program = dir / (name + form);
+            expect_same_both_ways(*this, entry.path(), program);
+            EXPECT_EQ(read_text(program).substr(0, 2) == "MZ", std::string(form) == ".exe");
+        }
     }
     EXPECT_GE(scripts, 1);
+}
+
+// A long script of calls of every argument kind, written as cptdos records calls, so that
+// the recording of the program's calls must be the script itself: every argument arrived.
+struct LongScript {
+    std::string text, recorded;
+    int calls = 0;
+};
+
+LongScript long_script(int min_calls) {
+    LongScript s;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto add = [&](const std::string& line, const std::string& recorded) {
+        s.text += line + "\n";
+        s.recorded += recorded + "\n";
+        if (!line.starts_with("@")) ++s.calls;
+    };
+    auto same = [&](const std::string& line) { add(line, line); };
+    auto num = [&](uint32_t n) { return std::to_string(next(n)); };
+    auto signed_num = [&](int n) { return std::to_string(int(next(uint32_t(2 * n + 1))) - n); };
+    same("@load 0xA55A");
+    same("open_display _ 4 _");
+    same("set_clip 0 0 719 727");
+    while (s.calls < min_calls) {
+        const std::string x = num(680), y = num(690);
+        switch (next(18)) {
+        case 0: same("fill_rect " + x + " " + y + " " + std::to_string(std::stoi(x) + 1 + int(next(30))) + " " + y); break;
+        case 1: same("invert_rect " + x + " " + y + " " + x + " " + std::to_string(std::stoi(y) + int(next(20)))); break;
+        case 2: same("line " + x + " " + y + " " + num(720) + " " + num(728)); break;
+        case 3: same("move_to " + x + " " + y); break;
+        case 4: same("line_rel " + signed_num(30) + " " + signed_num(30)); break;
+        case 5: same("set_colour " + num(16)); break;
+        case 6: same("get_colour"); break;
+        case 7: add("slot 9", "get_zoom"); break;
+        case 8: same("get_extent _ _"); break;
+        case 9: same("get_work_buffer"); break;
+        case 10: same(next(2) ? "set_xor_mode" : "set_or_mode"); break;
+        case 11: same("text_cstr " + num(4) + " \"$" + num(100000) + " \\\"\\x01\\t\" " + x + " " + y); break;
+        case 12: same("text_pstr \"pay $" + num(1000) + "\" " + x + " " + y); break;
+        case 13: {
+            const uint32_t n = 1 + next(12);
+            std::string list;
+            for (uint32_t i = 0; i < n; ++i) list += (i ? "," : "") + std::to_string(1 + next(700)) + "," + num(700);
+            same("plot_points " + std::to_string(n) + " [" + list + "]");
+            break;
+        }
+        case 14: {
+            const uint32_t rows = 1 + next(8), per_row = 1 + next(4);
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            std::string hex;
+            for (uint32_t i = 0; i < 2 * rows * per_row; ++i) hex += kHex[next(16)];
+            same("draw_bitmap bytes:" + hex + " " + std::to_string(rows) + " " + std::to_string(per_row) + " " + x +
+                 " " + y + " 0 0 0");
+            break;
+        }
+        case 15: same("save_area " + x + " " + y + " " + std::to_string(std::stoi(x) + 15) + " " + y); break;
+        case 16: same("restore_area"); break;
+        case 17: same(next(50) ? "bus_line " + x + " " + y + " " + num(720) + " " + y : "@load 0xA55A"); break;
+        }
+    }
+    return s;
+}
+
+TEST_F(CptdosTool, AHundredThousandCallsRunTheSameAsADosProgram) {
+    const LongScript s = long_script(100'000);
+    const fs::path script = dir / "long.cpt", program = dir / "long.com";
+    std::ofstream(script, std::ios::binary) << s.text;
+    const std::string recorded = expect_same_both_ways(*this, script, program);
+    EXPECT_EQ(read_text(program).substr(0, 2), "MZ") << "too long for a .COM";
+    EXPECT_TRUE(recorded == s.recorded) << "the calls arrived changed";
+}
+
+TEST_F(CptdosTool, CptcomFailuresLeaveNoOutput) {
+    struct Case {
+        std::string script, out;
+        int status;
+        std::string err;
+    };
+    const std::string big_text(60'000, 'a');
+    for (const Case& c : {
+             Case{"fil_rect 1 2 3 4\n", "x.com", 2, "bad.cpt:1: unknown entry"},
+             Case{"move_to 1 2\ntext_cstr 0 \"" + big_text + "\" 0 0\n", "x.exe", 2,
+                  "bad.cpt:2: the call's data (60001 bytes) is over the"},
+         }) {
+        SCOPED_TRACE(c.err);
+        const fs::path work = dir / "fail";
+        fs::create_directories(work);
+        std::ofstream(work / "bad.cpt", std::ios::binary) << c.script;
+        const ToolRun r = tool("cd " + work.string() + " && " + CPTCOM_PATH, "bad.cpt " + c.out);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(work)) left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"bad.cpt"});
+        fs::remove_all(work);
+    }
+}
+
+// An .EXE whose calls were cut short or damaged in its file stops with a message and status 6.
+TEST_F(CptdosTool, PlayerStopsOnABrokenStream) {
+    const fs::path program = dir / "p.exe";
+    const ToolRun made = tool(CPTCOM_PATH, (fs::path(CPT_SOURCE_DIR) / "examples" / "01-rectangles.cpt").string() + " " +
+                                               program.string());
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string good = read_text(program);
+    const size_t last_page = uint8_t(good[2]) | uint8_t(good[3]) << 8, pages = uint8_t(good[4]) | uint8_t(good[5]) << 8;
+    const size_t stream = pages * 512 - (last_page ? 512 - last_page : 0);
+    ASSERT_LT(stream, good.size());
+    struct Case {
+        std::string file, out;
+    };
+    std::string damaged = good;
+    damaged[stream] = char(0xFF);
+    for (const Case& c : {Case{good.substr(0, good.size() - 3), "the program's calls end too early"},
+                          Case{damaged, "the program's calls are damaged"}}) {
+        SCOPED_TRACE(c.out);
+        std::ofstream(program, std::ios::binary | std::ios::trunc) << c.file;
+        const ToolRun r = cptdos(program.string());
+        EXPECT_EQ(r.status, 6);
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "shapes/span_edges.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace cpt::shapes {
+
+namespace {
+
+// Working values in 32 bits: differences of 16-bit coordinates do not wrap,
+// and the walks cover every point between the ends whatever they are.
+struct Delta {
+    int32_t dx, dy;
+};
+
+Delta delta(Point a, Point b) { return {int32_t(b.x) - a.x, int32_t(b.y) - a.y}; }
+
+void widen_at(SpanTable& table, Point centre, int32_t x, int32_t y) {
+    table.widen(int16_t(centre.x + x), int16_t(centre.y + y));
+}
+
+// One point a step along the major axis; the minor coordinate is
+// minor_start + (i * minor_delta + h) / major_delta with h half the divisor,
+// the division truncating toward zero (so a falling minor coordinate rounds
+// toward the start).
+int32_t interpolate(int32_t minor_start, int64_t i, int32_t minor_delta, int32_t major_delta) {
+    const int64_t h = major_delta / 2;
+    return minor_start + int32_t((i * minor_delta + h) / major_delta);
+}
+
+// circle_x for consecutive rows of one circle. While every row lies within
+// the circle (|y| <= rho), rho^2 - y^2 stays below kArcSqrtLimit, where
+// arc_sqrt's result is the x >= 1 with x(x - 1) <= n < x(x + 1); that x moves
+// by a few units a row, so it is stepped from the previous row's instead of
+// found anew by arc_sqrt's loop.
+class CircleRows {
+public:
+    CircleRows(int16_t rho, int16_t first_y)
+        : rho2_(int64_t(rho) * rho), x_(int64_t(arc_sqrt(uint32_t(n(first_y))))) {}
+
+    int64_t x_at(int16_t y) {
+        const int64_t v = n(y);
+        while (v < x_ * (x_ - 1)) --x_;
+        while (v >= x_ * (x_ + 1)) ++x_;
+        return x_;
+    }
+
+private:
+    int64_t n(int16_t y) const { return rho2_ - int64_t(y) * y; }
+
+    int64_t rho2_;
+    int64_t x_;
+};
+
+}  // namespace
+
+void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
+    Delta d = delta(a, b);
+    if (std::abs(d.dx) > std::abs(d.dy)) {
+        if (d.dx < 0) {
+            std::swap(a, b);
+            d = delta(a, b);
+        }
+        for (int32_t i = 0; i <= d.dx; ++i) widen_at(table, centre, a.x + i, interpolate(a.y, i, d.dy, d.dx));
+        return;
+    }
+    if (d.dy < 0) {
+        std::swap(a, b);
+        d = delta(a, b);
+    }
+    const int32_t divisor = d.dy == 0 ? 1 : d.dy;
+    for (int32_t i = 0; i <= d.dy; ++i) widen_at(table, centre, interpolate(a.x, i, d.dx, divisor), a.y + i);
+}
+
+void walk_edge_stepped(SpanTable& table, Point a, Point b) {
+    constexpr Point kOrigin{};
+    const Delta d0 = delta(a, b);
+    const int32_t adx = std::abs(d0.dx), ady = std::abs(d0.dy);
+    if (adx == ady) {
+        // x steps +1 a row when both differences have the same sign.
+        const int32_t x_step = (d0.dx > 0) == (d0.dy > 0) ? 1 : -1;
+        if (d0.dy < 0) std::swap(a, b);
+        for (int32_t i = 0; i <= ady; ++i) widen_at(table, kOrigin, a.x + i * x_step, a.y + i);
+        return;
+    }
+    const bool along_x = adx > ady;
+    if (along_x ? a.x > b.x : a.y > b.y) std::swap(a, b);
+    const int32_t major = along_x ? adx : ady, minor = along_x ? ady : adx;
+    const int32_t minor_step = (along_x ? a.y <= b.y : a.x <= b.x) ? 1 : -1;
+    int32_t e = 2 * minor - major;
+    int32_t m = along_x ? a.y : a.x;
+    const int32_t start = along_x ? a.x : a.y;
+    for (int32_t i = 0;; ++i) {
+        if (along_x)
+            widen_at(table, kOrigin, start + i, m);
+        else
+            widen_at(table, kOrigin, m, start + i);
+        if (i == major) break;
+        if (e > 0) {
+            m += minor_step;
+            e += 2 * minor - 2 * major;
+        } else {
+            e += 2 * minor;
+        }
+    }
+}
+
+void walk_circle_edge(SpanTable& table, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
+    if (ya > yb) std::swap(ya, yb);
+    const int32_t sign = side == ArcSide::Left ? -1 : 1;
+    if (rho >= 1 && ya >= -rho && yb <= rho) {
+        CircleRows rows(rho, ya);
+        for (int32_t y = ya; y <= yb; ++y) widen_at(table, centre, sign * int32_t(rows.x_at(int16_t(y))), y);
+        return;
+    }
+    // Rows beyond the circle: arc_sqrt's own loop for each.
+    for (int32_t y = ya; y <= yb; ++y) widen_at(table, centre, circle_x(int16_t(y), rho, side), y);
+}
+
+}  // namespace cpt::shapes

@@ -1,0 +1,29 @@
+// The edge walkers that fill a SpanTable: one point per step along an edge's
+// longer axis (or per row of a circle edge), each handed to span_widen.
+//
+//   thick arc:  walk_edge_interpolated (straight edges), walk_circle_edge (circle edges)
+//   wide line:  walk_edge_stepped (its four sides)
+#pragma once
+
+#include <cstdint>
+
+#include "shapes/arc_sqrt.h"
+#include "shapes/point.h"
+#include "shapes/span_table.h"
+
+namespace cpt::shapes {
+
+// The thick arc's straight edge from a to b, both relative to centre: the
+// other coordinate by a division rounded with half the divisor added and the
+// quotient truncated toward zero.
+void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b);
+
+// The wide line's straight edge from a to b (absolute): Bresenham's walk with
+// every point inserted, a diagonal walked one point a row.
+void walk_edge_stepped(SpanTable& table, Point a, Point b);
+
+// The thick arc's circle edge of radius rho on the given side, one x a row for
+// the rows ya..yb relative to centre (in either order): circle_x of each row.
+void walk_circle_edge(SpanTable& table, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb);
+
+}  // namespace cpt::shapes

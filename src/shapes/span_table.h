@@ -1,0 +1,84 @@
+// The SpanTable: per logical row of the clip window the least and greatest x a
+// filled figure's edges reach, kept in the WorkBuffer from its first byte,
+// four bytes a row (min_x, then max_x, signed 16-bit, low byte first).
+//
+//   span_reset ──> edge walks (span_edges.h) ──> span_widen ... ──> fill_spans_logical | fill_spans_screen
+//
+// A table lives for one figure: reset, edges inserted, filled out once.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/driver.h"
+#include "driver/work_buffer.h"
+
+namespace cpt::shapes {
+
+inline constexpr uint16_t kSpanEntryBytes = 4;
+// How far outside the window the empty value lies, on either side.
+inline constexpr int32_t kSpanEmptyMargin = 2;
+
+// The rows a table covers: logical rows first_y .. first_y + count - 1.
+//
+// span_last_row is the lower of clip_ymax and clip_ymin + 727 - origin_y: the
+// last window row that, one logical row to a screen row below origin_y, lies
+// on the screen, whatever the zoom divisor. It is worked out in 32 bits, so a
+// window taller than 32767 rows does not wrap. The table starts at clip_ymin,
+// or, with a negative origin_y, at the first row that lands on screen row 0:
+// rows above the screen are never drawn, and so no table holds more than 728
+// rows whatever the origin.
+struct SpanRows {
+    int32_t first_y = 0;
+    int32_t last_y = 0;  // span_last_row
+    int32_t count = 0;   // 0 when the window yields no rows
+    int32_t first_screen_row = 0;  // origin_y plus the rows skipped above the screen
+};
+
+SpanRows span_rows(const driver::DrawingState& s);
+
+class SpanTable {
+public:
+    // span_reset: the rows of the window, each set to the empty value,
+    // min_x = clip_xmax + 2 and max_x = clip_xmin - 2. Near the ends of the
+    // 16-bit range those stop at 32767 and -32768 instead of wrapping.
+    // Precondition: the driver holds a WorkBuffer.
+    explicit SpanTable(driver::Driver& d);
+
+    const SpanRows& rows() const { return rows_; }
+
+    // span_widen: row y takes x into its least and greatest x; a y outside
+    // the table's rows changes nothing.
+    void widen(int16_t x, int16_t y) {
+        const uint32_t i = uint32_t(int32_t(y) - rows_.first_y);
+        if (i >= uint32_t(rows_.count)) return;
+        if (x < min_x(i)) buffer_.set_word(2 * i, x);
+        if (x > max_x(i)) buffer_.set_word(2 * i + 1, x);
+    }
+
+    int16_t min_x(uint32_t i) const { return buffer_.word(2 * i); }
+    int16_t max_x(uint32_t i) const { return buffer_.word(2 * i + 1); }
+
+    // Whether row i holds a point inside the window's columns. A row no edge
+    // reached keeps its empty value and never does.
+    bool row_inside(uint32_t i, const driver::DrawingState& s) const {
+        const int16_t lo = min_x(i), hi = max_x(i);
+        return lo <= s.clip_xmax && hi >= s.clip_xmin && lo <= hi;
+    }
+
+private:
+    driver::WorkBuffer buffer_;
+    SpanRows rows_;
+};
+
+// The thick arc's fill-out: each row with something inside the window goes to
+// the line entry from its least to its greatest x, so it is clipped, zoomed
+// and combined like any line, and the current position ends at the right end
+// of the last row drawn (unchanged when none is).
+void fill_spans_logical(driver::Driver& d, const SpanTable& table);
+
+// The wide line's fill-out: each row clipped to the window, moved by the
+// origin at zoom 1 whatever the zoom divisor, cut to the display's columns and
+// drawn by the solid line rasterizer. The current position is left alone.
+void fill_spans_screen(driver::Driver& d, const SpanTable& table);
+
+}  // namespace cpt::shapes

@@ -1,0 +1,28 @@
+#include "text/host_strings.h"
+
+#include <algorithm>
+
+namespace cpt::text {
+
+void copy_to_text_buffer(const platform::Memory& m, driver::TextBuffer& buffer, int16_t max_len, platform::FarPtr text) {
+    // Formed in int, max_len 32767 gives 32768 and is cut to 255, not wrapped.
+    const int n = std::clamp(int(max_len) + 1, 1, int(driver::kMaxTextLength));
+    int len = 0;
+    for (; len < n; ++len) {
+        const uint8_t c = m.read8(text + uint16_t(len));
+        if (c == 0) break;
+        buffer[size_t(len) + 1] = c;
+    }
+    buffer[0] = uint8_t(len);
+    if (len < driver::kMaxTextLength) buffer[size_t(len) + 1] = 0;
+}
+
+driver::TextBuffer read_pstring(const platform::Memory& m, platform::FarPtr text) {
+    driver::TextBuffer buffer{};
+    const uint8_t len = m.read8(text);
+    buffer[0] = len;
+    for (uint16_t i = 1; i <= len; ++i) buffer[i] = m.read8(text + i);
+    return buffer;
+}
+
+}  // namespace cpt::text

@@ -1,0 +1,126 @@
+#include "text/stroke_text.h"
+
+#include <cstdlib>
+
+#include "geometry/clipped_line.h"
+#include "geometry/state_entries.h"
+#include "text/bitmap_font.h"
+#include "text/bitmap_text.h"
+#include "text/host_strings.h"
+#include "text/stroke_font.h"
+#include "text/stroke_word.h"
+
+namespace cpt::text {
+
+namespace {
+
+constexpr uint8_t kMarkerByte = 0xFF;   // after a length of 0: the alternate symbols follow
+constexpr int kColumnStep = 10;         // font units down from one character to the next in a column
+constexpr int kOverbarHeight = 8;       // font units above the baseline
+
+// The low 16 bits of a product, as the driver's 16-bit multiply leaves them.
+int16_t scaled(int units, int scale) { return int16_t(uint16_t(unsigned(units) * unsigned(scale))); }
+
+// Size 1 at zoom 1 is bitmap text, unless the string is one code at or below
+// 20h, for which only the stroke font has a shape.
+bool for_bitmap_font(const driver::DrawingState& s, const driver::TextBuffer& text, int16_t size) {
+    return size == 1 && s.zoom == 1 && !(text[0] == 1 && text[1] <= kFirstGlyph);
+}
+
+// One character with its origin at the current position; the pen stays where
+// the character's last word leaves it.
+void draw_stroke_char(driver::Driver& d, uint8_t c, int scale) {
+    driver::DrawingState& s = d.state;
+    if (c & kOverbarBit) {
+        const int16_t px = s.cur_x, py = s.cur_y;
+        s.cur_y = int16_t(py - scaled(kOverbarHeight, scale));
+        geometry::line_rel(d, scaled(kStrokeAdvance, scale), 0);
+        s.cur_x = px;
+        s.cur_y = py;
+    }
+    const uint8_t k = c & kCodeMask;
+    const uint16_t* word = stroke_list(k);
+    if (d.alt_symbol_flag != 0) {
+        d.alt_symbol_flag = 0;
+        if (k < kAltSymbolLimit) word = alt_stroke_list(k);
+    }
+    for (; *word != kStrokeEnd; ++word) {
+        const StrokeStep step = decode_stroke(*word);
+        const int16_t dx = scaled(step.dx, scale), dy = scaled(step.dy, scale);
+        if (step.pen)
+            geometry::line_rel(d, dx, dy);
+        else
+            geometry::move_rel(d, dx, dy);
+    }
+}
+
+// Entries 39 and 40 after the marker test: the position set to (x, y) or
+// moved by it, as the bitmap entries do, then the string in one of the fonts.
+void sized_text(driver::Driver& d, const driver::TextBuffer& text, int16_t size, bool relative, int16_t x,
+                int16_t y) {
+    if (relative)
+        geometry::move_rel(d, x, y);
+    else
+        geometry::move_to(d, x, y);
+    if (for_bitmap_font(d.state, text, size)) {
+        draw_bitmap_string(d, text);
+        d.alt_symbol_flag = 0;
+        return;
+    }
+    draw_stroke_string(d, text, size);
+}
+
+// text_pstr_sized on a string already in driver memory.
+void pstr_sized(driver::Driver& d, const driver::TextBuffer& text, uint8_t byte_after_length, int16_t x, int16_t y,
+                int16_t size) {
+    if (text[0] == 0 && byte_after_length == kMarkerByte) {
+        d.alt_symbol_flag = 1;
+        return;
+    }
+    sized_text(d, text, size, false, x, y);
+}
+
+}  // namespace
+
+void draw_stroke_string(driver::Driver& d, const driver::TextBuffer& text, int16_t size) {
+    driver::DrawingState& s = d.state;
+    const int16_t x0 = s.cur_x, y0 = s.cur_y;
+    const uint8_t n = text[0];
+    if (n != 0 && size != 0) {
+        const int scale = std::abs(int(size));
+        const int16_t step_x = size > 0 ? 0 : scaled(-kStrokeAdvance, scale);
+        const int16_t step_y = size > 0 ? 0 : scaled(kColumnStep, scale);
+        for (uint16_t i = 1; i <= n; ++i) {
+            if (i > 1) geometry::move_rel(d, step_x, step_y);
+            draw_stroke_char(d, text[i], scale);
+        }
+    }
+    s.cur_x = x0;
+    s.cur_y = y0;
+    d.alt_symbol_flag = 0;
+}
+
+void text_pstr_sized(driver::Driver& d, platform::FarPtr text, int16_t x, int16_t y, int16_t size) {
+    const platform::Memory& m = d.platform.memory();
+    const driver::TextBuffer buffer = read_pstring(m, text);
+    pstr_sized(d, buffer, buffer[0] == 0 ? m.read8(text + 1) : buffer[1], x, y, size);
+}
+
+void text_pstr_sized_rel(driver::Driver& d, platform::FarPtr text, int16_t dx, int16_t dy, int16_t size) {
+    sized_text(d, read_pstring(d.platform.memory(), text), size, true, dx, dy);
+}
+
+void text_cstr_sized(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t x, int16_t y, int16_t size) {
+    geometry::move_to(d, x, y);
+    copy_to_text_buffer(d.platform.memory(), d.text_buffer, max_len, text);
+    pstr_sized(d, d.text_buffer, d.text_buffer[1], d.state.cur_x, d.state.cur_y, size);
+}
+
+void text_cstr_sized_rel(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t dx, int16_t dy,
+                         int16_t size) {
+    geometry::move_rel(d, dx, dy);
+    copy_to_text_buffer(d.platform.memory(), d.text_buffer, max_len, text);
+    pstr_sized(d, d.text_buffer, d.text_buffer[1], d.state.cur_x, d.state.cur_y, size);
+}
+
+}  // namespace cpt::text

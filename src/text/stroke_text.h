@@ -1,0 +1,29 @@
+// Sized text: size 1 at zoom 1 goes to the bitmap font, everything else is
+// drawn in the StrokeFont, each stroke scaled by |size| and drawn through
+// line_rel, so it is clipped, zoomed and placed like any line. A negative size
+// stacks the characters in a column. The current position ends at the start.
+//
+//   text_cstr_sized ──> copy_to_text_buffer ──> text_pstr_sized (TextBuffer)
+//   text_pstr_sized ──> marker | text_pstr (bitmap) | draw_stroke_string ──> line_rel
+#pragma once
+
+#include <cstdint>
+
+#include "driver/driver.h"
+#include "driver/text_buffer.h"
+#include "platform/far_ptr.h"
+
+namespace cpt::text {
+
+void text_cstr_sized(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t x, int16_t y,
+                     int16_t size);  // slot 35
+void text_cstr_sized_rel(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t dx, int16_t dy,
+                         int16_t size);  // slot 36
+void text_pstr_sized(driver::Driver& d, platform::FarPtr text, int16_t x, int16_t y, int16_t size);        // slot 39
+void text_pstr_sized_rel(driver::Driver& d, platform::FarPtr text, int16_t dx, int16_t dy, int16_t size);  // slot 40
+
+// The string in the StrokeFont with the first character's origin at the
+// current position; the position returns there and alt_symbol_flag is cleared.
+void draw_stroke_string(driver::Driver& d, const driver::TextBuffer& text, int16_t size);
+
+}  // namespace cpt::text

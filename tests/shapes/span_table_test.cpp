@@ -1,0 +1,233 @@
+// The SpanTable: its rows for a window and origin, the empty value and
+// span_widen's invariant, the edge walkers, and both fill-outs.
+#include <random>
+
+#include "shapes/arc_sqrt.h"
+#include "shapes/span_edges.h"
+#include "shapes/span_table.h"
+#include "shapes_fixture.h"
+
+namespace cpt::test {
+namespace {
+
+using shapes::Point;
+using shapes::SpanTable;
+
+class SpanTableTest : public ShapesTest {
+protected:
+    // Single-row insertions read back as (x, x): the x inserted per row y
+    // relative to the table's first row, for the rows that got one.
+    std::map<int, std::pair<int, int>> inserted(const SpanTable& t) {
+        std::map<int, std::pair<int, int>> out;
+        for (int i = 0; i < t.rows().count; ++i)
+            if (t.min_x(uint32_t(i)) <= t.max_x(uint32_t(i)))
+                out[t.rows().first_y + i] = {t.min_x(uint32_t(i)), t.max_x(uint32_t(i))};
+        return out;
+    }
+};
+
+struct RowsCase {
+    const char* name;
+    int ymin, ymax, origin_y;
+    int first_y, last_y, count;
+};
+
+TEST_F(SpanTableTest, RowsFollowTheWindowAndTheOriginWhateverTheZoom) {
+    const RowsCase cases[] = {
+        {"origin 0: 728 rows", 100, 1000, 0, 100, 827, 728},
+        {"origin 600: 128 rows", 100, 1000, 600, 100, 227, 128},
+        {"window shorter than the screen", 100, 200, 0, 100, 200, 101},
+        {"one row on the last screen row", 0, 727, 727, 0, 0, 1},
+        {"origin below the screen", 0, 727, 728, 0, -1, 0},
+        {"inverted window", 200, 100, 0, 200, 100, 0},
+        // A negative origin: rows above the screen are left out, so at most 728.
+        {"origin -50", 100, 1000, -50, 150, 877, 728},
+        {"origin -20000", 0, 30000, -20000, 20000, 20727, 728},
+        // Taller than 32767 rows: worked out without wrapping.
+        {"window of 40001 rows", -20000, 20000, 0, -20000, -19273, 728},
+    };
+    for (const RowsCase& c : cases) {
+        for (int zoom : {1, 3}) {
+            window(0, c.ymin, 719, c.ymax, 0, c.origin_y);
+            call("set_zoom", {zoom});
+            const shapes::SpanRows r = shapes::span_rows(driver().state);
+            EXPECT_EQ(r.first_y, c.first_y) << c.name;
+            EXPECT_EQ(r.last_y, c.last_y) << c.name;
+            EXPECT_EQ(r.count, c.count) << c.name;
+        }
+    }
+}
+
+TEST_F(SpanTableTest, ResetWritesTheEmptyValueIntoItsRowsOnly) {
+    window(10, 100, 60, 227, 0, 600);  // 128 rows
+    std::fill(driver::work_buffer(driver()).bytes().begin(), driver::work_buffer(driver()).bytes().end(), 0xAB);
+    SpanTable t(driver());
+    ASSERT_EQ(t.rows().count, 128);
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(table_row(i), std::pair(62, 8)) << i;
+    EXPECT_EQ(driver::work_buffer(driver()).bytes()[128 * shapes::kSpanEntryBytes], 0xAB);
+}
+
+// min_x is the least of clip_xmax + 2 and every x inserted, max_x the greatest
+// of clip_xmin - 2 and every x; a row is drawn only when it reaches into the
+// window's columns, and then only within them.
+TEST_F(SpanTableTest, WidenKeepsTheExtremesAndTheFillDrawsRowsInsideTheWindow) {
+    window(10, 100, 60, 140);
+    SpanTable t(driver());
+    const std::vector<Point> points = {
+        {20, 105}, {30, 105}, {25, 105},  // inside: 20..30
+        {5, 106},                         // left of the window only
+        {70, 107},                        // right of it only
+        {-3, 108}, {8, 108},              // all left
+        {0, 109}, {100, 109},             // across the window
+        {40, 99}, {40, 141},              // above and below the table
+    };
+    for (const Point& p : points) t.widen(p.x, p.y);
+    EXPECT_EQ(table_row(5), std::pair(20, 30));
+    EXPECT_EQ(table_row(6), std::pair(5, 8));
+    EXPECT_EQ(table_row(7), std::pair(62, 70));
+    EXPECT_EQ(table_row(8), std::pair(-3, 8));
+    EXPECT_EQ(table_row(9), std::pair(0, 100));
+    EXPECT_EQ(table_row(0), std::pair(62, 8));
+    EXPECT_EQ(table_row(40), std::pair(62, 8));
+
+    call("move_to", {1, 2});
+    record();
+    shapes::fill_spans_logical(driver(), t);
+    EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Solid, 10, 5, 20, 5}, {Prim::Solid, 0, 9, 50, 9}}));
+    EXPECT_EQ(cur(), std::pair(100, 109));  // the right end of the last row drawn, unclipped
+}
+
+TEST_F(SpanTableTest, LogicalFillLeavesThePositionAloneWhenNoRowIsDrawn) {
+    SpanTable t(driver());
+    t.widen(800, 10);
+    call("move_to", {7, 8});
+    shapes::fill_spans_logical(driver(), t);
+    EXPECT_EQ(cur(), std::pair(7, 8));
+    EXPECT_TRUE(lit().empty());
+}
+
+// Within two units of the 16-bit ends the empty value would wrap; it stops at
+// the end instead, so an inserted x is still the row's least and greatest.
+TEST_F(SpanTableTest, EmptyValueDoesNotWrapAtTheEndsOfTheRange) {
+    window(32700, 0, 32767, 50);
+    SpanTable t(driver());
+    EXPECT_EQ(table_row(0), std::pair(32767, 32698));
+    t.widen(32750, 4);
+    t.widen(32767, 5);
+    record();
+    shapes::fill_spans_logical(driver(), t);
+    EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Pixel, 50, 4}, {Prim::Pixel, 67, 5}}));
+
+    window(-32768, 0, 32767, 50);
+    SpanTable full(driver());
+    EXPECT_EQ(table_row(0), std::pair(32767, -32768));
+    EXPECT_FALSE(full.row_inside(0, driver().state));
+    full.widen(-32768, 1);
+    EXPECT_TRUE(full.row_inside(1, driver().state));
+}
+
+struct InterpolatedCase {
+    const char* name;
+    Point a, b;
+    std::map<int, std::pair<int, int>> rows;  // absolute y: (min_x, max_x)
+};
+
+TEST_F(SpanTableTest, InterpolatedEdgeRoundsWithTruncationTowardZero) {
+    const Point centre{100, 200};
+    const InterpolatedCase cases[] = {
+        {"falling x", {10, 0}, {7, 4}, {{200, {110, 110}}, {201, {110, 110}}, {202, {109, 109}}, {203, {109, 109}}, {204, {108, 108}}}},
+        {"rising x", {10, 0}, {13, 4}, {{200, {110, 110}}, {201, {111, 111}}, {202, {112, 112}}, {203, {112, 112}}, {204, {113, 113}}}},
+        {"given bottom first", {7, 4}, {10, 0}, {{200, {110, 110}}, {201, {110, 110}}, {202, {109, 109}}, {203, {109, 109}}, {204, {108, 108}}}},
+        // Along x: one point a column, y rounded the same way.
+        {"along x", {0, 0}, {4, -3}, {{200, {100, 101}}, {199, {102, 103}}, {198, {104, 104}}}},
+        {"equal axes go along y", {0, 0}, {-2, 2}, {{200, {100, 100}}, {201, {100, 100}}, {202, {99, 99}}}},
+        {"a single point", {-5, 3}, {-5, 3}, {{203, {95, 95}}}},
+    };
+    for (const InterpolatedCase& c : cases) {
+        window(0, 0, 719, 727);
+        SpanTable t(driver());
+        shapes::walk_edge_interpolated(t, centre, c.a, c.b);
+        EXPECT_EQ(inserted(t), c.rows) << c.name;
+    }
+}
+
+// The wide line's edges insert exactly the pixels of the solid line
+// rasterizer's Bresenham walk between the same ends.
+TEST_F(SpanTableTest, SteppedEdgeInsertsTheBresenhamPointsOfItsLine) {
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<int> x(0, 719), y(0, 727), small(-6, 6);
+    for (int n = 0; n < 300; ++n) {
+        Point a{int16_t(x(rng)), int16_t(y(rng))};
+        Point b = n % 3 == 0 ? Point{int16_t(a.x + small(rng)), int16_t(a.y + small(rng))}
+                             : Point{int16_t(x(rng)), int16_t(y(rng))};
+        if (n % 5 == 0) b = {int16_t(a.x + (b.y - a.y)), b.y};  // diagonal
+        if (b.x < 0 || b.x > 719 || b.y < 0 || b.y > 727) continue;
+        SpanTable t(driver());
+        shapes::walk_edge_stepped(t, a, b);
+        std::map<int, std::pair<int, int>> expected;
+        for (const auto& [px, py] : bresenham_pixels(a.x, a.y, b.x, b.y)) {
+            auto [it, fresh] = expected.try_emplace(py, px, px);
+            it->second = {std::min(it->second.first, px), std::max(it->second.second, px)};
+        }
+        ASSERT_EQ(inserted(t), expected) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+}
+
+// One x a row, the circle's own: circle_x(y) for every row, on both sides,
+// at every radius that fits the table and at the largest one.
+TEST_F(SpanTableTest, CircleEdgeInsertsCircleXOfEveryRow) {
+    const auto check = [&](int16_t rho, shapes::ArcSide side, int16_t ya, int16_t yb, Point centre) {
+        SpanTable t(driver());
+        shapes::walk_circle_edge(t, centre, rho, side, yb, ya);
+        const std::map<int, std::pair<int, int>> got = inserted(t);
+        for (int y = ya; y <= yb; ++y) {
+            const int row = centre.y + y;
+            if (row < t.rows().first_y || row >= t.rows().first_y + t.rows().count) continue;
+            const int x = centre.x + shapes::circle_x(int16_t(y), rho, side);
+            ASSERT_EQ(got.at(row), std::pair(x, x)) << "rho " << rho << " y " << y;
+        }
+    };
+    window(-1000, 0, 1000, 727);
+    for (int16_t rho = 1; rho <= 363; ++rho)
+        for (shapes::ArcSide side : {shapes::ArcSide::Right, shapes::ArcSide::Left})
+            check(rho, side, int16_t(-rho), rho, {0, 364});
+    check(5, shapes::ArcSide::Right, -2, 3, {0, 364});  // part of a circle
+    window(-32768, -32767, 32767, 32767);
+    check(32767, shapes::ArcSide::Right, -32767, 32767, {0, 0});  // the top rows
+    window(-32768, -364, 32767, 32767);
+    check(32767, shapes::ArcSide::Left, -32767, 32767, {0, 0});   // the equator
+}
+
+// Rows clipped to the window, moved by the origin at zoom 1 whatever the
+// zoom divisor, and cut to the display's columns.
+TEST_F(SpanTableTest, ScreenFillMapsRowsAtZoomOneAndCutsThemToTheDisplay) {
+    window(-100, 0, 2000, 700, -50, 5);
+    call("set_zoom", {4});
+    SpanTable t(driver());
+    for (const Point& p : std::vector<Point>{{-300, 0}, {900, 0},       // across: 0..719
+                                             {20, 1}, {30, 1},          // 20..30 + 50
+                                             {700, 2}, {790, 2},        // beyond the right edge
+                                             {-100, 3}, {-60, 3},       // beyond the left edge
+                                             {2100, 4}})                // right of the window
+        t.widen(p.x, p.y);
+    call("move_to", {3, 4});
+    record();
+    shapes::fill_spans_screen(driver(), t);
+    EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Solid, 0, 5, 719, 5}, {Prim::Solid, 70, 6, 80, 6}}));
+    EXPECT_EQ(cur(), std::pair(3, 4));
+
+    // A negative origin: the table starts at the row that lands on screen row 0.
+    window(0, 0, 719, 2000, 0, -600);
+    call("set_zoom", {1});
+    SpanTable below(driver());
+    below.widen(10, 599);
+    below.widen(10, 600);
+    below.widen(12, 1327);
+    below.widen(14, 1328);
+    log().clear();
+    shapes::fill_spans_screen(driver(), below);
+    EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Solid, 10, 0, 10, 0}, {Prim::Solid, 12, 727, 12, 727}}));
+}
+
+}  // namespace
+}  // namespace cpt::test
