@@ -19,8 +19,8 @@ public:
 
     // Throws ScriptError naming the step's line when the host cannot carry it out.
     void run(const Script& script);
-
-    // One step of the script, with the same error; then flush() when done.
+    // One step of `script`, with the same error, for tools that look at the
+    // run between steps; then flush() when done.
     void run_step(const Script& script, const Step& step);
     void flush() { out_.flush(); }
 
