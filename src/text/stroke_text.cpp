@@ -47,10 +47,12 @@ void draw_stroke_char(driver::Driver& d, uint8_t c, int scale) {
     for (; *word != kStrokeEnd; ++word) {
         const StrokeStep step = decode_stroke(*word);
         const int16_t dx = scaled(step.dx, scale), dy = scaled(step.dy, scale);
-        if (step.pen)
+        if (step.pen) {
             geometry::line_rel(d, dx, dy);
-        else
-            geometry::move_rel(d, dx, dy);
+        } else {  // a move, here rather than through move_rel: one a character at least
+            s.cur_x = int16_t(s.cur_x + dx);
+            s.cur_y = int16_t(s.cur_y + dy);
+        }
     }
 }
 
