@@ -109,6 +109,25 @@ inline std::vector<ByteWrite> pattern_pixels(int x1, int y1, int x2, int y2) {
     return out;
 }
 
+// Rows of source bytes combined at (sx, sy): one write per source byte when sx
+// is a multiple of 8, else bytes + 1 per row, each source byte split across two.
+inline std::vector<ByteWrite> blit_bytes(const std::vector<uint8_t>& source, uint16_t rows, uint16_t bytes, uint16_t sx,
+                                         uint16_t sy) {
+    std::vector<ByteWrite> out;
+    const unsigned shift = sx & 7;
+    for (uint16_t r = 0; r < rows; ++r) {
+        const uint16_t row = uint16_t(raster::kRowTable[sy + r] + (sx >> 3));
+        uint8_t carry = 0;
+        for (uint16_t b = 0; b < bytes; ++b) {
+            const uint8_t v = source[size_t(r) * bytes + b];
+            out.push_back({uint16_t(row + b), uint8_t(carry | (v >> shift))});
+            carry = shift == 0 ? 0 : uint8_t(v << (8 - shift));
+        }
+        if (shift != 0) out.push_back({uint16_t(row + bytes), carry});
+    }
+    return out;
+}
+
 // The primitive calls a figure made, expanded as the primitives write: one
 // write per pixel of a point or a non-horizontal solid line, one per byte of a
 // horizontal one, one per lit pixel of a patterned line, one per byte of each
@@ -157,6 +176,9 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
                     out.push_back({uint16_t(raster::kRowTable[row] + b), masks[b]});
             break;
         }
+        case test::Prim::BlitRows:
+            append(blit_bytes(c.bytes, uint16_t(c.y2), uint16_t(c.x2), uint16_t(c.x1), uint16_t(c.y1)));
+            break;
         }
     }
     return out;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test; PRESET, BUILD_DIR and BUILD_TYPE as for
+# tools/build.sh. Extra arguments go to cmake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+source "$root/tools/build_dir.sh"
 BUILD_DIR=$build bash "$root/tools/build.sh" "$@"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"

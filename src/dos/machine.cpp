@@ -155,7 +155,8 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     const std::optional<frame::Routine> routine = frame::routine_at(ip);
     if (!routine) return false;
     cpu::CpuRegisters c = cpu_.registers();
-    if (listener_) listener_->driver_call({routine->load, routine->slot, {uint16_t(c.sp + 4), c.ss}}, m);
+    const DriverCall call{routine->load, routine->slot, {uint16_t(c.sp + 4), c.ss}};
+    if (listener_) listener_->driver_call(call, m);
     platform::Registers r = to_platform(c);
     try {
         frame::dispatch(driver_, *routine, {cs, ip, c.ss, c.sp}, r);
@@ -164,6 +165,7 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
         return true;
     }
     ++driver_calls_;
+    if (listener_) listener_->driver_returned(call, r, m);
     if (window_ && window_->segment == cs) window_->pending_return = uint32_t(ip) + 2;
     drain();
     from_platform(r, c);

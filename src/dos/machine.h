@@ -54,6 +54,8 @@ class DriverCallListener {
 public:
     virtual ~DriverCallListener() = default;
     virtual void driver_call(const DriverCall& call, const platform::Memory& memory) = 0;
+    // Once the routine has run, with its result registers (before its RETF n).
+    virtual void driver_returned(const DriverCall&, const platform::Registers&, const platform::Memory&) {}
 };
 
 class Machine final : private cpu::InterruptHandler, private cpu::FetchGuard {

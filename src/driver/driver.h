@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "driver/cursor_save_under.h"
 #include "driver/drawing_state.h"
 #include "driver/text_buffer.h"
 #include "driver/work_buffer.h"
@@ -30,6 +31,7 @@ struct Driver {
     raster::DisplayMemory display_memory;
     DrawingState state;
     SavedArea saved_area;
+    CursorSaveUnder cursor_save_under;
     uint16_t work_buffer_segment = 0;  // segment of both WorkBuffer pointers; 0: none
     const raster::RasterOps* raster = &raster::raster_ops(raster::RasterMode::Or);
     uint16_t code_segment = 0;         // where the image runs, known from each call

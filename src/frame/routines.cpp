@@ -13,9 +13,13 @@
 #include "geometry/state_entries.h"
 #include "raster/area_entries.h"
 #include "raster/mode_entries.h"
+#include "shapes/oval.h"
 #include "shapes/thick_arc.h"
+#include "shapes/wide_line.h"
 #include "geometry/rect_entries.h"
 #include "text/bitmap_text.h"
+#include "text/cursor_entries.h"
+#include "text/draw_bitmap.h"
 #include "text/identity_line.h"
 #include "text/stroke_text.h"
 
@@ -54,16 +58,16 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, set_zoom),
     CPT_ENTRY(geometry, set_clip),
     CPT_ENTRY(geometry, set_origin),
-    CPT_UNBUILT(place_cursor),
-    CPT_UNBUILT(set_cursor_style),
+    CPT_ENTRY(text, place_cursor),
+    CPT_ENTRY(text, set_cursor_style),
     CPT_ENTRY(geometry, save_state),
     CPT_ENTRY(geometry, restore_state),
     CPT_ENTRY(shapes, thick_arc),
     CPT_ENTRY(geometry, reserved_entry),
     CPT_ENTRY(geometry, bus_line),
     CPT_ENTRY(geometry, bus_line_rel),
-    CPT_UNBUILT(oval),
-    CPT_UNBUILT(oval_rel),
+    CPT_ENTRY(shapes, oval),
+    CPT_ENTRY(shapes, oval_rel),
     CPT_ENTRY(geometry, styled_line),
     CPT_ENTRY(geometry, styled_line_rel),
     CPT_ENTRY(geometry, grid),
@@ -73,7 +77,7 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, line_rel),
     CPT_ENTRY(geometry, move_to),
     CPT_ENTRY(geometry, move_rel),
-    CPT_UNBUILT(draw_bitmap),
+    CPT_ENTRY(text, draw_bitmap),
     CPT_ENTRY(text, text_cstr),
     CPT_ENTRY(text, text_cstr_rel),
     CPT_ENTRY(text, text_cstr_sized),
@@ -82,8 +86,8 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(text, text_pstr_rel),
     CPT_ENTRY(text, text_pstr_sized),
     CPT_ENTRY(text, text_pstr_sized_rel),
-    CPT_UNBUILT(wide_line),
-    CPT_UNBUILT(wide_line_rel),
+    CPT_ENTRY(shapes, wide_line),
+    CPT_ENTRY(shapes, wide_line_rel),
     CPT_ENTRY(geometry, clear_rect),
     CPT_ENTRY(geometry, fill_rect),
     CPT_ENTRY(geometry, invert_rect),

@@ -25,6 +25,12 @@ std::vector<uint8_t> Memory::read(FarPtr p, uint32_t count) const {
     return out;
 }
 
+std::span<const uint8_t> Memory::run(FarPtr p, uint32_t count) const {
+    const uint32_t start = linear(p);
+    if (count == 0 || p.offset + count > kSegmentBytes || start + count > kAddressSpace) return {};
+    return std::span<const uint8_t>(bytes_).subspan(start, count);
+}
+
 std::string Memory::read_dollar_string(FarPtr p) const {
     std::string text;
     for (uint32_t i = 0; i < kSegmentBytes; ++i) {

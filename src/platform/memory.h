@@ -35,6 +35,11 @@ public:
     // A "$"-terminated string, at most one segment long.
     std::string read_dollar_string(FarPtr p) const;
 
+    // The count bytes from p as one direct view, when reading them one by one
+    // through p would visit them in order: their offsets do not wrap within
+    // the segment, nor their addresses at 1 MiB. Empty otherwise (and for count 0).
+    std::span<const uint8_t> run(FarPtr p, uint32_t count) const;
+
     // Direct view of a run that the caller knows lies inside the address space
     // (the display segment, a DOS block). Throws std::out_of_range otherwise.
     std::span<uint8_t> span(uint32_t linear_start, uint32_t length);

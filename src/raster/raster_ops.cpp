@@ -6,6 +6,7 @@
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
 //   draw_glyph            each glyph row whole, split over two bytes off a byte boundary
+//   blit_rows             each source byte, split across two display bytes when unaligned
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -15,6 +16,7 @@
 #include <array>
 #include <utility>
 
+#include "raster/blit_rows.h"
 #include "raster/combine.h"
 #include "raster/line_walk.h"
 #include "raster/span.h"
@@ -153,6 +155,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .fill_block = &fill_block<Combine>,
         .plot_dot_grid = &plot_dot_grid<Combine>,
         .draw_glyph = &draw_glyph<Combine>,
+        .blit_rows = &blit_rows<Combine>,
     };
 }
 

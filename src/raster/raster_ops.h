@@ -37,6 +37,9 @@ struct RasterOps {
     // multiple of 8); with overbar, FFh combined the same way into row sy - 9.
     // A cell off the display is dropped; a bar above row 0 is left out.
     void (*draw_glyph)(DisplayMemory, const GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy);
+    // The bitmap row writer: rows of bytes source bytes (back to back), each
+    // source byte combined at its pixel position, the first at (sx, sy).
+    void (*blit_rows)(DisplayMemory, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx, uint16_t sy);
 };
 
 const RasterOps& raster_ops(RasterMode mode);

@@ -46,6 +46,16 @@ protected:
         r.push_back({platform::linear({0xFFF0, host.host_segment()}), host_hi});
         return r;
     }
+
+    ::testing::AssertionResult untouched(const std::vector<std::pair<uint32_t, uint32_t>>& guarded,
+                                         const std::vector<uint8_t>& before) const {
+        const std::span<const uint8_t> now = pc.memory().all();
+        for (const auto& [lo, hi] : guarded)
+            for (uint32_t a = lo; a < hi; ++a)
+                if (now[a] != before[a])
+                    return ::testing::AssertionFailure() << "linear " << std::hex << a << " changed";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
@@ -72,15 +82,70 @@ TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
         }
         ASSERT_NO_THROW(host.call(slot, words)) << "seed " << GetParam() << " call " << i << " " << e.name;
         if (i % kCheckEvery == 0 || i == kCallsPerSeed - 1) {
-            const std::span<const uint8_t> now = pc.memory().all();
-            for (const auto& [lo, hi] : guarded)
-                for (uint32_t a = lo; a < hi; ++a)
-                    ASSERT_EQ(now[a], before[a]) << "seed " << GetParam() << ": linear " << std::hex << a
-                                                 << " changed by one of the calls up to " << std::dec << i;
+            ASSERT_TRUE(untouched(guarded, before)) << "seed " << GetParam() << ", by one of the calls up to " << i;
         }
     }
     // The chain is still whole.
     EXPECT_FALSE(pc.dos().blocks().empty());
+}
+
+// Bitmaps and cursors with arguments near their limits, over clip windows,
+// origins and zoom divisors that land near the display's edges, with and
+// without a WorkBuffer, the bitmap sometimes read from the WorkBuffer itself.
+TEST_P(RandomCalls, BitmapsAndCursorsNearTheirLimits) {
+    std::mt19937 rng(GetParam());
+    const platform::FarPtr scratch = host.reserve(kScratchBytes);
+    const std::vector<std::pair<uint32_t, uint32_t>> guarded = protected_ranges(scratch);
+    const std::vector<uint8_t> before(pc.memory().all().begin(), pc.memory().all().end());
+    // draw_bitmap moves the current position by its offset: move_to keeps it near the display.
+    const auto near = [&rng](int lo, int hi) { return uint16_t(lo + int(rng() % uint32_t(hi - lo + 1))); };
+    const auto small_or_any = [&](int hi) { return rng() % 4 ? near(0, hi) : random_word(rng); };
+    const platform::FarPtr out = scratch + uint16_t(kScratchBytes - 8);
+    struct Call {
+        const char* name;
+        int weight;
+    };
+    static constexpr Call kCalls[] = {{"draw_bitmap", 8}, {"place_cursor", 4}, {"set_cursor_style", 2},
+                                      {"set_clip", 2},    {"set_origin", 2},   {"set_zoom", 2},
+                                      {"set_xor_mode", 1}, {"set_or_mode", 1}, {"attach_display", 1},
+                                      {"detach_display", 1}, {"move_to", 4}};
+    int total = 0;
+    for (const Call& c : kCalls) total += c.weight;
+
+    for (int i = 0; i < kCallsPerSeed; ++i) {
+        int pick = int(rng() % uint32_t(total));
+        const Call* call = kCalls;
+        while (pick >= call->weight) pick -= (call++)->weight;
+        const std::string_view name = call->name;
+        std::vector<uint16_t> w;
+        if (name == "draw_bitmap") {
+            const bool from_work = rng() % 4 == 0 && driver().work_buffer_segment != 0;
+            const platform::FarPtr p = from_work ? platform::FarPtr{uint16_t(rng() % 2 ? 0 : 0x2000),
+                                                                    driver().work_buffer_segment}
+                                                 : scratch + uint16_t(rng() % kScratchBytes);
+            w = {p.segment, p.offset, small_or_any(40), small_or_any(12), near(-40, 40), near(-40, 40),
+                 small_or_any(100), small_or_any(100), small_or_any(15)};
+        } else if (name == "place_cursor") {
+            w = {small_or_any(2), near(-30, 760), near(-30, 760)};
+        } else if (name == "move_to") {
+            w = {near(-60, 780), near(-60, 790)};
+        } else if (name == "set_cursor_style") {
+            w = {near(0, 1), rng() % 4 ? near(-3, 40) : random_word(rng)};
+        } else if (name == "set_clip") {
+            w = {near(-40, 100), near(-40, 100), near(600, 1500), near(600, 1500)};
+        } else if (name == "set_origin") {
+            w = {rng() % 4 ? near(-10, 100) : random_word(rng), rng() % 4 ? near(-10, 100) : random_word(rng)};
+        } else if (name == "set_zoom") {
+            w = {rng() % 4 ? near(1, 4) : random_word(rng)};
+        } else if (name == "attach_display") {
+            w = {out.segment, out.offset, near(0, 4), out.segment, uint16_t(out.offset + 4)};
+        }
+        const int slot = *frame::slot_by_name(name);
+        ASSERT_NO_THROW(host.call(slot, w)) << "seed " << GetParam() << " call " << i << " " << name;
+        if (i % kCheckEvery == 0 || i == kCallsPerSeed - 1) {
+            ASSERT_TRUE(untouched(guarded, before)) << "seed " << GetParam() << ", by one of the calls up to " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomCalls, ::testing::Range(1u, 9u),

@@ -12,10 +12,10 @@
 
 namespace cpt::test {
 
-enum class Prim { Pixel, Solid, Pattern, FillBlock, DotGrid, Glyph };
+enum class Prim { Pixel, Solid, Pattern, FillBlock, DotGrid, Glyph, BlitRows };
 
 // The primitive's arguments in its own order; bytes holds what a primitive
-// is handed by reference (a glyph's rows).
+// is handed by reference (a glyph's rows, the source bytes of blit_rows).
 struct PrimCall {
     Prim prim;
     int x1, y1, x2 = 0, y2 = 0, extra = 0;
@@ -25,7 +25,7 @@ struct PrimCall {
 
 inline std::ostream& operator<<(std::ostream& os, const PrimCall& c) {
     static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "fill_block", "plot_dot_grid",
-                                  "draw_glyph"};
+                                  "draw_glyph", "blit_rows"};
     return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.extra
               << ")";
 }
@@ -67,6 +67,13 @@ inline void draw_glyph(raster::DisplayMemory m, const raster::GlyphRows& rows, b
     drawn().draw_glyph(m, rows, overbar, sx, sy);
 }
 
+// Logged as (sx, sy, bytes, rows) with the source bytes.
+inline void blit_rows(raster::DisplayMemory m, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx,
+                      uint16_t sy) {
+    raster_log().push_back({Prim::BlitRows, sx, sy, bytes, rows, 0, {source, source + size_t(rows) * bytes}});
+    drawn().blit_rows(m, source, rows, bytes, sx, sy);
+}
+
 }  // namespace recording
 
 // Every member must be named: a primitive missing here does not compile.
@@ -78,6 +85,7 @@ inline constexpr raster::RasterOps kRecordingOps{
     .fill_block = &recording::fill_block,
     .plot_dot_grid = &recording::plot_dot_grid,
     .draw_glyph = &recording::draw_glyph,
+    .blit_rows = &recording::blit_rows,
 };
 
 }  // namespace cpt::test

@@ -10,21 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_run.h"
 
 namespace cpt::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
 
 class CptdosTool : public ::testing::Test {
 public:

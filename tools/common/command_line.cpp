@@ -121,9 +121,18 @@ bool CommandLine::parse(int argc, const char* const* argv, std::vector<std::stri
         if (value.empty()) throw UsageError("option " + quoted(name) + " needs a value (" + option->metavar + "), got an empty one");
         option->take(value);
     }
-    for (const auto& [option, partner] : needs_)
-        if (given(option) && !given(partner))
-            throw UsageError("option " + quoted(option) + " does nothing without " + quoted(partner));
+    // An option named with several partners needs any one of them.
+    for (const auto& [option, partner] : needs_) {
+        if (!given(option)) continue;
+        std::string partners;
+        bool met = false;
+        for (const auto& [o, p] : needs_) {
+            if (o != option) continue;
+            met = met || given(p);
+            partners += (partners.empty() ? "" : " or ") + quoted(p);
+        }
+        if (!met) throw UsageError("option " + quoted(option) + " does nothing without " + partners);
+    }
     return true;
 }
 

@@ -34,6 +34,7 @@ public:
     CommandLine& value(const std::string& name, const std::string& metavar, const std::string& help,
                        std::function<void(const std::string&)> take);
     // `option` does nothing unless `partner` is given too: alone, it is an error.
+    // Named with several partners, it needs any one of them.
     CommandLine& needs(const std::string& option, const std::string& partner);
     // Options are read only before the first operand; the operands after it
     // are passed on as they are (a program and its own arguments).

@@ -6,7 +6,7 @@ namespace cpt::tools {
 
 void DisplayOutputs::declare(CommandLine& cli) {
     cli.value("--png", "FILE", "720 x 728 PNG of the display, lit pixels white on black", png_)
-        .flag("--paper", "in the PNG, lit pixels black on white", paper_)
+        .flag("--paper", "in the PNG (and a PNG given to --expect), lit pixels black on white", paper_)
         .needs("--paper", "--png")
         .value("--pbm", "FILE", "binary PBM (P4) of the display, a lit pixel a 1 bit", pbm_)
         .value("--dump-display", "FILE", "the 65,536 bytes of display memory", dump_display_);

@@ -19,6 +19,8 @@ public:
     void open(OutputFiles& files);
     // display: the 65,536 bytes of DisplayMemory.
     void write(std::span<const uint8_t> display) const;
+    // --paper: also how a PNG given to --expect is read.
+    bool paper() const { return paper_; }
 
 private:
     std::string png_, pbm_, dump_display_;

@@ -20,6 +20,10 @@ inline constexpr uint32_t kPictureRowBytes = raster::kRowBytes;
 // std::runtime_error when libpng fails.
 void write_png(std::ostream& out, std::span<const uint8_t> display, bool paper);
 
+inline constexpr uint32_t kRgbBytes = 3;
+// rgb: the 720 x 728 pixels row by row, kRgbBytes each (red, green, blue).
+void write_rgb_png(std::ostream& out, std::span<const uint8_t> rgb);
+
 // P4, a lit pixel a 1 bit.
 void write_pbm(std::ostream& out, std::span<const uint8_t> display);
 

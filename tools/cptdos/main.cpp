@@ -13,11 +13,14 @@
 #include "data_file.h"
 #include "display_outputs.h"
 #include "dos/machine.h"
-#include "dos/script_recorder.h"
+#include "expectation.h"
+#include "call_observer.h"
 #include "host/driver_check.h"
 #include "host/mz_image.h"
 #include "input_file.h"
 #include "output_files.h"
+#include "pixel_watch.h"
+#include "viewer_page.h"
 #include "tool_main.h"
 
 namespace {
@@ -38,8 +41,9 @@ constexpr const char* kDosHelp =
     "48h, 49h, 4Ah, 4B03h (load overlay), 4Ch. Files are read from PROGRAM's folder\n"
     "and created in --write-dir. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the\n"
     "adapter switch on int 15h. Anything else stops the program.\n"
-    "exit status: the program's exit code; 2 bad options, program or driver; 3 the\n"
-    "program was stopped (unsupported service, CPU fault, HLT, instruction limit)\n";
+    "exit status: the program's exit code, or 1 when the display differs from --expect;\n"
+    "2 bad options, program, driver or reference; 3 the program was stopped\n"
+    "(unsupported service, CPU fault, HLT, instruction limit)\n";
 
 std::string dos_path(const std::filesystem::path& program) {
     std::string name = program.filename().string();
@@ -54,6 +58,9 @@ int run_cptdos(int argc, char** argv) {
     std::optional<uint16_t> dos_free;
     bool trace = false;
     tools::DisplayOutputs pictures;
+    tools::Expectation expectation;
+    inspect::PixelWatch watch;
+    std::string view;
     cli.value("--driver", "FILE", "the file offered as CPT9000.DRV (default: the one shipped\nbeside cptdos)", driver)
         .value("--max-instructions", "N",
                "stop the program after N instructions (default " + std::to_string(max_instructions) + ")",
@@ -63,6 +70,13 @@ int run_cptdos(int argc, char** argv) {
         .value("--record", "FILE", "write every driver call as a cptdraw script line", record)
         .value("--write-dir", "DIR", "where the program's created files go (default: .)", write_dir);
     pictures.declare(cli);
+    expectation.declare(cli);
+    cli.value("--why", "X,Y",
+              "list every driver call that changed the pixel at (X, Y), before\n"
+              "and after, in which raster mode, then its final value (may be\n"
+              "given again)",
+              [&](const std::string& v) { watch.add(inspect::parse_pixel("--why", v)); })
+        .value("--view", "OUT.html", "a page that steps through the program's driver calls (as cptview)", view);
     cli.flag("--trace", "describe each DOS, BIOS and adapter call on standard error", trace)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
@@ -91,7 +105,9 @@ int run_cptdos(int argc, char** argv) {
 
     tools::OutputFiles files;
     std::ostream* record_out = record.empty() ? nullptr : &files.add(record);
+    std::ostream* view_out = view.empty() ? nullptr : &files.add(view);
     pictures.open(files);
+    expectation.open(files, pictures.paper());
     const std::vector<uint8_t> program = tools::read_input(program_file);
 
     const std::filesystem::path program_path = std::filesystem::absolute(program_file);
@@ -101,11 +117,8 @@ int run_cptdos(int argc, char** argv) {
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
     dos::Machine machine(dos::DosFiles(program_path.parent_path(), driver, write_dir), mo);
-    std::optional<dos::ScriptRecorder> recorder;
-    if (record_out) {
-        recorder.emplace(*record_out);
-        machine.set_listener(&*recorder);
-    }
+    cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
+    if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
     try {
         machine.load(program, dos_path(program_path), program_args);
     } catch (const dos::ProgramError& e) {
@@ -121,6 +134,10 @@ int run_cptdos(int argc, char** argv) {
     }
     // The display at a stop is still what the program drew: it is written as well.
     pictures.write(machine.pc().memory().display());
+    watch.report(*mo.console, machine.pc().memory().display());
+    if (view_out) inspect::write_viewer_page(*view_out, *observer.run(), tools::shown_name(program_file));
+    if (expectation.asked() && !expectation.check(machine.pc().memory().display(), *mo.console) && outcome.exited)
+        status = tools::kExitFailed;
     files.commit();
     return status;
 }

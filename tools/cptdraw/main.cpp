@@ -9,14 +9,17 @@
 #include "display_outputs.h"
 #include "driver/driver.h"
 #include "driver/work_buffer.h"
+#include "expectation.h"
 #include "frame/driver_image.h"
 #include "host/host.h"
 #include "image_writers.h"
 #include "input_file.h"
 #include "output_files.h"
+#include "pixel_watch.h"
 #include "platform/simulated_pc.h"
 #include "runner.h"
 #include "script.h"
+#include "script_steps.h"
 #include "tool_main.h"
 
 namespace {
@@ -35,7 +38,8 @@ constexpr const char* kScriptHelp =
     "  slot N WORD...        slot N with raw words in push order\n"
     "  @load MARKER          load handshake (otherwise the first call loads with A55Ah)\n"
     "  @state  @console  @peek SEG:OFF|display:OFF|workbuf:OFF|zoommap:OFF N\n"
-    "exit status: 0 done, 1 the run failed, 2 bad options, input or script\n";
+    "exit status: 0 done, 1 the run failed or the display differs from --expect,\n"
+    "2 bad options, input, script or reference\n";
 
 int run_cptdraw(int argc, char** argv) {
     tools::CommandLine cli("cptdraw", "[options] SCRIPT", kAbout);
@@ -43,7 +47,14 @@ int run_cptdraw(int argc, char** argv) {
     std::string dump_workbuf;
     bool trace = false;
     std::optional<uint16_t> dos_free;
+    tools::Expectation expectation;
+    inspect::PixelWatch watch;
     pictures.declare(cli);
+    expectation.declare(cli);
+    cli.value("--why", "X,Y",
+              "list every call that changed the pixel at (X, Y), before and after,\n"
+              "in which raster mode, then its final value (may be given again)",
+              [&](const std::string& v) { watch.add(inspect::parse_pixel("--why", v)); });
     cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
               dump_workbuf)
         .flag("--trace", "describe each platform call on standard error", trace)
@@ -60,12 +71,14 @@ int run_cptdraw(int argc, char** argv) {
 
     tools::OutputFiles files;
     pictures.open(files);
+    expectation.open(files, pictures.paper());
     std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf);
     std::ostream& results = files.to_stdout() ? std::cerr : std::cout;
 
     cptdraw::Script script;
+    const std::string text = tools::read_text_input(path);
     try {
-        script = cptdraw::parse_script(tools::read_text_input(path), tools::shown_name(path));
+        script = cptdraw::parse_script(text, tools::shown_name(path));
     } catch (const cptdraw::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return tools::kExitBadInput;
@@ -80,7 +93,16 @@ int run_cptdraw(int argc, char** argv) {
     }
     try {
         cptdraw::Runner runner(host, results, trace ? &std::cerr : nullptr);
-        runner.run(script);
+        if (watch.empty()) {
+            runner.run(script);
+        } else {
+            const inspect::ScriptSource source(text);
+            for (const cptdraw::Step& s : script.steps) {
+                watch.before(pc.memory().display(), host.driver().raster->mode);
+                runner.run_step(script, s);
+                watch.after(pc.memory().display(), [&] { return source.label(s.line); });
+            }
+        }
     } catch (const cptdraw::ScriptError& e) {
         results.flush();
         std::cerr << e.what() << "\n";
@@ -94,9 +116,11 @@ int run_cptdraw(int argc, char** argv) {
     }
     pictures.write(pc.memory().display());
     if (workbuf_out) tools::write_bytes(*workbuf_out, workbuf);
+    watch.report(results, pc.memory().display());
+    const bool same = !expectation.asked() || expectation.check(pc.memory().display(), results);
     results.flush();
     files.commit();
-    return 0;
+    return same ? 0 : tools::kExitFailed;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "frame/entry_table.h"
 #include "frame/load.h"
 #include "literals.h"
+#include "state_fields.h"
 
 namespace cpt::cptdraw {
 
@@ -13,18 +14,20 @@ Runner::Runner(host::Host& host, std::ostream& out, std::ostream* trace)
     : host_(host), out_(out), trace_(trace), traced_(host.pc().calls().size()) {}
 
 void Runner::run(const Script& script) {
-    for (const Step& s : script.steps) {
-        try {
-            step(s.action);
-        } catch (const ScriptError&) {
-            throw;
-        } catch (const std::exception& e) {
-            flush_trace();
-            throw ScriptError(script.name, s.line, e.what());
-        }
-        flush_trace();
-    }
+    for (const Step& s : script.steps) run_step(script, s);
     out_.flush();
+}
+
+void Runner::run_step(const Script& script, const Step& s) {
+    try {
+        step(s.action);
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const std::exception& e) {
+        flush_trace();
+        throw ScriptError(script.name, s.line, e.what());
+    }
+    flush_trace();
 }
 
 void Runner::step(const Action& action) {
@@ -90,24 +93,9 @@ void Runner::call(const Call& c) {
 }
 
 void Runner::print_state() {
-    const driver::Driver& d = host_.driver();
-    const driver::DrawingState& s = d.state;
-    const driver::SavedState& v = s.saved_state;
-    out_ << "state:" << " cursor_x=" << s.cursor_x << " cursor_y=" << s.cursor_y
-         << " cursor_shown=" << unsigned(s.cursor_shown) << " crosshair_mode=" << unsigned(s.crosshair_mode)
-         << " crosshair_size=" << s.crosshair_size << " colour=" << unsigned(s.colour) << " zoom=" << s.zoom
-         << " map_zoom=" << s.map_zoom << " cur_x=" << s.cur_x << " cur_y=" << s.cur_y << " clip_xmin=" << s.clip_xmin
-         << " clip_ymin=" << s.clip_ymin << " clip_xmax=" << s.clip_xmax << " clip_ymax=" << s.clip_ymax
-         << " origin_x=" << s.origin_x << " origin_y=" << s.origin_y << " graphics_on=" << unsigned(s.graphics_on)
-         << " saved_video_mode=" << unsigned(s.saved_video_mode)
-         << " saved_video_page=" << unsigned(s.saved_video_page) << " area_saved=" << unsigned(s.area_saved)
-         << " saved_state.colour=" << unsigned(v.colour) << " saved_state.zoom=" << v.zoom
-         << " saved_state.cur_x=" << v.cur_x << " saved_state.cur_y=" << v.cur_y
-         << " saved_state.clip_xmin=" << v.clip_xmin << " saved_state.clip_ymin=" << v.clip_ymin
-         << " saved_state.clip_xmax=" << v.clip_xmax << " saved_state.clip_ymax=" << v.clip_ymax
-         << " saved_state.origin_x=" << v.origin_x << " saved_state.origin_y=" << v.origin_y
-         << " raster_mode=" << (d.raster->mode == raster::RasterMode::Xor ? "XOR" : "OR")
-         << " zoommap=" << hex4(s.zoom_map.segment) << " workbuf=" << hex4(d.work_buffer_segment) << '\n';
+    out_ << "state:";
+    for (const StateField& f : state_fields(host_.driver())) out_ << ' ' << f.name << '=' << field_text(f);
+    out_ << '\n';
 }
 
 void Runner::peek(const PeekDirective& p) {

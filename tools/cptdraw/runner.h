@@ -18,6 +18,8 @@ public:
 
     // Throws ScriptError naming the step's line when the host cannot carry it out.
     void run(const Script& script);
+    // One step of `script`, for tools that look at the run between steps.
+    void run_step(const Script& script, const Step& s);
 
 private:
     void step(const Action& action);

@@ -1,0 +1,151 @@
+#include "shapes/oval.h"
+
+#include <algorithm>
+
+#include "geometry/clipped_line.h"
+#include "geometry/map_point.h"
+#include "shapes/wide_line.h"
+
+namespace cpt::shapes {
+
+namespace {
+
+enum class OvalKind { Circle, Wide, Tall };
+
+// Steps 1 to 3 of every oval: the centre becomes the current position before
+// anything is tested; then the figure is dropped when it lies wholly beyond
+// one side of the window, or a radius is 0. Radii above 32767 (negative ones
+// among them) are dropped as well: the midpoint walk and the products of the
+// filled circle are not made for them.
+bool oval_start(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b) {
+    driver::DrawingState& s = d.state;
+    s.cur_x = cx;
+    s.cur_y = cy;
+    if (int16_t(cx - a) > s.clip_xmax || int16_t(cx + a) < s.clip_xmin) return false;
+    if (int16_t(cy - b) > s.clip_ymax || int16_t(cy + b) < s.clip_ymin) return false;
+    return a > 0 && b > 0;
+}
+
+bool filled(uint16_t flag) { return uint8_t(flag) != 0; }
+
+// The midpoint walk over one eighth of the circle of radius rho, from (0, rho)
+// while x < y, with one more visit when it ends on x = y. D = 0 takes the
+// south-east step, and south_east(x, y) is told of each before y is lowered.
+// The working values are 32 bits wide, so radii up to 32767 walk as smaller
+// ones do.
+template <typename Visit, typename SouthEast>
+void midpoint_walk(int32_t rho, Visit visit, SouthEast south_east) {
+    int32_t x = 0, y = rho, dv = 1 - rho, t1 = 1, t2 = 1 - 2 * rho;
+    for (;;) {
+        visit(x, y);
+        t1 += 2;
+        if (dv < 0) {
+            t2 += 2;
+            dv += t1;
+        } else {
+            south_east(x, y);
+            t2 += 4;
+            dv += t2;
+            --y;
+        }
+        ++x;
+        if (x < y) continue;
+        if (x == y) visit(x, y);
+        return;
+    }
+}
+
+// The eight points of a visit, in their order, relative to the centre (the
+// current position); for an oval the half circles move apart by gap.
+void plot_oval_points(driver::Driver& d, raster::DisplayMemory display, OvalKind kind, int32_t gap, int32_t x,
+                      int32_t y) {
+    struct Offset {
+        int32_t dx, dy;
+    };
+    Offset p[8] = {{x, y}, {y, x}, {y, -x}, {-y, -x}, {-y, x}, {x, -y}, {-x, -y}, {-x, y}};
+    if (kind == OvalKind::Wide) {
+        for (int i : {0, 1, 2, 5}) p[i].dx += gap;
+        for (int i : {3, 4, 6, 7}) p[i].dx -= gap;
+    } else if (kind == OvalKind::Tall) {
+        for (int i : {0, 1, 4, 7}) p[i].dy += gap;
+        for (int i : {2, 3, 5, 6}) p[i].dy -= gap;
+    }
+    for (const Offset& o : p) geometry::plot_logical_point(d, display, int16_t(o.dx), int16_t(o.dy));
+}
+
+// The straight sides first, then the points of every visit.
+void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, OvalKind kind, int16_t rho,
+             int16_t gap) {
+    const auto at = [](int16_t base, int32_t v) { return int16_t(base + v); };
+    if (kind == OvalKind::Wide) {
+        geometry::line(d, at(cx, -gap), at(cy, b), at(cx, gap), at(cy, b));
+        geometry::line(d, at(cx, -gap), at(cy, -b), at(cx, gap), at(cy, -b));
+    } else if (kind == OvalKind::Tall) {
+        geometry::line(d, at(cx, a), at(cy, -gap), at(cx, a), at(cy, gap));
+        geometry::line(d, at(cx, -a), at(cy, -gap), at(cx, -a), at(cy, gap));
+    }
+    d.state.cur_x = cx;
+    d.state.cur_y = cy;
+    const raster::DisplayMemory display = driver::display(d);  // select_display
+    const auto visit = [&](int32_t x, int32_t y) { plot_oval_points(d, display, kind, gap, x, y); };
+    midpoint_walk(rho, visit, [](int32_t, int32_t) {});
+}
+
+// Rows cy + p and cy - p, each from cx - q to cx + q.
+void disc_row_pair(driver::Driver& d, int16_t cx, int16_t cy, uint16_t p, uint16_t q) {
+    const int16_t left = int16_t(cx - q), right = int16_t(cx + q);
+    geometry::line(d, left, int16_t(cy + p), right, int16_t(cy + p));
+    geometry::line(d, left, int16_t(cy - p), right, int16_t(cy - p));
+}
+
+// One row pair a visit and one a south-east step, their offsets multiplied by
+// the zoom divisor so that each screen row of the disc is drawn once. A disc
+// whose products would leave 16 bits is not drawn.
+void filled_circle(driver::Driver& d, int16_t cx, int16_t cy, int16_t rho) {
+    const uint32_t z = d.state.zoom != 1 ? d.state.zoom : 1;
+    if (uint32_t(rho) * z > UINT16_MAX) return;
+    const auto zoomed = [z](int32_t v) { return uint16_t(uint32_t(v) * z); };
+    midpoint_walk(
+        rho, [&](int32_t x, int32_t y) { disc_row_pair(d, cx, cy, zoomed(x), zoomed(y)); },
+        [&](int32_t x, int32_t y) { disc_row_pair(d, cx, cy, zoomed(y), zoomed(x)); });
+}
+
+void circle(driver::Driver& d, int16_t cx, int16_t cy, int16_t radius, uint16_t flag) {
+    if (filled(flag))
+        filled_circle(d, cx, cy, radius);
+    else
+        outline(d, cx, cy, radius, radius, OvalKind::Circle, radius, 0);
+}
+
+}  // namespace
+
+void oval(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, uint16_t flag) {
+    if (!oval_start(d, cx, cy, a, b)) return;
+    if (a == b) {
+        circle(d, cx, cy, a, flag);
+        return;
+    }
+    const OvalKind kind = a > b ? OvalKind::Wide : OvalKind::Tall;
+    const int16_t rho = std::min(a, b);
+    const int16_t gap = int16_t(std::max(a, b) - rho);
+    if (!filled(flag)) {
+        outline(d, cx, cy, a, b, kind, rho, gap);
+        return;
+    }
+    const uint16_t width = uint16_t(2 * rho + 1);
+    if (kind == OvalKind::Wide)
+        wide_line(d, int16_t(cx - gap), cy, int16_t(cx + gap), cy, width, kRoundedEnds);
+    else
+        wide_line(d, cx, int16_t(cy - gap), cx, int16_t(cy + gap), width, kRoundedEnds);
+}
+
+void oval_rel(driver::Driver& d, int16_t dx, int16_t dy, int16_t a, int16_t b, uint16_t flag) {
+    oval(d, int16_t(d.state.cur_x + dx), int16_t(d.state.cur_y + dy), a, b, flag);
+}
+
+void oval_circle(driver::Driver& d, int16_t cx, int16_t cy, int16_t radius, uint16_t flag) {
+    if (!oval_start(d, cx, cy, radius, radius)) return;
+    circle(d, cx, cy, radius, flag);
+}
+
+}  // namespace cpt::shapes

@@ -1,0 +1,73 @@
+// A recorded run replays to the display and state of every step, stepping
+// forward from the first display and back from the last.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "picture.h"
+#include "run_record.h"
+#include "script.h"
+#include "script_steps.h"
+#include "tools/tool_process.h"
+
+namespace cpt::test {
+namespace {
+
+struct Seen {
+    std::vector<uint8_t> display;
+    std::vector<int32_t> state;
+};
+
+std::vector<int32_t> values(const cptdraw::StateFields& f) {
+    std::vector<int32_t> v;
+    for (const cptdraw::StateField& x : f) v.push_back(x.value);
+    return v;
+}
+
+void apply(const inspect::RunRecord& r, size_t step, std::vector<uint8_t>& display, std::vector<int32_t>& state) {
+    for (uint32_t j = r.change_start()[step]; j < r.change_start()[step + 1]; ++j)
+        display[r.changes().offsets[j]] ^= r.changes().xors[j];
+    for (uint32_t j = r.state_start()[step]; j < r.state_start()[step + 1]; ++j)
+        state[r.state_field()[j]] ^= r.state_xor()[j];
+}
+
+TEST(RunRecord, EveryExampleReplaysBothWays) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() != ".cpt") continue;
+        const std::string text = read_text(entry.path());
+        const cptdraw::Script script = cptdraw::parse_script(text, entry.path().string());
+        inspect::ScriptSteps steps(script, text);
+        inspect::RunRecord record(steps.display(), steps.driver());
+        std::vector<Seen> seen{{record.first_display(), values(record.first_state())}};
+        while (!steps.done()) {
+            inspect::CallLabel label = steps.label(steps.next());
+            std::string printed = steps.step();
+            record.add({label, printed}, steps.display(), steps.driver());
+            seen.push_back({{steps.display().begin(), steps.display().begin() + tools::kPictureBytes},
+                            values(cptdraw::state_fields(steps.driver()))});
+        }
+        ASSERT_EQ(record.steps().size() + 1, seen.size());
+        for (size_t i = 0; i + 1 < record.change_start().size(); ++i)
+            for (uint32_t j = record.change_start()[i]; j < record.change_start()[i + 1]; ++j) {
+                ASSERT_NE(record.changes().xors[j], 0);
+                if (j > record.change_start()[i]) ASSERT_LT(record.changes().offsets[j - 1], record.changes().offsets[j]);
+            }
+
+        std::vector<uint8_t> display = record.first_display();
+        std::vector<int32_t> state = values(record.first_state());
+        for (size_t i = 0; i < record.steps().size(); ++i) {
+            apply(record, i, display, state);
+            ASSERT_TRUE(display == seen[i + 1].display) << entry.path() << " step " << i;
+            ASSERT_EQ(state, seen[i + 1].state) << entry.path() << " step " << i;
+        }
+        for (size_t i = record.steps().size(); i-- > 0;) {
+            apply(record, i, display, state);
+            ASSERT_TRUE(display == seen[i].display) << entry.path() << " back to step " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cpt::test

@@ -1,0 +1,32 @@
+// The drawing state as named fields, in the order `@state` prints them: what
+// the comparison tools show and compare between steps.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "driver/driver.h"
+
+namespace cpt::cptdraw {
+
+enum class FieldForm : uint8_t { Decimal, Hex4, RasterMode };
+
+struct StateField {
+    std::string_view name;
+    int32_t value = 0;
+    FieldForm form = FieldForm::Decimal;
+};
+
+inline constexpr size_t kStateFieldCount = 33;
+using StateFields = std::array<StateField, kStateFieldCount>;
+
+StateFields state_fields(const driver::Driver& d);
+
+// The value as `@state` shows it: decimal, four hexadecimal digits, OR or XOR.
+std::string field_text(const StateField& f);
+std::string field_text(FieldForm form, int32_t value);
+
+}  // namespace cpt::cptdraw

@@ -1,0 +1,73 @@
+// cptview: runs a script and writes a page that steps through it call by call.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "input_file.h"
+#include "output_files.h"
+#include "run_record.h"
+#include "script.h"
+#include "script_steps.h"
+#include "tool_main.h"
+#include "viewer_page.h"
+
+namespace {
+
+using namespace cpt;
+
+constexpr const char* kAbout =
+    "Runs SCRIPT (- for standard input) on a simulated PC, as cptdraw does, and\n"
+    "writes OUT.html: one self-contained page (nothing fetched) with a slider and\n"
+    "next/previous over the calls, each call's line, printed result and drawing\n"
+    "state, the display after it (zoomable, with a pixel grid at 4x and more) with\n"
+    "the pixels it changed marked, and for a clicked pixel every call that changed it.\n";
+
+constexpr const char* kEpilogue =
+    "A script that fails part way gives the page up to the failing line, and exit\n"
+    "status 1.\n"
+    "exit status: 0 done, 1 the run failed, 2 bad options, input or script\n";
+
+int run_cptview(int argc, char** argv) {
+    tools::CommandLine cli("cptview", "[options] SCRIPT OUT.html", kAbout);
+    cli.epilogue(kEpilogue);
+    std::vector<std::string> operands;
+    if (!cli.parse(argc, argv, operands)) return 0;
+    if (operands.size() != 2) throw tools::UsageError("wants SCRIPT and OUT.html");
+    const std::string& path = operands[0];
+
+    tools::OutputFiles files;
+    std::ostream& page = files.add(operands[1]);
+    const std::string text = tools::read_text_input(path);
+    cptdraw::Script script;
+    try {
+        script = cptdraw::parse_script(text, tools::shown_name(path));
+    } catch (const cptdraw::ScriptError& e) {
+        std::cerr << e.what() << "\n";
+        return tools::kExitBadInput;
+    }
+
+    inspect::ScriptSteps steps(script, text);
+    inspect::RunRecord record(steps.display(), steps.driver());
+    int status = 0;
+    while (!steps.done()) {
+        inspect::CallLabel label = steps.label(steps.next());
+        try {
+            std::string printed = steps.step();
+            record.add({std::move(label), std::move(printed)}, steps.display(), steps.driver());
+        } catch (const cptdraw::ScriptError& e) {
+            std::cerr << e.what() << "\n";
+            status = tools::kExitFailed;
+            break;
+        }
+    }
+    inspect::write_viewer_page(page, record, tools::shown_name(path));
+    files.commit();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tools::run_tool("cptview", [&] { return run_cptview(argc, argv); });
+}

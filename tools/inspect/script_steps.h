@@ -1,0 +1,57 @@
+// A cptdraw script run one step at a time on a simulated PC of its own, keeping
+// what each step printed, for the tools that look at a run between its calls.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "pixel_watch.h"
+#include "platform/simulated_pc.h"
+#include "runner.h"
+#include "script.h"
+
+namespace cpt::inspect {
+
+// The script's lines as written, for showing a step: "line N" and the line
+// without its comment.
+class ScriptSource {
+public:
+    explicit ScriptSource(std::string_view text);
+    CallLabel label(int line) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+class ScriptSteps {
+public:
+    ScriptSteps(const cptdraw::Script& script, std::string_view text);
+
+    bool done() const { return next_ == script_.steps.size(); }
+    size_t index() const { return next_; }
+    const cptdraw::Step& next() const { return script_.steps[next_]; }
+    CallLabel label(const cptdraw::Step& s) const { return source_.label(s.line); }
+
+    // Runs the next step and returns what it printed. Throws cptdraw::ScriptError.
+    std::string step();
+
+    platform::SimulatedPc& pc() { return pc_; }
+    driver::Driver& driver() { return host_.driver(); }
+    std::span<const uint8_t> display() const { return pc_.memory().display(); }
+
+private:
+    const cptdraw::Script& script_;
+    ScriptSource source_;
+    platform::SimulatedPc pc_;
+    host::Host host_;
+    std::ostringstream printed_;
+    cptdraw::Runner runner_;
+    size_t next_ = 0;
+};
+
+}  // namespace cpt::inspect
