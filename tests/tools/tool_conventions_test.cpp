@@ -23,10 +23,14 @@ namespace fs = std::filesystem;
 
 struct Tool {
     std::string name, path;
+    std::string after_input;  // the operands that follow an input file
+    bool reads_input = true;
 };
 
 const std::vector<Tool> kTools{
-    {"cptdraw", CPTDRAW_PATH}, {"cptdos", CPTDOS_PATH}, {"cptcom", CPTCOM_PATH}, {"cptimage", CPTIMAGE_PATH}};
+    {"cptdraw", CPTDRAW_PATH, ""},          {"cptdos", CPTDOS_PATH, ""},
+    {"cptcom", CPTCOM_PATH, " out.com"},     {"cptimage", CPTIMAGE_PATH, "", false},
+    {"cptdiff", CPTDIFF_PATH, " zoom.cpt"}, {"cptview", CPTVIEW_PATH, " out.html"}};
 
 class ToolConventions : public ::testing::Test {
 protected:
@@ -96,13 +100,14 @@ TEST_F(ToolConventions, BadInputFilesAreNamedWithTheReason) {
     }
     for (const auto& [input, reason] : inputs) {
         for (const Tool& t : kTools) {
-            if (t.name == "cptimage") continue;  // reads nothing
+            if (!t.reads_input) continue;
             SCOPED_TRACE(t.name + " " + input);
-            const ToolRun r = run(t.path + " " + input + (t.name == "cptcom" ? " out.com" : ""));
+            const ToolRun r = run(t.path + " " + input + t.after_input);
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.err, t.name + ": " + input + ": " + reason + "\n");
             EXPECT_EQ(r.out, "");
             EXPECT_FALSE(fs::exists(dir / "out.com"));
+            EXPECT_FALSE(fs::exists(dir / "out.html"));
         }
     }
 }
@@ -115,10 +120,14 @@ TEST_F(ToolConventions, OutputPathsAreCheckedBeforeTheWork) {
     const std::string loadinfo = kDos + "/LOADINFO.COM A55B";  // prints the handshake
     for (const Case& c : std::vector<Case>{
              {CPTDRAW_PATH, "--png /nonexistent/x.png zoom.cpt", "cptdraw: /nonexistent/x.png: No such file or directory"},
+             {CPTDRAW_PATH, "--png ok.png --pbm /nonexistent/x.pbm zoom.cpt",
+              "cptdraw: /nonexistent/x.pbm: No such file or directory"},
              {CPTDRAW_PATH, "--pbm folder zoom.cpt", "cptdraw: folder: Is a directory"},
              {CPTDRAW_PATH, "--dump-workbuf folder/ zoom.cpt", "cptdraw: folder/: Is a directory"},
              {CPTDRAW_PATH, "--png a --dump-display a zoom.cpt", "cptdraw: a: named for two outputs"},
              {CPTDOS_PATH, "--png /nonexistent/x.png " + loadinfo, "cptdos: /nonexistent/x.png: No such file or directory"},
+             {CPTDOS_PATH, "--png ok.png --pbm /nonexistent/x.pbm " + loadinfo,
+              "cptdos: /nonexistent/x.pbm: No such file or directory"},
              {CPTDOS_PATH, "--record /nonexistent/x.cpt " + loadinfo, "cptdos: /nonexistent/x.cpt: No such file or directory"},
              {CPTDOS_PATH, "--write-dir zoom.cpt " + loadinfo, "cptdos: zoom.cpt: Not a directory"},
              {CPTCOM_PATH, "zoom.cpt /nonexistent/x.com", "cptcom: /nonexistent/x.com: No such file or directory"},
