@@ -46,19 +46,23 @@ inline void store_bytes(uint8_t* bytes, uint16_t count, uint8_t value) {
 }
 
 // apply: one masked byte. whole: a run of bytes each combined with FFh.
+// word: eight bytes at once, each with its own mask.
 struct OrCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte | mask); }
+    static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes | masks; }
     // OR with FFh lights every pixel whatever was there: a plain store.
     static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, kAllPixels); }
 };
 
 struct XorCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte ^ mask); }
+    static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes ^ masks; }
     static void whole(uint8_t* bytes, uint16_t count) { complement_bytes(bytes, count); }
 };
 
 struct ClearCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte & ~mask); }
+    static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes & ~masks; }
     static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, 0); }
 };
 

@@ -40,6 +40,10 @@ public:
 
     int64_t x_at(int16_t y) {
         const int64_t v = n(y);
+        // One step either way without a branch; only near the top and bottom
+        // rows does x move further.
+        x_ -= v < x_ * (x_ - 1);
+        x_ += v >= x_ * (x_ + 1);
         while (v < x_ * (x_ - 1)) --x_;
         while (v >= x_ * (x_ + 1)) ++x_;
         return x_;
@@ -96,12 +100,11 @@ void walk_edge_stepped(SpanTable& table, Point a, Point b) {
         else
             widen_at(table, kOrigin, m, start + i);
         if (i == major) break;
-        if (e > 0) {
-            m += minor_step;
-            e += 2 * minor - 2 * major;
-        } else {
-            e += 2 * minor;
-        }
+        // The minor step taken by selection rather than a branch, which the
+        // slope would make unpredictable.
+        const bool step = e > 0;
+        m += step ? minor_step : 0;
+        e += step ? 2 * minor - 2 * major : 2 * minor;
     }
 }
 
@@ -109,8 +112,17 @@ void walk_circle_edge(SpanTable& table, Point centre, int16_t rho, ArcSide side,
     if (ya > yb) std::swap(ya, yb);
     const int32_t sign = side == ArcSide::Left ? -1 : 1;
     if (rho >= 1 && ya >= -rho && yb <= rho) {
-        CircleRows rows(rho, ya);
-        for (int32_t y = ya; y <= yb; ++y) widen_at(table, centre, sign * int32_t(rows.x_at(int16_t(y))), y);
+        // Rows y and -y have the same x: each |y| is worked out once, from the
+        // row nearest the centre outwards, and inserted into whichever of the
+        // two rows the edge covers.
+        const int32_t nearest = ya <= 0 && yb >= 0 ? 0 : std::min(std::abs(int32_t(ya)), std::abs(int32_t(yb)));
+        const int32_t farthest = std::max(std::abs(int32_t(ya)), std::abs(int32_t(yb)));
+        CircleRows rows(rho, int16_t(nearest));
+        for (int32_t k = nearest; k <= farthest; ++k) {
+            const int32_t x = sign * int32_t(rows.x_at(int16_t(k)));
+            if (k <= yb) widen_at(table, centre, x, k);
+            if (k != 0 && -k >= ya) widen_at(table, centre, x, -k);
+        }
         return;
     }
     // Rows beyond the circle: arc_sqrt's own loop for each.
