@@ -57,7 +57,15 @@ struct OrCombine {
 struct XorCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte ^ mask); }
     static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes ^ masks; }
-    static void whole(uint8_t* bytes, uint16_t count) { complement_bytes(bytes, count); }
+    // A run shorter than a word (a bar of a crosshair, a narrow block) costs
+    // less here than the call.
+    static void whole(uint8_t* bytes, uint16_t count) {
+        if (count >= sizeof(uint64_t)) {
+            complement_bytes(bytes, count);
+            return;
+        }
+        for (uint16_t i = 0; i < count; ++i) bytes[i] = uint8_t(~bytes[i]);
+    }
 };
 
 struct ClearCombine {

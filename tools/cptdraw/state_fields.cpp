@@ -1,6 +1,6 @@
 #include "state_fields.h"
 
-#include "literals.h"
+#include "platform/far_ptr.h"
 
 namespace cpt::cptdraw {
 
@@ -40,15 +40,15 @@ StateFields state_fields(const driver::Driver& d) {
         {"saved_state.origin_x", v.origin_x},
         {"saved_state.origin_y", v.origin_y},
         {"raster_mode", int32_t(d.raster->mode), F::RasterMode},
-        {"zoommap", s.zoom_map.segment, F::Hex4},
-        {"workbuf", d.work_buffer_segment, F::Hex4},
+        {"zoommap", s.zoom_map.segment, F::Segment},
+        {"workbuf", d.work_buffer_segment, F::Segment},
     }};
 }
 
 std::string field_text(FieldForm form, int32_t value) {
     switch (form) {
     case FieldForm::Decimal: break;
-    case FieldForm::Hex4: return hex4(uint16_t(value));
+    case FieldForm::Segment: return platform::to_string({0, uint16_t(value)});
     case FieldForm::RasterMode: return raster::RasterMode(value) == raster::RasterMode::Xor ? "XOR" : "OR";
     }
     return std::to_string(value);

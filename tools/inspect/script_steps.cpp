@@ -48,7 +48,7 @@ ScriptSteps::ScriptSteps(const cptdraw::Script& script, std::string_view text)
 
 std::string ScriptSteps::step() {
     printed_.str({});
-    runner_.run_step(script_, script_.steps[next_]);
+    runner_.run_step(script_, script_.steps()[next_]);
     ++next_;
     return printed_.str();
 }
