@@ -70,6 +70,7 @@ struct XorCombine {
 
 struct ClearCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte & ~mask); }
+    static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes & ~masks; }
     static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, 0); }
 };
 
