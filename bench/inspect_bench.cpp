@@ -98,7 +98,7 @@ void BM_TypicalDrawingWhy(benchmark::State& st) {
         inspect::PixelWatch watch;
         for (const inspect::Pixel p : {inspect::Pixel{100, 100}, {300, 400}, {600, 650}}) watch.add(p);
         const inspect::ScriptSource source(text());
-        for (const cptdraw::Step& s : script().steps) {
+        for (const cptdraw::Step& s : script().steps()) {
             watch.before(r.pc.memory().display(), r.host.driver().raster->mode);
             r.runner.run_step(script(), s);
             watch.after(r.pc.memory().display(), [&] { return source.label(s.line); });

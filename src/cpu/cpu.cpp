@@ -2,67 +2,118 @@
 
 #include <x86emu.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
+
+#include "cpu/instruction_check.h"
 
 namespace cpt::cpu {
 
 namespace {
 
 constexpr uint8_t kHaltOpcode = 0xF4;
+constexpr uint32_t kFloatingBus = 0xFFFFFFFFu;  // no devices: every port reads all ones
+constexpr uint32_t kProtectedMode = 0x1;        // CR0.PE
 
-unsigned access_bytes(unsigned type) {
-    switch (type & 0xFF) {
-    case X86EMU_MEMIO_16: return 2;
-    case X86EMU_MEMIO_32: return 4;
-    default: return 1;
+// Fixed-width little-endian accesses, like the 8086's; an access that runs
+// past the top of memory wraps byte by byte, as every address does at 1 MiB.
+template <unsigned N>
+using Word = std::conditional_t<N == 1, uint8_t, std::conditional_t<N == 2, uint16_t, uint32_t>>;
+
+template <unsigned N>
+[[gnu::always_inline]] inline u32 load(const uint8_t* bytes, u32 addr) {
+    if constexpr (N == 1) {
+        return bytes[addr & platform::kAddressMask];
+    } else {
+        if (addr <= platform::kAddressSpace - N) [[likely]] {
+            Word<N> v;
+            std::memcpy(&v, bytes + addr, N);
+            return v;
+        }
+        u32 v = 0;
+        for (unsigned i = 0; i < N; ++i) v |= u32(bytes[(addr + i) & platform::kAddressMask]) << (8 * i);
+        return v;
     }
 }
+
+template <unsigned N>
+[[gnu::always_inline]] inline void store(uint8_t* bytes, u32 addr, u32 v) {
+    if constexpr (N == 1) {
+        bytes[addr & platform::kAddressMask] = uint8_t(v);
+    } else {
+        if (addr <= platform::kAddressSpace - N) [[likely]] {
+            const Word<N> w = Word<N>(v);
+            std::memcpy(bytes + addr, &w, N);
+            return;
+        }
+        for (unsigned i = 0; i < N; ++i) bytes[(addr + i) & platform::kAddressMask] = uint8_t(v >> (8 * i));
+    }
+}
+
+unsigned access_bytes(unsigned size) { return size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1; }
 
 }  // namespace
 
 struct Cpu::Emulator {
     x86emu_t* emu = nullptr;
+    Cpu* cpu = nullptr;
     uint8_t* bytes = nullptr;  // the 1 MiB of the simulated PC
+    uint32_t guard_begin = 0, guard_end = 0;
 
-    static Cpu& owner(x86emu_t* emu) { return *static_cast<Cpu*>(emu->_private); }
+    // A repeated string instruction under way, perhaps in parts.
+    struct Repeat {
+        bool active = false;
+        RepeatedString kind;
+        uint32_t remainder = 0;  // repetitions held back from the count register
+        uint32_t now = 0;        // repetitions of this part, charged in advance
+        uint16_t cs = 0;
+        uint32_t eip = 0;        // of the instruction
+    } repeat;
 
+    static Emulator& self(x86emu_t* emu) { return *static_cast<Emulator*>(emu->_private); }
+    static Cpu& owner(x86emu_t* emu) { return *self(emu).cpu; }
+
+    // Called for every byte of code and data: one switch on the access, the
+    // fixed-width access inline, the guarded window out of the way.
     static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
-        Cpu& cpu = owner(emu);
-        uint8_t* bytes = cpu.emu_->bytes;
-        const unsigned n = access_bytes(type);
-        switch (type & ~0xFFu) {
-        case X86EMU_MEMIO_X:
-            if (addr + n > cpu.guard_begin_ && addr < cpu.guard_end_ && !cpu.fetch_allowed(addr, n)) {
-                *val = kHaltOpcode;
-                return 0;
-            }
-            [[fallthrough]];
-        case X86EMU_MEMIO_R: {
-            u32 v = 0;
-            if (addr < platform::kAddressSpace - 3) {
-                std::memcpy(&v, bytes + addr, n);  // little-endian, like the 8086
-            } else {
-                // Every byte's address wraps at 1 MiB, as on the 8086.
-                for (unsigned i = 0; i < n; ++i) v |= u32(bytes[(addr + i) & platform::kAddressMask]) << (8 * i);
-            }
-            *val = v;
+        Emulator& e = self(emu);
+        switch (type) {
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_8_NOPERM: return e.fetch<1>(addr, val);
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_16: return e.fetch<2>(addr, val);
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_32: return e.fetch<4>(addr, val);
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_8_NOPERM: *val = load<1>(e.bytes, addr); return 0;
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_16: *val = load<2>(e.bytes, addr); return 0;
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_32: *val = load<4>(e.bytes, addr); return 0;
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_8_NOPERM: store<1>(e.bytes, addr, *val); return 0;
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_16: store<2>(e.bytes, addr, *val); return 0;
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_32: store<4>(e.bytes, addr, *val); return 0;
+        default:
+            // No devices: a floating bus reads all ones; port output goes nowhere.
+            if ((type & ~0xFFu) == X86EMU_MEMIO_I) *val = kFloatingBus >> (32 - 8 * access_bytes(type & 0xFF));
             return 0;
         }
-        case X86EMU_MEMIO_W:
-            if (addr < platform::kAddressSpace - 3) {
-                std::memcpy(bytes + addr, val, n);
-            } else {
-                for (unsigned i = 0; i < n; ++i) bytes[(addr + i) & platform::kAddressMask] = uint8_t(*val >> (8 * i));
-            }
-            return 0;
-        case X86EMU_MEMIO_I:
-            // No devices: a floating bus reads all ones.
-            *val = n == 4 ? 0xFFFFFFFFu : (1u << (8 * n)) - 1;
-            return 0;
-        default:  // port output goes nowhere
+    }
+
+    template <unsigned N>
+    [[gnu::always_inline]] unsigned fetch(u32 addr, u32* val) {
+        if (addr + N > guard_begin && addr < guard_end) [[unlikely]]
+            return guarded_fetch(addr, val, N);
+        *val = load<N>(bytes, addr);
+        return 0;
+    }
+
+    [[gnu::noinline]] unsigned guarded_fetch(u32 addr, u32* val, unsigned n) {
+        if (!cpu->fetch_allowed(addr, n)) {
+            *val = kHaltOpcode;
             return 0;
         }
+        *val = n == 1 ? load<1>(bytes, addr) : n == 2 ? load<2>(bytes, addr) : load<4>(bytes, addr);
+        return 0;
     }
 
     static int intr(x86emu_t* emu, u8 num, unsigned type) {
@@ -71,12 +122,100 @@ struct Cpu::Emulator {
         const InterruptKind kind = (type & 0xFF) == INTR_TYPE_FAULT ? InterruptKind::Fault : InterruptKind::Software;
         return cpu.interrupt_handler_->interrupt(cpu, num, kind) ? 1 : 0;
     }
+
+    static CpuView view(const x86emu_t* emu) {
+        const x86emu_regs_t& x = emu->x86;
+        CpuView v;
+        v.gpr = {x.R_EAX, x.R_ECX, x.R_EDX, x.R_EBX, x.R_ESP, x.R_EBP, x.R_ESI, x.R_EDI};
+        v.segment_base = {x.R_ES_BASE, x.R_CS_BASE, x.R_SS_BASE, x.R_DS_BASE, x.R_FS_BASE, x.R_GS_BASE};
+        v.eip = x.R_EIP;
+        v.flags = uint16_t(x.R_FLG);
+        v.code32 = ACC_D(x.R_CS_ACC) != 0;
+        return v;
+    }
+
+    static void set_count(x86emu_t* emu, bool address32, uint32_t count) {
+        if (address32) emu->x86.R_ECX = count;
+        else emu->x86.R_CX = uint16_t(count);
+    }
+
+    // Called before every instruction; nonzero ends the run there.
+    static int check(x86emu_t* emu) {
+        Cpu& cpu = owner(emu);
+        Emulator& self = *cpu.emu_;
+        if (self.repeat.active) self.finish_repeat();
+        for (;;) {
+            const x86emu_regs_t& x = emu->x86;
+            if (!may_need_check(self.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask])) return 0;
+            const CpuView v = view(emu);
+            const InstructionCheck c = check_instruction(v, std::span<const uint8_t>(self.bytes, platform::kAddressSpace));
+            if (!c.too_long && !c.divide_error) {
+                if (c.repeat.present) self.start_repeat(v, c.repeat);
+                return 0;
+            }
+            const uint8_t vector = c.divide_error ? kDivideErrorVector : kGeneralProtectionVector;
+            if (cpu.interrupt_handler_ && cpu.interrupt_handler_->interrupt(cpu, vector, InterruptKind::Fault)) {
+                cpu.stop_requested_ = true;
+                return 1;
+            }
+            // Declined: through the interrupt table, and the handler's first instruction is looked at in turn.
+            self.vector_through_table(vector);
+            if (++emu->x86.R_TSC >= emu->max_instr) return 1;
+        }
+    }
+
+    void start_repeat(const CpuView& v, const RepeatedString& kind) {
+        const uint32_t count = repeat_count(v, kind);
+        if (count <= 1) return;
+        const uint64_t left = emu->max_instr - emu->x86.R_TSC;  // at least 1 before any instruction
+        uint64_t limit = std::min<uint64_t>(left, kRepeatChunk);
+        // In real mode a pointer past offset FFFFh faults: the repetition that reaches it is the last.
+        if (kind.address32 && !(emu->x86.R_CR0 & kProtectedMode)) {
+            const uint64_t within = repetitions_within_segment(v, kind);
+            if (within < count && within < left) limit = within + 1;
+        }
+        const uint32_t now = uint32_t(std::min<uint64_t>(count, limit));
+        set_count(emu, kind.address32, now);
+        repeat = {true, kind, count - now, now, emu->x86.R_CS, emu->x86.R_EIP};
+        emu->x86.R_TSC += now - 1;  // the emulator counts the instruction itself
+    }
+
+    // After a part: what is left goes back into the count register, what was
+    // charged and not done (a CMPS or SCAS ending on its condition) is given
+    // back, and the instruction runs again while repetitions are held back.
+    void finish_repeat() {
+        repeat.active = false;
+        x86emu_regs_t& x = emu->x86;
+        const uint32_t left = repeat.kind.address32 ? x.R_ECX : x.R_CX;
+        set_count(emu, repeat.kind.address32, left + repeat.remainder);
+        x.R_TSC -= std::min(left, repeat.now - 1);
+        if (repeat.remainder && left == 0 && !ended_on_condition(repeat.kind, uint16_t(x.R_FLG)) &&
+            x.R_CS == repeat.cs) {
+            x.R_EIP = repeat.eip;
+            x.saved_eip = repeat.eip;
+        }
+    }
+
+    void vector_through_table(uint8_t vector) {
+        x86emu_regs_t& x = emu->x86;
+        auto push = [&](uint16_t w) {
+            x.R_SP = uint16_t(x.R_SP - 2);
+            store<2>(bytes, x.R_SS_BASE + x.R_SP, w);
+        };
+        push(uint16_t(x.R_FLG));
+        push(x.R_CS);
+        push(x.R_IP);
+        x.R_FLG &= ~u32(kInterruptFlag | kTrapFlag);
+        const u32 entry = u32(vector) * 4;
+        x.R_EIP = load<2>(bytes, entry);
+        x86emu_set_seg_register(emu, emu->x86.R_CS_SEL, uint16_t(load<2>(bytes, entry + 2)));
+    }
 };
 
 bool Cpu::fetch_allowed(uint32_t addr, unsigned n) {
     for (unsigned i = 0; i < n; ++i) {
         const uint32_t a = (addr + i) & platform::kAddressMask;
-        if (a - guard_begin_ < guard_end_ - guard_begin_ && !guard_->may_execute(a)) {
+        if (a - emu_->guard_begin < emu_->guard_end - emu_->guard_begin && !guard_->may_execute(a)) {
             if (!fetch_refused_) {
                 fetch_refused_ = true;
                 refused_fetch_ = a;
@@ -92,9 +231,11 @@ Cpu::Cpu(platform::Memory& memory) : memory_(memory), emu_(std::make_unique<Emul
     emu_->bytes = memory_.all().data();
     emu_->emu = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
     if (!emu_->emu) throw std::runtime_error("cannot create the x86 emulator");
-    emu_->emu->_private = this;
+    emu_->cpu = this;
+    emu_->emu->_private = emu_.get();
     x86emu_set_memio_handler(emu_->emu, &Emulator::memio);
     x86emu_set_intr_handler(emu_->emu, &Emulator::intr);
+    x86emu_set_code_handler(emu_->emu, &Emulator::check);
     set_registers({});
 }
 
@@ -158,6 +299,7 @@ RunResult Cpu::run(uint64_t max_instructions) {
     }
     e->max_instr = start + max_instructions;
     x86emu_run(e, X86EMU_RUN_MAX_INSTR);
+    if (emu_->repeat.active) emu_->finish_repeat();
     result.instructions = e->x86.R_TSC - start;
     if (fetch_refused_) result.reason = StopReason::FetchRefused;
     else if (stop_requested_) result.reason = StopReason::Stopped;
@@ -166,6 +308,8 @@ RunResult Cpu::run(uint64_t max_instructions) {
     return result;
 }
 
+void Cpu::charge(uint64_t units) { emu_->emu->x86.R_TSC += units; }
+
 void Cpu::stop() {
     stop_requested_ = true;
     x86emu_stop(emu_->emu);
@@ -173,8 +317,8 @@ void Cpu::stop() {
 
 void Cpu::set_fetch_guard(uint32_t begin, uint32_t end, FetchGuard* guard) {
     guard_ = guard;
-    guard_begin_ = guard ? begin : 0;
-    guard_end_ = guard ? end : 0;
+    emu_->guard_begin = guard ? begin : 0;
+    emu_->guard_end = guard ? end : 0;
 }
 
 }  // namespace cpt::cpu

@@ -18,7 +18,15 @@ struct CpuRegisters {
 };
 
 inline constexpr uint16_t kCarryFlag = 0x0001;
+inline constexpr uint16_t kTrapFlag = 0x0100;
 inline constexpr uint16_t kInterruptFlag = 0x0200;
+
+inline constexpr uint8_t kDivideErrorVector = 0x00;
+inline constexpr uint8_t kGeneralProtectionVector = 0x0D;
+
+// The longest run of one repeated string instruction the emulator makes in one
+// step; a longer one is made in parts, as an interrupted one resumes.
+inline constexpr uint32_t kRepeatChunk = 0x10000;
 
 enum class InterruptKind : uint8_t { Software, Fault };
 
@@ -27,7 +35,9 @@ class Cpu;
 // Called in place of the processor's own interrupt sequence. Returns true
 // when the interrupt was handled; false lets the processor vector through
 // the interrupt table as usual. For a software interrupt IP already points
-// past the INT; for a fault it points at the faulting instruction.
+// past the INT; for a fault it points at the faulting instruction. A divide
+// error (or an instruction longer than the processor accepts) is raised
+// before the instruction runs; when it is handled, the run ends there.
 class InterruptHandler {
 public:
     virtual ~InterruptHandler() = default;
@@ -69,8 +79,15 @@ public:
     uint16_t instruction_cs() const;
     uint16_t instruction_ip() const;
 
-    // Runs until stopped, halted or max_instructions have executed.
+    // Runs until stopped, halted or max_instructions have executed. Each
+    // repetition of a repeated string instruction counts as one instruction,
+    // and so does each unit charge() adds; a repetition cut short by the
+    // budget leaves IP at the instruction and CX at what is left, as an
+    // interrupt would.
     RunResult run(uint64_t max_instructions);
+    // From a callback: counts units of work done on the program's behalf
+    // against the budget of run(), as if that many instructions had executed.
+    void charge(uint64_t units);
     // From a callback: ends run() once the current instruction is finished.
     void stop();
 
@@ -93,7 +110,6 @@ private:
     std::unique_ptr<Emulator> emu_;
     InterruptHandler* interrupt_handler_ = nullptr;
     FetchGuard* guard_ = nullptr;
-    uint32_t guard_begin_ = 0, guard_end_ = 0;
     uint32_t refused_fetch_ = 0;
     bool fetch_refused_ = false;
     bool stop_requested_ = false;

@@ -23,13 +23,14 @@ std::vector<uint8_t> read_file(const std::filesystem::path& path) {
 DosPc::DosPc(DosFiles files, platform::SimulatedPcConfig config)
     : platform::SimulatedPc(config), files_(std::move(files)) {}
 
-std::string DosPc::read_asciiz(platform::FarPtr p) const {
+std::string DosPc::read_asciiz(platform::FarPtr p) {
     std::string s;
     for (uint16_t i = 0; i < kMaxPathBytes; ++i) {
         const uint8_t c = memory().read8(p + i);
         if (c == 0) break;
         s.push_back(char(c));
     }
+    add_work(s.size() + 1);
     return s;
 }
 
@@ -76,6 +77,7 @@ bool DosPc::dos_service(platform::Registers& r) {
     case 0x3F: {
         std::vector<uint8_t> bytes;
         const FileResult f = r.bx == 0 ? FileResult{true, 0, 0} : files_.read(r.bx, bytes, r.cx);
+        add_work(bytes.size());
         if (!f.ok) {
             fail(r, f.error);
             return true;
@@ -87,6 +89,7 @@ bool DosPc::dos_service(platform::Registers& r) {
     }
     case 0x40: {
         const std::vector<uint8_t> bytes = m.read({r.dx, r.ds}, r.cx);
+        add_work(bytes.size());
         if (r.bx == 1 || r.bx == 2) {
             console_write(std::string(bytes.begin(), bytes.end()));
             r.carry = false;
@@ -130,6 +133,7 @@ bool DosPc::load_overlay(platform::Registers& r) {
         return true;
     }
     const std::vector<uint8_t> file = read_file(*path);
+    add_work(file.size());
     const uint16_t segment = memory().read16({r.bx, r.es});
     const uint16_t factor = memory().read16({uint16_t(r.bx + 2), r.es});
 

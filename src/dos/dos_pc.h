@@ -42,7 +42,7 @@ protected:
     bool video_service(platform::Registers& regs) override;
 
 private:
-    std::string read_asciiz(platform::FarPtr p) const;
+    std::string read_asciiz(platform::FarPtr p);
     bool load_overlay(platform::Registers& regs);
     void fail(platform::Registers& regs, uint16_t error);
 

@@ -1,7 +1,9 @@
 #include "dos/machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <sstream>
 
 #include "frame/dispatch.h"
 #include "frame/entry_table.h"
@@ -15,6 +17,19 @@ constexpr uint8_t kIntOpcode = 0xCD;
 constexpr uint8_t kInt3Opcode = 0xCC;
 constexpr uint8_t kIntoOpcode = 0xCE;
 
+// The program runs in slices of this many instructions, its time checked after
+// each, and after every few driver calls (a call may draw the whole display).
+constexpr uint64_t kSliceInstructions = uint64_t(1) << 20;
+constexpr uint64_t kDriverCallsPerClockCheck = 64;
+
+uint32_t linear(uint16_t seg, uint16_t off) { return ((uint32_t(seg) << 4) + off) & platform::kAddressMask; }
+
+std::string seconds_text(double s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
 std::string hex2(unsigned v) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02Xh", v & 0xFF);
@@ -25,7 +40,7 @@ std::string address(uint16_t seg, uint16_t off) { return platform::to_string({of
 
 std::string fault_name(uint8_t vector) {
     switch (vector) {
-    case 0x00: return "divide error (int 00h)";
+    case 0x00: return "divide error";
     case 0x06: return "invalid opcode (int 06h)";
     case 0x0D: return "general protection fault (int 0Dh)";
     default: return "CPU fault " + hex2(vector);
@@ -84,10 +99,23 @@ void Machine::load(std::span<const uint8_t> program, const std::string& dos_path
 }
 
 Outcome Machine::run() {
-    const cpu::RunResult r = cpu_.run(options_.max_instructions);
-    drain();
+    const auto budget = std::chrono::duration<double>(options_.max_seconds);
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
+    uint64_t left = options_.max_instructions;
+    cpu::RunResult r;
     Outcome o;
-    o.instructions = r.instructions;
+    for (;;) {
+        r = cpu_.run(std::min(left, kSliceInstructions));
+        o.instructions += r.instructions;
+        left -= std::min(left, r.instructions);
+        if (r.reason != cpu::StopReason::InstructionLimit || left == 0) break;
+        const cpu::CpuRegisters c = cpu_.registers();
+        if (check_time(c.cs, c.ip)) {
+            r.reason = cpu::StopReason::Stopped;
+            break;
+        }
+    }
+    drain();
     if (pc_.exit_code()) {
         o.exited = true;
         o.exit_code = *pc_.exit_code();
@@ -105,14 +133,24 @@ Outcome Machine::run() {
                     address(c.cs, c.ip);
         break;
     case cpu::StopReason::FetchRefused: {
-        const uint16_t seg = window_ ? window_->segment : 0;
-        const uint32_t offset = cpu_.refused_fetch() - (uint32_t(seg) << 4);
-        o.message = "far call into the driver at " + address(seg, uint16_t(offset)) + ", which is no routine";
+        // Named in the last image loaded over the refused byte.
+        const uint32_t at = cpu_.refused_fetch();
+        uint16_t seg = 0;
+        for (const DriverWindow& w : windows_)
+            if (at - (uint32_t(w.segment) << 4) < w.bytes) seg = w.segment;
+        o.message = "far call into the driver at " + address(seg, uint16_t(at - (uint32_t(seg) << 4))) +
+                    ", which is no routine";
         break;
     }
     case cpu::StopReason::Stopped: o.message = "stopped at " + address(c.cs, c.ip); break;
     }
     return o;
+}
+
+bool Machine::check_time(uint16_t cs, uint16_t ip) {
+    if (std::chrono::steady_clock::now() < deadline_) return false;
+    stop("time limit of " + seconds_text(options_.max_seconds) + " s reached", cs, ip);
+    return true;
 }
 
 bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) {
@@ -148,7 +186,7 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
 bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     const platform::Memory& m = pc_.memory();
     // An image the program loaded by itself is known by the jump that starts it.
-    const bool known = (window_ && window_->segment == cs) ||
+    const bool known = std::any_of(windows_.begin(), windows_.end(), [cs](const DriverWindow& w) { return w.segment == cs; }) ||
                        (m.read8({0, cs}) == frame::kNearJumpOpcode && m.read16({1, cs}) == frame::kLoadRoutineOffset - 3);
     if (!known) return false;
 
@@ -166,10 +204,12 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     }
     ++driver_calls_;
     if (listener_) listener_->driver_returned(call, r, m);
-    if (window_ && window_->segment == cs) window_->pending_return = uint32_t(ip) + 2;
+    pending_return_ = linear(cs, uint16_t(ip + 2));
+    if (const uint64_t work = pc_.take_work()) cpu_.charge(work);
     drain();
     from_platform(r, c);
     cpu_.set_registers(c);
+    if (driver_calls_ % kDriverCallsPerClockCheck == 0) check_time(cs, ip);
     if (!stop_message_.empty()) cpu_.stop();
     return true;
 }
@@ -185,6 +225,7 @@ bool Machine::service(uint8_t vector) {
     cpu::CpuRegisters c = cpu_.registers();
     platform::Registers r = to_platform(c);
     pc_.interrupt(vector, r);
+    cpu_.charge(pc_.take_work());
     const bool supported = pc_.calls().empty() || pc_.calls().back().supported;
     drain();
     if (!supported) return false;
@@ -194,24 +235,28 @@ bool Machine::service(uint8_t vector) {
     return true;
 }
 
+void Machine::mark(uint32_t at, Fetch f) { fetch_[at & platform::kAddressMask] = f; }
+
 void Machine::register_driver(const OverlayLoad& load) {
+    const uint32_t base = uint32_t(load.segment) << 4;
+    if (fetch_.empty()) {
+        if (!load.is_driver) return;
+        fetch_.assign(platform::kAddressSpace, Fetch::Unguarded);
+    }
+    // Whatever this overlay covers is its own now, guarded only if it is a driver.
+    for (uint32_t i = 0; i < load.image_bytes; ++i) mark(base + i, load.is_driver ? Fetch::Never : Fetch::Unguarded);
     if (!load.is_driver) return;
-    DriverWindow w;
-    w.segment = load.segment;
-    w.bytes.assign(load.image_bytes, Fetch::Never);
-    auto mark = [&w](uint32_t at, Fetch f) {
-        if (at < w.bytes.size()) w.bytes[at] = f;
-    };
+
     auto instruction = [&](uint32_t at, uint32_t length) {
-        mark(at, Fetch::Entry);
-        for (uint32_t i = 1; i < length; ++i) mark(at + i, Fetch::Continuation);
+        if (at >= load.image_bytes) return;
+        mark(base + at, Fetch::Entry);
+        for (uint32_t i = 1; i < length && at + i < load.image_bytes; ++i) mark(base + at + i, Fetch::Continuation);
     };
     auto thunk = [&](uint32_t at, uint8_t arg_bytes) {
         instruction(at, 2);  // INT F1h
-        mark(at + 2, Fetch::Return);
+        if (at + 2 < load.image_bytes) mark(base + at + 2, Fetch::Return);
         if (arg_bytes) {  // RETF n: its count follows
-            mark(at + 3, Fetch::Continuation);
-            mark(at + 4, Fetch::Continuation);
+            for (uint32_t i = 3; i < 5 && at + i < load.image_bytes; ++i) mark(base + at + i, Fetch::Continuation);
         }
     };
     instruction(0, 3);  // the jump to the load routine
@@ -220,9 +265,12 @@ void Machine::register_driver(const OverlayLoad& load) {
     thunk(frame::kLoadRoutineOffset, 4);
     for (int slot = 0; slot < frame::kSlotCount; ++slot)
         thunk(frame::routine_offset({false, slot}), frame::kEntryTable[size_t(slot)].arg_bytes);
-    window_ = std::move(w);
-    const uint32_t base = uint32_t(load.segment) << 4;
-    cpu_.set_fetch_guard(base, base + load.image_bytes, this);
+    windows_.push_back({load.segment, load.image_bytes});
+    // One window over every image: the fetches between them ask the map and find them unguarded.
+    const uint32_t end = std::min(base + load.image_bytes, platform::kAddressSpace);
+    guard_begin_ = windows_.size() == 1 ? base : std::min(guard_begin_, base);
+    guard_end_ = std::max(guard_end_, end);
+    cpu_.set_fetch_guard(guard_begin_, guard_end_, this);
 
     if (options_.dos_free && !pc_.dos().limit_largest_free(*options_.dos_free)) {
         const cpu::CpuRegisters c = cpu_.registers();
@@ -232,14 +280,12 @@ void Machine::register_driver(const OverlayLoad& load) {
     }
 }
 
-bool Machine::may_execute(uint32_t linear) {
-    DriverWindow& w = *window_;
-    const uint32_t offset = linear - (uint32_t(w.segment) << 4);
-    const Fetch f = offset < w.bytes.size() ? w.bytes[offset] : Fetch::Never;
-    const bool ok = f == Fetch::Entry || (f == Fetch::Continuation && w.last_fetch + 1 == offset) ||
-                    (f == Fetch::Return && w.pending_return == offset);
-    if (f == Fetch::Return) w.pending_return = 0xFFFFFFFF;
-    w.last_fetch = ok ? offset : 0xFFFFFFFF;
+bool Machine::may_execute(uint32_t at) {
+    const Fetch f = fetch_[at];
+    const bool ok = f == Fetch::Unguarded || f == Fetch::Entry || (f == Fetch::Continuation && last_fetch_ + 1 == at) ||
+                    (f == Fetch::Return && pending_return_ == at);
+    if (f == Fetch::Return) pending_return_ = kNoFetch;
+    last_fetch_ = ok && f != Fetch::Unguarded ? at : kNoFetch;
     return ok;
 }
 
@@ -254,12 +300,13 @@ void Machine::drain() {
         if (options_.keep_calls) calls_.push_back(call);
     }
     pc_.clear_calls();
+    // Passed on as it comes and forgotten, so that memory stays flat whatever a program writes.
     const std::string& text = pc_.console();
-    if (options_.console && text.size() > console_written_) {
-        options_.console->write(text.data() + console_written_, std::streamsize(text.size() - console_written_));
+    if (options_.console && !text.empty()) {
+        options_.console->write(text.data(), std::streamsize(text.size()));
         options_.console->flush();
     }
-    console_written_ = text.size();
+    pc_.clear_console();
 }
 
 }  // namespace cpt::dos

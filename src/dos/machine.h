@@ -3,6 +3,7 @@
 // entered whenever the program reaches the INT F1h of one of its routines.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -18,8 +19,12 @@
 
 namespace cpt::dos {
 
-// A runaway program is stopped after this many instructions (a few seconds).
+// A runaway program is stopped after this many instructions (a few seconds),
+// each repetition of a string instruction and each byte or control block a DOS
+// service handles counted as one.
 inline constexpr uint64_t kDefaultMaxInstructions = 100'000'000;
+// ... or after this long, whichever comes first.
+inline constexpr double kDefaultMaxSeconds = 60;
 
 // Every vector of the interrupt table starts out at a stub of its own in the
 // ROM segment: INT n, RETF 2. A program that hooks a vector and chains to the
@@ -30,6 +35,7 @@ inline constexpr uint16_t rom_stub_offset(uint8_t vector) { return uint16_t(vect
 
 struct MachineOptions {
     uint64_t max_instructions = kDefaultMaxInstructions;
+    double max_seconds = kDefaultMaxSeconds;
     std::ostream* console = nullptr;  // the program's and the driver's console output, as it comes
     std::ostream* trace = nullptr;    // one line per platform call
     bool keep_calls = false;          // keep every platform call for calls()
@@ -75,8 +81,9 @@ public:
     void set_listener(DriverCallListener* listener) { listener_ = listener; }
 
 private:
-    // What a fetch may do with each byte of a loaded driver image.
+    // What a fetch may do with each byte of memory; only loaded driver images are guarded.
     enum class Fetch : uint8_t {
+        Unguarded,     // no driver image's: anything goes
         Never,         // data, or code that is no routine's
         Entry,         // where a call or a return may arrive: thunks, stubs, the jump at 0
         Continuation,  // the rest of an instruction whose first byte was just fetched
@@ -84,10 +91,9 @@ private:
     };
     struct DriverWindow {
         uint16_t segment = 0;
-        std::vector<Fetch> bytes;  // per image byte
-        uint32_t last_fetch = 0xFFFFFFFF;
-        uint32_t pending_return = 0xFFFFFFFF;
+        uint32_t bytes = 0;
     };
+    static constexpr uint32_t kNoFetch = 0xFFFFFFFF;
 
     bool interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) override;
     bool may_execute(uint32_t linear) override;
@@ -97,15 +103,22 @@ private:
     void register_driver(const OverlayLoad& load);
     void stop(const std::string& what, uint16_t cs, uint16_t ip);
     void drain();
+    // Stops the program once its time is up; true if it did.
+    bool check_time(uint16_t cs, uint16_t ip);
+    void mark(uint32_t linear, Fetch f);
 
     MachineOptions options_;
     DosPc pc_;
     cpu::Cpu cpu_;
     driver::Driver driver_;
     LoadedProgram program_;
-    std::optional<DriverWindow> window_;
+    std::vector<DriverWindow> windows_;  // in the order loaded
+    std::vector<Fetch> fetch_;           // per linear address, once a driver is loaded
+    uint32_t guard_begin_ = 0, guard_end_ = 0;
+    uint32_t last_fetch_ = kNoFetch;
+    uint32_t pending_return_ = kNoFetch;
+    std::chrono::steady_clock::time_point deadline_;
     std::vector<platform::PlatformCall> calls_;
-    size_t console_written_ = 0;
     uint64_t driver_calls_ = 0;
     DriverCallListener* listener_ = nullptr;
     std::string stop_message_;

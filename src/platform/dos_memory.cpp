@@ -1,5 +1,7 @@
 #include "platform/dos_memory.h"
 
+#include <algorithm>
+
 namespace cpt::platform {
 
 namespace {
@@ -13,11 +15,13 @@ FarPtr at(uint16_t mcb, uint16_t offset) { return {offset, mcb}; }
 
 }  // namespace
 
-DosMemory::DosMemory(Memory& memory, uint16_t first_mcb, uint16_t top) : memory_(memory), first_mcb_(first_mcb) {
-    write_mcb({first_mcb, 0, uint16_t(top - first_mcb - 1), true});
+DosMemory::DosMemory(Memory& memory, uint16_t first_mcb, uint16_t top)
+    : memory_(memory), first_mcb_(first_mcb), top_(std::min(top, kDisplaySegment)) {
+    write_mcb({first_mcb, 0, uint16_t(top_ - first_mcb - 1), true});
 }
 
 MemoryBlock DosMemory::read_mcb(uint16_t mcb) const {
+    ++blocks_read_;
     return {mcb, memory_.read16(at(mcb, 1)), memory_.read16(at(mcb, 3)), memory_.read8(at(mcb, 0)) == kLast};
 }
 
@@ -34,10 +38,10 @@ bool DosMemory::walk(std::vector<MemoryBlock>& out) const {
         uint8_t sig = memory_.read8(at(uint16_t(mcb), 0));
         if (sig != kMiddle && sig != kLast) return false;
         MemoryBlock b = read_mcb(uint16_t(mcb));
+        const uint32_t next = mcb + b.paragraphs + 1;  // where the block ends
+        if (next > top_ || (!b.last && next >= top_)) return false;
         out.push_back(b);
-        uint32_t next = mcb + b.paragraphs + 1;
         if (b.last) return true;
-        if (next > 0xFFFF) return false;
         mcb = next;
     }
     return false;
@@ -52,7 +56,7 @@ std::vector<MemoryBlock> DosMemory::blocks() const {
 void DosMemory::absorb_free_successors(MemoryBlock& b) {
     while (!b.last) {
         uint32_t next = uint32_t(b.mcb) + b.paragraphs + 1;
-        if (next > 0xFFFF) return;
+        if (next >= top_) return;
         uint8_t sig = memory_.read8(at(uint16_t(next), 0));
         if (sig != kMiddle && sig != kLast) return;
         MemoryBlock n = read_mcb(uint16_t(next));

@@ -1,9 +1,13 @@
 // DOS memory management over a chain of memory-control blocks kept in the
 // simulated memory itself: a 16-byte header (signature 'M' or 'Z' for the last,
 // owner word, size word in paragraphs) in the paragraph before each block.
+// A block that reaches past the top of DOS memory (never beyond the display
+// segment) makes the chain damaged: every request then fails with error 7
+// and writes nothing.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/memory.h"
@@ -20,7 +24,8 @@ struct MemoryBlock {
 
 class DosMemory {
 public:
-    // Lays out one free block from first_mcb up to (not including) paragraph top.
+    // Lays out one free block from first_mcb up to (not including) paragraph
+    // top, or the display segment if that is lower.
     DosMemory(Memory& memory, uint16_t first_mcb, uint16_t top);
 
     DosAllocation allocate(uint16_t paragraphs);                      // first fit, split
@@ -37,6 +42,10 @@ public:
     uint16_t owner() const { return owner_; }
     void set_owner(uint16_t owner) { owner_ = owner; }
     uint16_t first_mcb() const { return first_mcb_; }
+    uint16_t top() const { return top_; }
+
+    // Control blocks read since the last call: what the requests cost.
+    uint64_t take_blocks_read() { return std::exchange(blocks_read_, 0); }
 
 private:
     MemoryBlock read_mcb(uint16_t mcb) const;
@@ -50,6 +59,8 @@ private:
 
     Memory& memory_;
     uint16_t first_mcb_;
+    uint16_t top_;
+    mutable uint64_t blocks_read_ = 0;
     uint16_t owner_ = 0x0008;  // owner written into allocated blocks
 };
 

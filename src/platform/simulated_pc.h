@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_memory.h"
@@ -46,6 +47,11 @@ public:
 
     DosMemory& dos() { return dos_; }
     const std::string& console() const { return console_; }
+    // Forgets the console text so far, for a caller that has passed it on.
+    void clear_console() { console_.clear(); }
+    // The work the services did since the last call, in bytes and control
+    // blocks handled: what an emulated program is charged for them.
+    uint64_t take_work() { return std::exchange(work_, 0) + dos_.take_blocks_read(); }
     const std::vector<PlatformCall>& calls() const { return calls_; }
     void clear_calls() { calls_.clear(); }
 
@@ -63,7 +69,11 @@ protected:
     virtual bool video_service(Registers& regs);
     virtual bool system_service(Registers& regs);
 
-    void console_write(const std::string& text) { console_ += text; }
+    void console_write(const std::string& text) {
+        console_ += text;
+        add_work(text.size());
+    }
+    void add_work(uint64_t units) { work_ += units; }
 
 private:
     void record(PlatformCall call);
@@ -71,6 +81,7 @@ private:
     Memory memory_;
     DosMemory dos_;
     std::string console_;
+    uint64_t work_ = 0;
     std::vector<PlatformCall> calls_;
     bool interrupts_enabled_ = true;
     bool adapter_graphics_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -119,6 +120,124 @@ TEST_F(CpuFixture, PortsReadAllOnes) {
     cpu.set_registers(start({0xE4, 0x60, 0xED, 0xF4}));  // in al, 60h; in ax, dx; hlt
     cpu.run(100);
     EXPECT_EQ(cpu.registers().ax, 0xFFFF);
+}
+
+// Each division the emulator would get wrong or crash on is the divide error,
+// raised before it runs; a division that fits runs as usual.
+TEST_F(CpuFixture, DivisionThatOverflowsOrDividesByZeroIsTheDivideError) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> code;  // ends in HLT
+        uint32_t eax, edx, ecx;
+        bool faults;
+        uint32_t quotient;  // EAX afterwards, when it does not fault
+        uint16_t es_operand = 0;  // the word at es:[bx+2]; ds:[bx+2] holds 0
+    };
+    const std::vector<Case> cases{
+        {"idiv cx, 80000000h / -1", {0xF7, 0xF9, 0xF4}, 0x0000, 0x8000, 0xFFFF, true, 0},
+        {"idiv cx, quotient 8000h", {0xF7, 0xF9, 0xF4}, 0x0000, 0x4000, 0xFFFF, true, 0},
+        {"idiv cx, -32767 fits", {0xF7, 0xF9, 0xF4}, 0x8001, 0xFFFF, 0x0001, false, 0x8001},
+        {"div cl by zero", {0xF6, 0xF1, 0xF4}, 10, 0, 0, true, 0},
+        {"div cl, 1000 / 2 overflows a byte", {0xF6, 0xF1, 0xF4}, 1000, 0, 2, true, 0},
+        {"div cx, 10000h / 2", {0xF7, 0xF1, 0xF4}, 0, 1, 2, false, 0x8000},
+        {"idiv ecx, 8000000000000000h / -1", {0x66, 0xF7, 0xF9, 0xF4}, 0, 0x80000000u, 0xFFFFFFFFu, true, 0},
+        {"idiv ecx, quotient 2^32", {0x66, 0xF7, 0xF9, 0xF4}, 0, 1, 1, true, 0},
+        {"idiv ecx, quotient 2^31", {0x66, 0xF7, 0xF9, 0xF4}, 0x80000000u, 0, 1, true, 0},
+        {"div ecx, 2^32 / 2", {0x66, 0xF7, 0xF1, 0xF4}, 0, 1, 2, false, 0x80000000u},
+        {"aam 0", {0xD4, 0x00, 0xF4}, 0x25, 0, 0, true, 0},
+        {"aam 10", {0xD4, 0x0A, 0xF4}, 0x25, 0, 0, false, 0x0307},
+        // idiv word [bx+2] with a segment override: the operand is read where the CPU reads it.
+        {"idiv word es:[bx+2], 10000h / 4", {0x26, 0xF7, 0x7F, 0x02, 0xF4}, 0, 1, 0, false, 0x4000, 4},
+        {"idiv word es:[bx+2], 10000h / 2", {0x26, 0xF7, 0x7F, 0x02, 0xF4}, 0, 1, 0, true, 0, 2},
+        {"prefixes before idiv cx", {0x2E, 0x3E, 0xF0, 0xF7, 0xF9, 0xF4}, 0, 0x8000, 0xFFFF, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        cpu.set_interrupt_handler(this);
+        cpu::CpuRegisters r = start({});
+        r.es = 0x4000;
+        r.bx = 0x10;
+        memory.write16({0x12, 0x4000}, c.es_operand);
+        // 32-bit register values go in through instructions of their own.
+        const std::vector<uint8_t> setup{0x66, 0xB8, uint8_t(c.eax), uint8_t(c.eax >> 8), uint8_t(c.eax >> 16),
+                                         uint8_t(c.eax >> 24), 0x66, 0xBA, uint8_t(c.edx), uint8_t(c.edx >> 8),
+                                         uint8_t(c.edx >> 16), uint8_t(c.edx >> 24), 0x66, 0xB9, uint8_t(c.ecx),
+                                         uint8_t(c.ecx >> 8), uint8_t(c.ecx >> 16), uint8_t(c.ecx >> 24)};
+        memory.write({0x100, kCode}, setup);
+        memory.write({uint16_t(0x100 + setup.size()), kCode}, c.code);
+        r.ip = 0x100;
+        cpu.set_registers(r);
+        const cpu::RunResult run = cpu.run(100);
+        if (c.faults) {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].vector, cpu::kDivideErrorVector);
+            EXPECT_EQ(seen[0].kind, cpu::InterruptKind::Fault);
+            EXPECT_EQ(seen[0].ip, 0x100 + setup.size());  // at the division, which did not run
+            EXPECT_EQ(run.reason, cpu::StopReason::Stopped);
+        } else {
+            EXPECT_TRUE(seen.empty());
+            EXPECT_EQ(run.reason, cpu::StopReason::Halted);
+            EXPECT_EQ(cpu.registers().ax, uint16_t(c.quotient));
+        }
+    }
+}
+
+TEST_F(CpuFixture, UnhandledDivideErrorGoesThroughVectorZero) {
+    // div bl with BL = 0; vector 0 leads to 5000:0000: mov cx, 99; hlt
+    cpu::CpuRegisters r = start({0x90, 0xF6, 0xF3, 0xF4});
+    const std::vector<uint8_t> handler{0xB9, 99, 0, 0xF4};
+    memory.write({0, 0x5000}, handler);
+    memory.write16({0, 0}, 0);
+    memory.write16({2, 0}, 0x5000);
+    cpu.set_registers(r);
+    EXPECT_EQ(cpu.run(100).reason, cpu::StopReason::Halted);
+    EXPECT_EQ(cpu.registers().cx, 99);
+    // Flags, CS and the division's own IP were pushed.
+    EXPECT_EQ(cpu.registers().sp, 0x1000 - 6);
+    EXPECT_EQ(memory.read16({0x0FFA, 0x3000}), 1);
+    EXPECT_EQ(memory.read16({0x0FFC, 0x3000}), kCode);
+}
+
+// A repeated string instruction counts each repetition; one cut short by the
+// budget, or made in parts, ends as the whole would.
+TEST_F(CpuFixture, RepetitionsCountAgainstTheBudgetAndResumeWhereTheyStopped) {
+    // mov cx, FFFFh; rep movsw; hlt   copying 3000:0000 up to 4000:0000
+    cpu::CpuRegisters r = start({0xB9, 0xFF, 0xFF, 0xF3, 0xA5, 0xF4});
+    r.ds = 0x3000;
+    r.es = 0x4000;
+    for (uint32_t i = 0; i < 0x10000; ++i) memory.all()[0x30000 + i] = uint8_t(i * 7 + (i >> 8));
+    cpu.set_registers(r);
+    cpu::RunResult run = cpu.run(30000);
+    EXPECT_EQ(run.reason, cpu::StopReason::InstructionLimit);
+    EXPECT_EQ(run.instructions, 30000u);
+    EXPECT_EQ(cpu.registers().ip, 3);  // still at the REP
+    EXPECT_EQ(cpu.registers().cx, 0xFFFF - 29999);
+    EXPECT_EQ(cpu.registers().si, 2 * 29999);
+    run = cpu.run(100000);
+    EXPECT_EQ(run.reason, cpu::StopReason::Halted);
+    EXPECT_EQ(run.instructions, 0xFFFFu - 29999 + 1);
+    EXPECT_EQ(cpu.registers().cx, 0);
+    EXPECT_TRUE(std::equal(memory.all().begin() + 0x30000, memory.all().begin() + 0x3FFFE, memory.all().begin() + 0x40000));
+}
+
+TEST_F(CpuFixture, RepetitionCutShortResumesAndStillStopsOnItsCondition) {
+    // mov cx, 60000; repe cmpsb; hlt   over two equal runs that differ at 40,000
+    cpu::CpuRegisters r = start({0xB9, 0x60, 0xEA, 0xF3, 0xA6, 0xF4});
+    r.ds = 0x3000;
+    r.es = 0x4000;
+    std::fill(memory.all().begin() + 0x30000, memory.all().begin() + 0x50000, 0x11);
+    memory.all()[0x40000 + 40000] = 0x22;
+    cpu.set_registers(r);
+    cpu::RunResult run = cpu.run(30000);
+    EXPECT_EQ(run.reason, cpu::StopReason::InstructionLimit);
+    EXPECT_EQ(cpu.registers().ip, 3);
+    EXPECT_EQ(cpu.registers().cx, 60000 - 29999);
+    run = cpu.run(100000);
+    EXPECT_EQ(run.reason, cpu::StopReason::Halted);
+    EXPECT_EQ(run.instructions, 40001u - 29999 + 1);  // what was charged for and not done is given back
+    EXPECT_EQ(cpu.registers().cx, 60000 - 40001);
+    EXPECT_EQ(cpu.registers().si, 40001);
 }
 
 struct RefuseAt : cpu::FetchGuard {

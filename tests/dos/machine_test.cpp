@@ -29,14 +29,20 @@ protected:
     ~MachineTest() override { fs::remove_all(write_dir); }
 
     dos::Outcome run(const std::string& name, std::vector<std::string> args = {}, uint64_t limit = 10'000'000) {
+        load(fs::path(CPT_DOS_PROGRAMS) / name, args, limit);
+        return machine->run();
+    }
+
+    void load(const fs::path& program, std::vector<std::string> args, uint64_t limit) {
         dos::MachineOptions o;
         o.console = &console;
-        o.keep_calls = true;
+        o.keep_calls = keep_calls;
         o.max_instructions = limit;
+        o.max_seconds = max_seconds;
         machine = std::make_unique<dos::Machine>(dos::DosFiles(CPT_DOS_PROGRAMS, CPT_DRIVER_IMAGE, write_dir), o);
         if (listener) machine->set_listener(listener);
-        machine->load(read_bytes(fs::path(CPT_DOS_PROGRAMS) / name), "C:\\" + name, args);
-        return machine->run();
+        const std::string name = program.filename().string();
+        machine->load(read_bytes(program), "C:\\" + name, args);
     }
 
     // The DOS calls made with these AH and ES values.
@@ -51,6 +57,8 @@ protected:
     std::ostringstream console;
     std::unique_ptr<dos::Machine> machine;
     dos::DriverCallListener* listener = nullptr;
+    bool keep_calls = true;
+    double max_seconds = dos::kDefaultMaxSeconds;
 };
 
 std::string hex4(uint16_t v) {
@@ -114,7 +122,7 @@ TEST_F(MachineTest, MisbehavingProgramsAreStoppedWithTheReasonAndAddress) {
     };
     for (const Case& c : {
              Case{"BADOP.COM", "invalid opcode (int 06h) at PSP:0103"},
-             Case{"DIVIDE.COM", "divide error (int 00h) at PSP:0105"},
+             Case{"DIVIDE.COM", "divide error at PSP:0105"},
              Case{"SPIN.COM", "instruction limit of 100000 reached at PSP:01"},
              Case{"UNSUPPORTED.COM", "unsupported DOS function 2Ah at PSP:0102"},
              Case{"NOCALL.COM", "far call into the driver at DRV:0200, which is no routine"},
@@ -128,6 +136,90 @@ TEST_F(MachineTest, MisbehavingProgramsAreStoppedWithTheReasonAndAddress) {
             expected.replace(at, 3, hex4(machine->driver().code_segment));
         EXPECT_EQ(o.message.substr(0, expected.size()), expected) << o.message;
     }
+}
+
+// The programs that once crashed the emulator or ran it out of memory or time,
+// kept beside the fuzzer's inputs.
+TEST_F(MachineTest, HostileProgramsAreStoppedWithinTheirLimits) {
+    struct Case {
+        std::string file;
+        uint64_t limit;
+        std::string message;
+    };
+    keep_calls = false;
+    for (const Case& c : {
+             Case{"idiv-overflow.com", 1000, "divide error at PSP:0108"},
+             Case{"idiv32-overflow.com", 1000, "divide error at PSP:010F"},
+             Case{"aam-zero.com", 1000, "divide error at PSP:0100"},
+             Case{"prefix-run.com", 1000, "general protection fault (int 0Dh) at PSP:0100"},
+             // 6 instructions, then 29,994 of the 65,535 repetitions: CX keeps the rest.
+             Case{"rep-movsw-loop.com", 30000, "instruction limit of 30000 reached at PSP:010F"},
+             Case{"rep-stosb-a32.com", 1000, "instruction limit of 1000 reached at PSP:0109"},
+             // Past offset FFFFh the store faults: the first 64 Ki repetitions show it, not 4 Gi.
+             Case{"rep-stosb-a32.com", UINT64_MAX, "general protection fault (int 0Dh) at PSP:0109"},
+             Case{"console-flood.com", 1'000'000, "instruction limit of 1000000 reached at PSP:01"},
+             Case{"zero-alloc-loop.com", 400'000, "instruction limit of 400000 reached at PSP:01"},
+         }) {
+        SCOPED_TRACE(c.file);
+        console.str("");
+        load(fs::path(CPT_SOURCE_DIR) / "fuzz/regressions/cptdos" / c.file, {}, c.limit);
+        const dos::Outcome o = machine->run();
+        EXPECT_FALSE(o.exited);
+        std::string expected = c.message;
+        expected.replace(expected.find("PSP"), 3, hex4(machine->program().psp));
+        EXPECT_EQ(o.message.substr(0, expected.size()), expected) << o.message;
+        EXPECT_TRUE(machine->pc().console().empty());  // passed on, not kept
+        if (c.file == "rep-movsw-loop.com") {
+            EXPECT_EQ(machine->cpu().registers().cx, 65535 - 29994);
+        }
+        if (c.file == "console-flood.com") {
+            EXPECT_GT(console.str().size(), 0u);
+            EXPECT_EQ(console.str().size() % 0xFFFF, 0u);
+            // Each write of 65,535 bytes costs as much: the budget allows 15 of them.
+            EXPECT_LE(console.str().size(), 16u * 0xFFFF);
+        }
+        if (c.file == "zero-alloc-loop.com") {
+            // Each allocation walks the chain it lengthened: far fewer than 400,000 / 4 of them fit.
+            const uint64_t blocks = machine->pc().dos().blocks().size();
+            EXPECT_GT(blocks, 100u);
+            EXPECT_LT(blocks, 2000u);
+        }
+    }
+}
+
+TEST_F(MachineTest, TimeLimitStopsAProgramThatStillHasInstructionsLeft) {
+    max_seconds = 0.2;
+    const dos::Outcome o = run("SPIN.COM", {}, UINT64_MAX);
+    EXPECT_FALSE(o.exited);
+    const std::string expected = "time limit of 0.2 s reached at " + hex4(machine->program().psp) + ":01";
+    EXPECT_EQ(o.message.substr(0, expected.size()), expected) << o.message;
+}
+
+// ZBLOCK.COM frees its own block, the last one, writes a size into its control
+// block and asks for FF0Bh paragraphs.
+TEST_F(MachineTest, BlockPastTheTopOfDosMemoryIsADamagedChainAndNothingIsWritten) {
+    struct Case {
+        std::string size;
+        uint8_t exit_code;
+    };
+    for (const Case& c : {Case{"FFFF", 7}, Case{"A000", 7}, Case{"9EFF", 7}, Case{"9000", 8}}) {
+        SCOPED_TRACE(c.size);
+        load(fs::path(CPT_DOS_PROGRAMS) / "ZBLOCK.COM", {c.size}, 100'000);
+        const std::span<const uint8_t> all = machine->pc().memory().all();
+        const std::vector<uint8_t> vectors(all.begin(), all.begin() + 0x400);
+        const std::vector<uint8_t> above(all.begin() + 0xA0000, all.end());  // display and ROM
+        const dos::Outcome o = machine->run();
+        ASSERT_TRUE(o.exited) << o.message;
+        EXPECT_EQ(o.exit_code, c.exit_code);
+        EXPECT_TRUE(std::equal(vectors.begin(), vectors.end(), all.begin()));
+        EXPECT_TRUE(std::equal(above.begin(), above.end(), all.begin() + 0xA0000));
+    }
+}
+
+TEST_F(MachineTest, CallIntoARoutineIsStoppedInEveryLoadedImage) {
+    const dos::Outcome o = run("TWICE.COM");
+    EXPECT_FALSE(o.exited);
+    EXPECT_EQ(o.message, "far call into the driver at 6000:01DE, which is no routine") << o.message;
 }
 
 TEST_F(MachineTest, HookedVectorChainsToDosAndExitCodeIsKept) {

@@ -58,6 +58,49 @@ TEST_F(DosMemoryTest, DamagedChainIsReportedAsError7) {
     EXPECT_EQ(b.error, kDosErrorChainDamaged);
 }
 
+// On a PC laid out as DOS has it (blocks from 0100h to A000h), with one block
+// of 100h paragraphs and the free rest after it.
+TEST(DosMemoryChain, BlockReachingPastTheTopOrOverTheDisplayOrRomIsDamagedAndNothingIsWritten) {
+    struct Case {
+        const char* what;
+        bool first;          // change the first block's size, else the last one's
+        uint16_t paragraphs;
+        uint16_t fake_mcb;   // a plausible last control block planted there, or 0
+    };
+    const uint16_t first_mcb = 0x0100, top = 0xA000;
+    const uint16_t rest = uint16_t(top - first_mcb - 0x100 - 2);  // the last block's size as laid out
+    for (const Case& c : {
+             Case{"last block one paragraph past the top", false, uint16_t(rest + 1), 0},
+             Case{"last block over the display and the ROM", false, 0xFFFF, 0},
+             Case{"first block ending at the top", true, uint16_t(top - first_mcb - 1), 0},
+             Case{"first block ending in the display", true, uint16_t(kDisplaySegment - first_mcb - 1), kDisplaySegment},
+             Case{"first block ending in the ROM", true, uint16_t(0xF000 - first_mcb - 1), 0xF000},
+         }) {
+        SCOPED_TRACE(c.what);
+        SimulatedPc pc;
+        const DosAllocation a = dos_allocate(pc, 0x100);
+        ASSERT_TRUE(a.ok);
+        Memory& m = pc.memory();
+        m.write16({3, c.first ? first_mcb : uint16_t(first_mcb + 0x101)}, c.paragraphs);
+        if (c.fake_mcb) {
+            m.write8({0, c.fake_mcb}, 'Z');
+            m.write16({3, c.fake_mcb}, 0x10);
+        }
+        const std::vector<uint8_t> before(m.all().begin(), m.all().end());
+        for (uint16_t wanted : {uint16_t(0x10), uint16_t(0xFF0B)}) {
+            const DosAllocation r = dos_allocate(pc, wanted);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, kDosErrorChainDamaged);
+        }
+        EXPECT_EQ(dos_resize(pc, a.segment, 0x200).error, kDosErrorChainDamaged);
+        EXPECT_EQ(pc.dos().free(a.segment), kDosErrorChainDamaged);
+        EXPECT_TRUE(pc.dos().blocks().empty());
+        EXPECT_EQ(pc.dos().largest_free(), 0);
+        EXPECT_FALSE(pc.dos().limit_largest_free(1));
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), m.all().begin()));
+    }
+}
+
 TEST_F(DosMemoryTest, FreeOfSomethingThatIsNoBlockIsRefused) {
     dos_allocate(pc, 0x100);
     Registers r;

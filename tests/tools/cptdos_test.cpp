@@ -53,6 +53,13 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
              Case{"NOSUCH.COM", 2, "cptdos: NOSUCH.COM: No such file or directory\n"},
              Case{"--driver /nonexistent/CPT9000.DRV LOADINFO.COM", 2, "/nonexistent/CPT9000.DRV: No such file or directory"},
              Case{"--max-instructions 0 LOADINFO.COM", 2, "'--max-instructions' wants a number of at least 1, got '0'"},
+             Case{std::string(CPT_SOURCE_DIR) + "/fuzz/regressions/cptdos/idiv-overflow.com", 3, "stopped: divide error at "},
+             Case{"--max-seconds 0.2 --max-instructions 100000000000 SPIN.COM", 3,
+                  "stopped: time limit of 0.2 s reached at "},
+             Case{"--max-seconds 0 SPIN.COM", 2, "--max-seconds wants a positive number of seconds, got '0'"},
+             Case{"ZBLOCK.COM FFFF", 7, ""},
+             Case{"ZBLOCK.COM A000", 7, ""},
+             Case{"TWICE.COM", 3, "stopped: far call into the driver at 6000:01DE, which is no routine"},
          }) {
         SCOPED_TRACE(c.args);
         const ToolRun r = cptdos(c.args);
@@ -264,7 +271,7 @@ TEST_F(CptdosTool, CptcomFailuresLeaveNoOutput) {
     for (const Case& c : {
              Case{"fil_rect 1 2 3 4\n", "x.com", 2, "bad.cpt:1: unknown entry"},
              Case{"move_to 1 2\ntext_cstr 0 \"" + big_text + "\" 0 0\n", "x.exe", 2,
-                  "bad.cpt:2: the call's data (60001 bytes) is over the"},
+                  "bad.cpt:2: text_cstr: its pointer arguments take 60002 bytes of host memory"},
          }) {
         SCOPED_TRACE(c.err);
         const fs::path work = dir / "fail";

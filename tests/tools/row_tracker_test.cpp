@@ -45,15 +45,23 @@ std::string random_call(const frame::EntrySpec& spec, std::mt19937& rng) {
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::ostringstream s;
     s << spec.name;
-    for (char kind : spec.args) {
+    for (size_t i = 0; i < spec.args.size(); ++i) {
+        const char kind = spec.args[i];
         s << ' ';
         switch (kind) {
-        case 's': s << between(-40, 760); break;
+        case 's':
+            // A point list's count, which its four pairs must cover; else a coordinate.
+            if (i + 1 < spec.args.size() && spec.args[i + 1] == 'l') s << between(0, 4);
+            else s << between(-40, 760);
+            break;
         case 'u': s << between(0, 12); break;
         case 'c':
         case 'p': s << "\"Ab_|\""; break;
         case 'l': s << '[' << between(0, 700) << ',' << between(0, 700) << ",1,0,0,1,-3,2]"; break;
-        case 'x': s << "bytes:FF8181FFAA55F00FFF8181FFAA55F00F0102040810204080"; break;
+        case 'x':  // as many bytes as the largest rows x bytes drawn here
+            s << "bytes:";
+            for (int b = 0; b < 12 * 12; ++b) s << "A5C3"[b % 4] << "5A3C"[b % 4];
+            break;
         default: s << '_'; break;
         }
     }

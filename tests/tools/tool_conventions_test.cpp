@@ -23,10 +23,14 @@ namespace fs = std::filesystem;
 
 struct Tool {
     std::string name, path;
+    std::string after_input;  // the operands that follow an input file
+    bool reads_input = true;
 };
 
 const std::vector<Tool> kTools{
-    {"cptdraw", CPTDRAW_PATH}, {"cptdos", CPTDOS_PATH}, {"cptcom", CPTCOM_PATH}, {"cptimage", CPTIMAGE_PATH}};
+    {"cptdraw", CPTDRAW_PATH, ""},          {"cptdos", CPTDOS_PATH, ""},
+    {"cptcom", CPTCOM_PATH, " out.com"},     {"cptimage", CPTIMAGE_PATH, "", false},
+    {"cptdiff", CPTDIFF_PATH, " zoom.cpt"}, {"cptview", CPTVIEW_PATH, " out.html"}};
 
 class ToolConventions : public ::testing::Test {
 protected:
@@ -96,13 +100,14 @@ TEST_F(ToolConventions, BadInputFilesAreNamedWithTheReason) {
     }
     for (const auto& [input, reason] : inputs) {
         for (const Tool& t : kTools) {
-            if (t.name == "cptimage") continue;  // reads nothing
+            if (!t.reads_input) continue;
             SCOPED_TRACE(t.name + " " + input);
-            const ToolRun r = run(t.path + " " + input + (t.name == "cptcom" ? " out.com" : ""));
+            const ToolRun r = run(t.path + " " + input + t.after_input);
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.err, t.name + ": " + input + ": " + reason + "\n");
             EXPECT_EQ(r.out, "");
             EXPECT_FALSE(fs::exists(dir / "out.com"));
+            EXPECT_FALSE(fs::exists(dir / "out.html"));
         }
     }
 }

@@ -2,6 +2,7 @@
 // DOS offers it the CPT-9000 driver, then writes what the display shows.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -43,7 +44,20 @@ constexpr const char* kDosHelp =
     "adapter switch on int 15h. Anything else stops the program.\n"
     "exit status: the program's exit code, or 1 when the display differs from --expect;\n"
     "2 bad options, program, driver or reference; 3 the program was stopped\n"
-    "(unsupported service, CPU fault, HLT, instruction limit)\n";
+    "(unsupported service, CPU fault, HLT, instruction or time limit)\n";
+
+// A positive decimal number of seconds, at most a year.
+double parse_seconds(const std::string& option, const std::string& text) {
+    constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+    char* end = nullptr;
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isdigit(c) || c == '.';
+    });
+    const double v = plain ? std::strtod(text.c_str(), &end) : 0;
+    if (!plain || *end != 0 || !(v > 0) || v > kMaxSeconds)
+        throw tools::UsageError(option + " wants a positive number of seconds, got '" + text + "'");
+    return v;
+}
 
 std::string dos_path(const std::filesystem::path& program) {
     std::string name = program.filename().string();
@@ -55,6 +69,7 @@ int run_cptdos(int argc, char** argv) {
     tools::CommandLine cli("cptdos", "[options] PROGRAM [ARGS...]", kAbout);
     std::string driver, record, write_dir = ".";
     uint64_t max_instructions = dos::kDefaultMaxInstructions;
+    double max_seconds = dos::kDefaultMaxSeconds;
     std::optional<uint16_t> dos_free;
     bool trace = false;
     tools::DisplayOutputs pictures;
@@ -63,10 +78,14 @@ int run_cptdos(int argc, char** argv) {
     std::string view;
     cli.value("--driver", "FILE", "the file offered as CPT9000.DRV (default: the one shipped\nbeside cptdos)", driver)
         .value("--max-instructions", "N",
-               "stop the program after N instructions (default " + std::to_string(max_instructions) + ")",
+               "stop the program after N instructions (default " + std::to_string(max_instructions) +
+                   ");\neach repetition of a string instruction, and each byte\nor memory block a DOS "
+                   "service handles, counts as one",
                [&](const std::string& v) {
                    max_instructions = tools::parse_count("--max-instructions", v, 1, UINT64_MAX);
                })
+        .value("--max-seconds", "S", "stop the program after S seconds (default " + std::to_string(int(dos::kDefaultMaxSeconds)) + ")",
+               [&](const std::string& v) { max_seconds = parse_seconds("--max-seconds", v); })
         .value("--record", "FILE", "write every driver call as a cptdraw script line", record)
         .value("--write-dir", "DIR", "where the program's created files go (default: .)", write_dir);
     pictures.declare(cli);
@@ -113,6 +132,7 @@ int run_cptdos(int argc, char** argv) {
     const std::filesystem::path program_path = std::filesystem::absolute(program_file);
     dos::MachineOptions mo;
     mo.max_instructions = max_instructions;
+    mo.max_seconds = max_seconds;
     mo.console = files.to_stdout() ? &std::cerr : &std::cout;
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "literals.h"
+#include "platform/far_ptr.h"
 
 namespace cpt::cptdraw {
 
@@ -50,8 +50,8 @@ constexpr std::array<FieldSpec, kStateFieldCount> kFields{{
     {"saved_state.origin_x", F::Decimal, [](const Driver& d) -> int32_t { return d.state.saved_state.origin_x; }},
     {"saved_state.origin_y", F::Decimal, [](const Driver& d) -> int32_t { return d.state.saved_state.origin_y; }},
     {"raster_mode", F::RasterMode, [](const Driver& d) -> int32_t { return int32_t(d.raster->mode); }},
-    {"zoommap", F::Hex4, [](const Driver& d) -> int32_t { return d.state.zoom_map.segment; }},
-    {"workbuf", F::Hex4, [](const Driver& d) -> int32_t { return d.work_buffer_segment; }},
+    {"zoommap", F::Segment, [](const Driver& d) -> int32_t { return d.state.zoom_map.segment; }},
+    {"workbuf", F::Segment, [](const Driver& d) -> int32_t { return d.work_buffer_segment; }},
 }};
 
 }  // namespace
@@ -72,7 +72,7 @@ StateValues state_values(const driver::Driver& d) {
 std::string field_text(FieldForm form, int32_t value) {
     switch (form) {
     case FieldForm::Decimal: break;
-    case FieldForm::Hex4: return hex4(uint16_t(value));
+    case FieldForm::Segment: return platform::to_string({0, uint16_t(value)});
     case FieldForm::RasterMode: return raster::RasterMode(value) == raster::RasterMode::Xor ? "XOR" : "OR";
     }
     return std::to_string(value);

@@ -49,15 +49,15 @@ ScriptSteps::ScriptSteps(const cptdraw::Script& script, std::string_view text, b
 
 std::string ScriptSteps::step() {
     if (!printed_.view().empty()) printed_.str({});
-    const cptdraw::Step& s = script_.steps[next_];
-    const auto* call = std::get_if<cptdraw::Call>(&s.action);
+    const cptdraw::Step& s = script_.steps()[next_];
+    const bool call = s.kind == cptdraw::StepKind::Call || s.kind == cptdraw::StepKind::RawCall;
     std::optional<ScreenBox> block;
     if (tracker_) {
         tracker_->arm();
         constexpr size_t kCorners = 4;
-        if (call && !call->raw && call->args.size() == kCorners && host_.loaded()) {
-            auto word = [&](size_t i) { return int16_t(call->args[i].word); };
-            block = block_entry_box(host_.driver(), call->slot, word(0), word(1), word(2), word(3));
+        if (s.kind == cptdraw::StepKind::Call && s.count == kCorners && host_.loaded()) {
+            auto word = [&](size_t i) { return int16_t(script_.argument(s, i).word); };
+            block = block_entry_box(host_.driver(), s.slot, word(0), word(1), word(2), word(3));
         }
     }
     runner_.run_step(script_, s);
@@ -65,7 +65,7 @@ std::string ScriptSteps::step() {
     changed_box_.reset();
     // Directives draw nothing; an entry draws only through the table, or a
     // known block, or anywhere at all.
-    if (tracker_ && (!call || slot_draws_only_through_raster_table(call->slot))) changed_box_ = tracker_->box();
+    if (tracker_ && (!call || slot_draws_only_through_raster_table(s.slot))) changed_box_ = tracker_->box();
     if (tracker_ && block) changed_box_ = block;
     return std::string(printed_.view());
 }

@@ -36,10 +36,10 @@ public:
     // track_rows: note which rows each step can have changed (see RowTracker).
     ScriptSteps(const cptdraw::Script& script, std::string_view text, bool track_rows = false);
 
-    bool done() const { return next_ == script_.steps.size(); }
+    bool done() const { return next_ == script_.steps().size(); }
     size_t index() const { return next_; }
-    const cptdraw::Step& next() const { return script_.steps[next_]; }
-    CallLabel label(const cptdraw::Step& s) const { return source_.label(s.line); }
+    const cptdraw::Step& next() const { return script_.steps()[next_]; }
+    CallLabel label(const cptdraw::Step& s) const { return source_.label(int(s.line)); }
 
     // Runs the next step and returns what it printed. Throws cptdraw::ScriptError.
     std::string step();
