@@ -70,6 +70,15 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
     return int32_t(((y & 0x0000FFFF0000FFFFu) * (1 + (10000ull << 32))) >> 32);
 }
 
+// High bit set in each byte of x below 21h or equal to '#': the bytes that may
+// end a token. Exact for the lowest such byte, which is all that is used.
+[[gnu::always_inline]] inline uint64_t token_stops(uint64_t x) {
+    constexpr uint64_t kHighs = kOnes * 0x80;
+    const uint64_t low = (x - kOnes * 0x21) & ~x & kHighs;
+    const uint64_t y = x ^ (kOnes * '#');
+    return low | ((y - kOnes) & ~y & kHighs);
+}
+
 // Moves p to the end of a plain token, the first character that is not of
 // CharClass::Token. Eight characters are looked at a time for the ones that
 // can end a token (those up to a blank, and '#'); a control character that
@@ -82,12 +91,7 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
         uint64_t x;
         std::memcpy(&x, p, sizeof x);
         if (p == start) first = x;
-        // High bit set in each byte below 21h or equal to '#', exact for the lowest one.
-        constexpr uint64_t kHighs = kOnes * 0x80;
-        const uint64_t low = (x - kOnes * 0x21) & ~x & kHighs;
-        const uint64_t y = x ^ (kOnes * '#');
-        const uint64_t hash = (y - kOnes) & ~y & kHighs;
-        const uint64_t stops = low | hash;
+        const uint64_t stops = token_stops(x);
         if (stops == 0) {
             p += 8;
             continue;
@@ -221,15 +225,8 @@ constexpr KeyedNames kKeyedNames = [] {
     return t;
 }();
 
-// The slot of the n-character name at p, which has kKeyBytes of text from p on.
-inline std::optional<int> slot_by_key(const char* p, size_t n) {
-    if (n >= kKeyBytes) return std::nullopt;
-    NameKey k;
-    std::memcpy(k.w, p, kKeyBytes);
-    for (size_t i = 0; i < 3; ++i) {
-        const size_t valid = n > 8 * i ? std::min<size_t>(n - 8 * i, 8) : 0;
-        k.w[i] &= valid == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * valid)) - 1;
-    }
+// The slot of the entry name a key holds.
+inline std::optional<int> slot_by_key(const NameKey& k) {
     for (size_t b = key_hash(k); kKeyedNames.buckets[b] >= 0; b = (b + 1) % kNameBuckets)
         if (kKeyedNames.keys[size_t(kKeyedNames.buckets[b])] == k) return kKeyedNames.buckets[b];
     return std::nullopt;
@@ -338,27 +335,48 @@ private:
             return true;
         }
         if (end - p < std::ptrdiff_t(sizeof(NameKey))) return false;
-        const char* const name_start = p;
-        skip_plain_token(p, end);
-        if (p == end || char_class(*p) == CharClass::Token) return false;
-        const std::optional<int> slot = slot_by_key(name_start, size_t(p - name_start));
-        if (!slot) return false;
+        // The name: the first of its three words that holds a stop ends it.
+        NameKey key;
+        std::memcpy(key.w, p, kKeyBytes);
+        size_t length = 0;
+        for (size_t i = 0;; ++i) {
+            if (i == std::size(key.w)) return false;  // longer than any entry name
+            const uint64_t stops = token_stops(key.w[i]);
+            if (stops == 0) continue;
+            const size_t in_word = size_t(std::countr_zero(stops)) / 8;
+            length = 8 * i + in_word;
+            key.w[i] &= in_word == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * in_word);
+            for (size_t j = i + 1; j < std::size(key.w); ++j) key.w[j] = 0;
+            break;
+        }
+        p += length;
+        if (char_class(*p) == CharClass::Token) return false;
+        const std::optional<int> slot = slot_by_key(key);
+        if (!slot || !kWordsOnly[size_t(*slot)]) return false;
         const frame::EntrySpec& e = frame::kEntryTable[size_t(*slot)];
-        if (!kWordsOnly[size_t(*slot)]) return false;
         std::array<uint32_t, kMaxArguments> words;
         size_t given = 0;
         for (; given < e.args.size(); ++given) {
             if (char_class(*p) != CharClass::Blank) return false;
+            ++p;
             skip_blanks();
             if (end - p < std::ptrdiff_t(kLook)) return false;
-            const int32_t decimal = skip_plain_token(p, end);
-            if (decimal < 0 || p == end) return false;
+            // A short decimal ends within the eight bytes it starts.
+            uint64_t x;
+            std::memcpy(&x, p, sizeof x);
+            const uint64_t stops = token_stops(x);
+            if (stops == 0) return false;
+            const unsigned n = unsigned(std::countr_zero(stops)) / 8;
+            if (n == 0 || char_class(p[n]) == CharClass::Token) return false;
+            const int32_t decimal = eight_byte_decimal(x, n);
+            if (decimal < 0 || decimal > kWordMax) return false;
             words[given] = uint32_t(decimal);
+            p += n;
         }
         skip_blanks();
         if (!line_over()) return false;
         const size_t first = s_.operands_.size();
-        s_.operands_.insert(s_.operands_.end(), words.begin(), words.begin() + std::ptrdiff_t(given));
+        for (size_t i = 0; i < given; ++i) s_.operands_.push_back(words[i]);
         s_.steps_.push_back({line_, uint32_t(first), StepKind::Call, uint8_t(*slot), uint8_t(given)});
         cursor = p;
         return true;
