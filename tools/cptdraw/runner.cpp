@@ -7,9 +7,37 @@
 #include "frame/entry_table.h"
 #include "frame/load.h"
 #include "literals.h"
+#include "result_line.h"
 #include "state_fields.h"
 
 namespace cpt::cptdraw {
+
+namespace {
+
+using Results = std::array<uint8_t, kResultBytes>;
+
+void put_word(Results& r, uint8_t at, uint16_t w) {
+    r[at] = uint8_t(w);
+    r[at + 1] = uint8_t(w >> 8);
+}
+
+// Prints a result line with the values of one call.
+struct LinePrinter {
+    std::ostream& out;
+    const Results& results;
+
+    uint16_t word(uint8_t at) const { return uint16_t(results[at] | results[at + 1] << 8); }
+    void text(std::string_view t) { out << t; }
+    void value(ValueFormat f, uint8_t at) {
+        switch (f) {
+        case ValueFormat::Word: out << word(at); break;
+        case ValueFormat::Byte: out << unsigned(results[at]); break;
+        case ValueFormat::FarPointer: out << platform::to_string({word(at), word(uint8_t(at + 2))}); break;
+        }
+    }
+};
+
+}  // namespace
 
 Runner::Runner(host::Host& host, std::ostream& out, std::ostream* trace)
     : host_(host), out_(out), trace_(trace), traced_(host.pc().calls().size()) {}
@@ -45,8 +73,16 @@ void Runner::execute(const Script& script, const Step& step) {
 void Runner::load(uint16_t marker, bool report) {
     const host::LoadResult r = host_.load(marker);
     if (!report) return;
-    out_ << "load: result=" << r.result << " kind=" << r.request.kind << " table_offset=" << r.request.table_offset
-         << " table_segment=" << r.request.table_segment << " capability=" << r.request.capability << '\n';
+    Results results{};
+    put_word(results, kResultAx, r.result);
+    const std::pair<uint16_t, uint16_t> request[] = {{frame::kRequestKind, r.request.kind},
+                                                     {frame::kRequestTableOffset, r.request.table_offset},
+                                                     {frame::kRequestTableSegment, r.request.table_segment},
+                                                     {frame::kRequestHostMarker, r.request.host_marker},
+                                                     {frame::kRequestCapability, r.request.capability}};
+    for (const auto& [at, w] : request) put_word(results, uint8_t(kResultOuts + at), w);
+    LinePrinter printer{out_, results};
+    load_line(printer);
 }
 
 void Runner::call(const Script& script, const Step& step) {
@@ -57,6 +93,7 @@ void Runner::call(const Script& script, const Step& step) {
     // A far pointer takes two words.
     std::array<uint16_t, 2 * kMaxArguments> words;
     std::array<platform::FarPtr, kMaxArguments> outs;
+    std::array<uint16_t, kMaxArguments> out_bytes;
     size_t word_count = 0, out_count = 0;
     host_.release_arguments();
     for (size_t i = 0; i < step.count; ++i) {
@@ -66,35 +103,24 @@ void Runner::call(const Script& script, const Step& step) {
             continue;
         }
         const platform::FarPtr p = a.form == ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
-        if (a.form == ArgumentForm::Out) outs[out_count++] = p;
+        if (a.form == ArgumentForm::Out) {
+            out_bytes[out_count] = a.out_bytes;
+            outs[out_count++] = p;
+        }
         words[word_count++] = p.segment;
         words[word_count++] = p.offset;
     }
     const host::CallResult r = host_.call(step.slot, std::span(words.data(), word_count));
 
-    if (e.result == frame::ResultKind::None && out_count == 0) return;
-    // `slot N` prints its result as the entry of that slot does; it has no out-values.
-    if (step.kind == StepKind::RawCall) out_ << "slot " << unsigned(step.slot) << ':';
-    else out_ << e.name << ':';
-    switch (e.result) {
-    case frame::ResultKind::None: break;
-    case frame::ResultKind::Word: out_ << " result=" << r.ax; break;
-    case frame::ResultKind::Byte: out_ << " result=" << unsigned(r.al()); break;
-    case frame::ResultKind::FarPointer: out_ << " result=" << platform::to_string(r.far_pointer()); break;
+    Results results{};
+    put_word(results, kResultAx, r.ax);
+    put_word(results, kResultDx, r.dx);
+    uint8_t at = kResultOuts;
+    for (size_t i = 0; i < out_count; ++i) {
+        for (uint8_t b : m.read(outs[i], out_bytes[i])) results[at++] = b;
     }
-    size_t out_index = 0;
-    for (size_t i = 0; i < step.count; ++i) {
-        const char kind = e.args[i];
-        if (argument_form(kind) != ArgumentForm::Out) continue;
-        const platform::FarPtr p = outs[out_index];
-        const OutKeys keys = out_keys(e.name, kind, out_index);
-        for (size_t k = 0; k < keys.count; ++k) {
-            const unsigned v = kind == 'b' ? m.read8(p) : m.read16(p + uint16_t(2 * k));
-            out_ << ' ' << keys.keys[k] << '=' << v;
-        }
-        ++out_index;
-    }
-    out_ << '\n';
+    LinePrinter printer{out_, results};
+    call_line(e, step, printer);
 }
 
 void Runner::print_state() {
