@@ -56,12 +56,20 @@ CharClass char_class(char c) { return kCharClass[uint8_t(c)]; }
 constexpr uint64_t kOnes = 0x0101010101010101u;
 
 // The n-digit decimal (1 <= n <= 8) in the first n bytes of x, first
-// character in the lowest byte; -1 when one of them is not a digit.
+// character in the lowest byte; -1 when one of them is not a digit. Up to
+// four digits, the common case, take the 32-bit half.
 [[gnu::always_inline]] inline int32_t eight_byte_decimal(uint64_t x, unsigned n) {
     static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
-    // '0's in front make the eight bytes one number.
+    if (n <= 4) {
+        constexpr uint32_t kOnes32 = 0x01010101u, kHighNibbles = kOnes32 * 0xF0;
+        // '0's in front make the four bytes one number.
+        uint32_t y = n == 4 ? uint32_t(x) : (uint32_t(x) << (8 * (4 - n))) | ((kOnes32 * '0') >> (8 * n));
+        // Every byte a digit: its high nibble is 3, and stays 3 when 6 is added.
+        if (((y & kHighNibbles) | (((y + kOnes32 * 6) & kHighNibbles) >> 4)) != kOnes32 * 0x33) return -1;
+        y = ((y & (kOnes32 * 0x0F)) * (1 + (10 << 8))) >> 8;  // pairs of digits
+        return int32_t(((y & 0x00FF00FFu) * (1 + (100 << 16))) >> 16);
+    }
     uint64_t y = n == 8 ? x : (x << (8 * (8 - n))) | ((kOnes * '0') >> (8 * n));
-    // Every byte a digit: its high nibble is 3, and stays 3 when 6 is added.
     constexpr uint64_t kHighNibbles = kOnes * 0xF0;
     if (((y & kHighNibbles) | (((y + kOnes * 6) & kHighNibbles) >> 4)) != kOnes * 0x33) return -1;
     // Pairs of digits, then fours, then all eight.
