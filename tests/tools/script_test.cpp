@@ -36,7 +36,7 @@ TEST(Script, EachArgumentKeepsItsFormValueAndBytes) {
         "\n"
         "plot_points 2 [1,2, 3 ,-4]\n"
         "text_cstr 5 \"x\\ty\" 7 8\n"
-        "draw_bitmap bytes:A5FF 1 2 3 4 5 6 7\n"
+        "draw_bitmap bytes:A5FF 1 2 3 4 7 0 7\n"
         "slot 44 1 2 3 4\n"
         "@load 0xA55B\n"
         "@peek 1234:00ff 16\n";

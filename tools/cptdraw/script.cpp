@@ -20,6 +20,7 @@ constexpr uint32_t kMaxPeek = 0x10000;
 // `slot N` and its words make the longest line a call can have.
 constexpr size_t kMaxTokens = 2 + kMaxArguments;
 constexpr int kPlotPointsSlot = *frame::slot_by_name("plot_points");
+constexpr int kDrawBitmapSlot = *frame::slot_by_name("draw_bitmap");
 
 // A token as messages show it: escaped, and cut short when long.
 std::string quoted(std::string_view token) {
@@ -546,6 +547,23 @@ private:
         }
     }
 
+    // draw_bitmap reads rows x bytes_per_row bytes of its bitmap or, to turn
+    // it first, src_last_y + 1 rows of (src_last_x div 8) + 1 bytes: a
+    // bitmap given in the script must hold them.
+    void check_bitmap(size_t first) const {
+        const auto word = [&](size_t i) { return uint64_t(uint16_t(s_.operands_[first + i])); };
+        const bool turned = uint8_t(s_.operands_[first + 7]) != 0;
+        const uint64_t rows = turned ? word(6) + 1 : word(1), bytes = turned ? word(5) / 8 + 1 : word(2);
+        const size_t held = s_.blobs_[s_.operands_[first]].size;
+        const auto count = [](uint64_t n, const char* what) {
+            return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+        };
+        if (held < rows * bytes)
+            fail("draw_bitmap: the bitmap holds " + count(held, "byte") + "; " + (turned ? "its source, " : "its ") +
+                 count(rows, "row") + " of " + count(bytes, "byte") + (turned ? ", needs " : " need ") +
+                 std::to_string(rows * bytes));
+    }
+
     void push_step(StepKind kind, uint8_t slot, size_t first) {
         s_.steps_.push_back({line_, uint32_t(first), kind, slot, uint8_t(s_.operands_.size() - first)});
     }
@@ -594,6 +612,7 @@ private:
         context_ = Context::None;
         if (e.arg_bytes != 2 * e.args.size()) check_host_memory(e, first);
         if (slot_ == kPlotPointsSlot && t[2][0] == '[') check_point_list(first);
+        if (slot_ == kDrawBitmapSlot) check_bitmap(first);
         push_step(StepKind::Call, slot_, first);
     }
 
