@@ -15,10 +15,10 @@
 
 namespace cpt::text {
 
-inline constexpr uint8_t kFirstGlyph = 0x20;
+inline constexpr uint8_t kFirstGlyph = raster::kFirstGlyphCode;
 inline constexpr uint8_t kGlyphCount = 96;
-inline constexpr uint8_t kCodeMask = 0x7F;     // the low 7 bits select the glyph
-inline constexpr uint8_t kOverbarBit = 0x80;   // bit 7 asks for a bar above the character
+inline constexpr uint8_t kCodeMask = raster::kGlyphCodeMask;  // the low 7 bits select the glyph
+inline constexpr uint8_t kOverbarBit = raster::kOverbarBit;   // bit 7 asks for a bar above the character
 
 inline constexpr std::array<raster::GlyphRows, kGlyphCount> kBitmapFont{{
     // bytes 0 (bottom row) to 7 (top row)
