@@ -129,6 +129,15 @@ TEST_F(BitmapText, CstrTakesAtMostMaxLenPlusOneCharacters) {
     EXPECT_EQ(lit(), glyph_pixels("SIXL", 8, 10));
 }
 
+TEST_F(BitmapText, LogicalXWrappingPast32767SkipsOnlyTheCellsLeftOfTheWindow) {
+    // The third cell ends at 32767 + 1, which wraps to -32768 and passes the
+    // right-edge test; the fourth starts at -32768, left of the window.
+    call("set_clip", {-32760, 0, 32767, 727});
+    call("set_origin", {40, 0});
+    call("text_pstr", cat(ptr(pstr("ABCDEF")), {32744, 50}));
+    EXPECT_EQ(lit(), glyph_pixels("ABC EF", 8, 50));
+}
+
 TEST_F(BitmapText, StringOffsetsWrapWithinTheirSegment) {
     const platform::FarPtr at{0xFFFE, host.host_segment()};
     pc.memory().write8(at, 3);
