@@ -29,6 +29,9 @@ namespace {
 // below it, a span's masks cost more than the pixels they save.
 constexpr uint16_t kRunLength = 4;
 constexpr uint16_t kMinRunLine = 16;
+// Below this many steps a line is walked pixel by pixel: the pairwise walk's
+// setup divides, which costs more than such a line's pixels.
+constexpr uint16_t kShortLine = 32;
 
 template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
@@ -75,7 +78,11 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         });
         return;
     }
-    walk_pairs<2>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
+    const LineWalk walk = line_walk(x1, y1, x2, y2);
+    if (walk.major < kShortLine)
+        walk_pixels(walk, PixelCombine<Combine>{display});
+    else
+        walk_pairs<2>(walk, PixelCombine<Combine>{display});
 }
 
 template <typename Combine>
