@@ -68,15 +68,21 @@ struct Soak {
         }
     }
 
-    static bool may_receive(const host::Host& host, platform::FarPtr scratch, platform::FarPtr p, uint16_t n) {
+    // Whether an out-value may be written at p: not over the image's code, the
+    // host's own call frame or a memory-control block, which would break later
+    // calls or the chain by the host's own doing.
+    static bool may_receive(host::Host& host, platform::FarPtr scratch, platform::FarPtr p, uint16_t n) {
         const auto inside = [](uint32_t a, uint16_t segment, uint32_t paragraphs) {
             return a - (uint32_t(segment) - 1) * 16 < (paragraphs + 1) * 16;
         };
+        const std::vector<platform::MemoryBlock> chain = host.pc().dos().blocks();
         for (uint16_t b = 0; b < n; ++b) {
             const uint32_t a = platform::linear(p + b);
             if (inside(a, host.image().segment, host.image().paragraphs)) return false;
             const bool in_scratch = a - platform::linear(scratch) < kScratchBytes;
             if (inside(a, host.host_segment(), 0x1000) && !in_scratch) return false;
+            for (const platform::MemoryBlock& m : chain)
+                if (a - uint32_t(m.mcb) * 16 < 16) return false;
         }
         return true;
     }
@@ -134,8 +140,6 @@ struct Soak {
                     continue;
                 }
                 platform::FarPtr p = random_pointer(scratch);
-                // An out-value written over the image's code or the host's own call frame
-                // would break the next call by the host's own doing: those go to the scratch.
                 if (out_bytes(k) && !may_receive(host, scratch, p, out_bytes(k))) p = scratch;
                 words.push_back(p.segment);
                 words.push_back(p.offset);
