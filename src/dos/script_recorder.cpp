@@ -8,6 +8,7 @@
 #include "frame/routines.h"
 #include "geometry/point_list.h"
 #include "host/script_literals.h"
+#include "text/stroke_text.h"
 
 namespace cpt::dos {
 
@@ -28,6 +29,14 @@ std::vector<uint8_t> cstring(const platform::Memory& m, platform::FarPtr p) {
         s.push_back(c);
     }
     return s;
+}
+
+// A length-prefixed string; the empty one followed by FFh is the marker of the
+// alternate symbols, which only the byte form keeps.
+std::string pstring(const platform::Memory& m, platform::FarPtr p) {
+    const uint8_t len = m.read8(p);
+    if (len == 0 && m.read8(p + 1) == text::kAltSymbolMarker) return host::hex_bytes_literal(m.read(p, 2));
+    return quoted(m.read(p + 1, len));
 }
 
 std::string point_list(const platform::Memory& m, platform::FarPtr p, int16_t count) {
@@ -78,7 +87,7 @@ std::string script_line(const DriverCall& call, const platform::Memory& m) {
         const platform::FarPtr p = frame::read_arg<platform::FarPtr>(m, call.args, cursor);
         switch (kind) {
         case 'c': parts.push_back(quoted(cstring(m, p))); break;
-        case 'p': parts.push_back(quoted(m.read(p + 1, m.read8(p)))); break;
+        case 'p': parts.push_back(pstring(m, p)); break;
         case 'l': parts.push_back(point_list(m, p, int16_t(words.empty() ? 0 : words.back()))); break;
         case 'x':
             pointers.push_back(p);

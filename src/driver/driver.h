@@ -23,9 +23,12 @@ struct SavedArea {
 };
 
 struct Driver {
-    explicit Driver(platform::Platform& pc) : platform(pc) {}
+    explicit Driver(platform::Platform& pc) : platform(pc), display_memory{pc.memory().display().data()} {}
 
     platform::Platform& platform;
+    // The display segment, found once: the platform's memory never moves, and
+    // every figure reaches it, some once a stroke.
+    raster::DisplayMemory display_memory;
     DrawingState state;
     SavedArea saved_area;
     CursorSaveUnder cursor_save_under;
@@ -39,7 +42,7 @@ struct Driver {
     platform::FarPtr work_buffer_pointer() const { return {0, work_buffer_segment}; }
 };
 
-inline raster::DisplayMemory display(Driver& d) { return {d.platform.memory().display().data()}; }
+inline raster::DisplayMemory display(const Driver& d) { return d.display_memory; }
 
 inline WorkBuffer work_buffer(Driver& d) {
     if (d.work_buffer_segment == 0) return {};

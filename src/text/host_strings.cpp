@@ -18,7 +18,7 @@ void copy_to_text_buffer(const platform::Memory& m, driver::TextBuffer& buffer, 
 }
 
 driver::TextBuffer read_pstring(const platform::Memory& m, platform::FarPtr text) {
-    driver::TextBuffer buffer{};
+    driver::TextBuffer buffer;  // only the length and the characters are read
     const uint8_t len = m.read8(text);
     buffer[0] = len;
     for (uint16_t i = 1; i <= len; ++i) buffer[i] = m.read8(text + i);

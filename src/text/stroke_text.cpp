@@ -14,7 +14,6 @@ namespace cpt::text {
 
 namespace {
 
-constexpr uint8_t kMarkerByte = 0xFF;   // after a length of 0: the alternate symbols follow
 constexpr int kColumnStep = 10;         // font units down from one character to the next in a column
 constexpr int kOverbarHeight = 8;       // font units above the baseline
 
@@ -47,10 +46,12 @@ void draw_stroke_char(driver::Driver& d, uint8_t c, int scale) {
     for (; *word != kStrokeEnd; ++word) {
         const StrokeStep step = decode_stroke(*word);
         const int16_t dx = scaled(step.dx, scale), dy = scaled(step.dy, scale);
-        if (step.pen)
+        if (step.pen) {
             geometry::line_rel(d, dx, dy);
-        else
-            geometry::move_rel(d, dx, dy);
+        } else {  // a move, here rather than through move_rel: one a character at least
+            s.cur_x = int16_t(s.cur_x + dx);
+            s.cur_y = int16_t(s.cur_y + dy);
+        }
     }
 }
 
@@ -73,7 +74,7 @@ void sized_text(driver::Driver& d, const driver::TextBuffer& text, int16_t size,
 // text_pstr_sized on a string already in driver memory.
 void pstr_sized(driver::Driver& d, const driver::TextBuffer& text, uint8_t byte_after_length, int16_t x, int16_t y,
                 int16_t size) {
-    if (text[0] == 0 && byte_after_length == kMarkerByte) {
+    if (text[0] == 0 && byte_after_length == kAltSymbolMarker) {
         d.alt_symbol_flag = 1;
         return;
     }

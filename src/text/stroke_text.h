@@ -15,6 +15,10 @@
 
 namespace cpt::text {
 
+// A length-prefixed string of length 0 followed by this byte is the marker:
+// the next stroke string starts in the alternate symbols.
+inline constexpr uint8_t kAltSymbolMarker = 0xFF;
+
 void text_cstr_sized(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t x, int16_t y,
                      int16_t size);  // slot 35
 void text_cstr_sized_rel(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t dx, int16_t dy,

@@ -33,6 +33,9 @@ TEST(ScriptRecorder, LiteralsOfWhatTheProgramPassed) {
     m.write({0x300, kSeg}, points);
     const std::vector<uint8_t> bitmap{0xF0, 0x0F, 0xAA, 0x55, 0x11, 0x22};
     m.write({0x400, kSeg}, bitmap);
+    const std::vector<uint8_t> marker{0, 0xFF}, empty{0, 0xFE};
+    m.write({0x500, kSeg}, marker);
+    m.write({0x510, kSeg}, empty);
 
     auto line = [&m](const char* entry, std::initializer_list<uint16_t> push_order) {
         return dos::script_line(pushed(m, entry, push_order), m);
@@ -43,6 +46,9 @@ TEST(ScriptRecorder, LiteralsOfWhatTheProgramPassed) {
     const std::vector<Case> cases{
         {line("text_cstr", {1, kSeg, 0x100, uint16_t(-3), 7}), R"(text_cstr 1 "a\"\\\n\x01z" -3 7)"},
         {line("text_pstr", {kSeg, 0x200, 10, 20}), R"(text_pstr "x\x00y" 10 20)"},
+        // The marker of the alternate symbols keeps the byte after its length.
+        {line("text_pstr_sized", {kSeg, 0x500, 0, 0, 1}), "text_pstr_sized bytes:00FF 0 0 1"},
+        {line("text_pstr_sized", {kSeg, 0x510, 0, 0, 1}), R"(text_pstr_sized "" 0 0 1)"},
         {line("plot_points", {4, kSeg, 0x300}), "plot_points 4 [5,6,1,0,0,0]"},
         {line("plot_points", {uint16_t(-2), kSeg, 0x300}), "plot_points -2 [5,6]"},
         // Two rows of three bytes, no transform.
