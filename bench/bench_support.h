@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "platform/simulated_pc.h"
 #include "raster/display_memory.h"
+#include "raster/raster_ops.h"
 #include "reference/bresenham.h"
 #include "support/recording_raster.h"
 #include "text/bitmap_font.h"
@@ -191,6 +192,41 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
 
 inline void replay_or(uint8_t* display, const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) display[w.offset] |= w.mask;
+}
+
+// The writes draw() makes on d in OR mode, recorded from its primitive calls
+// and checked once against what it draws on a dark display: both sides must
+// leave the same bytes, or the result is empty. d is left in OR mode.
+template <typename Draw>
+std::vector<ByteWrite> recorded_writes(driver::Driver& d, Draw draw) {
+    test::raster_log().clear();
+    d.raster = &test::kRecordingOps;
+    draw();
+    std::vector<ByteWrite> writes = writes_of_calls(test::raster_log());
+    test::raster_log().clear();
+
+    d.raster = &raster::raster_ops(raster::RasterMode::Or);
+    uint8_t* display = driver::display(d).bytes;
+    std::memset(display, 0, raster::kDisplayBytes);
+    draw();
+    const std::vector<uint8_t> drawn(display, display + raster::kDisplayBytes);
+    std::memset(display, 0, raster::kDisplayBytes);
+    replay_or(display, writes);
+    if (std::memcmp(drawn.data(), display, raster::kDisplayBytes) != 0) writes.clear();
+    return writes;
+}
+
+// A reference's loop: the recorded writes replayed into display.
+inline void replay_writes(benchmark::State& state, uint8_t* display, const std::vector<ByteWrite>& writes) {
+    if (writes.empty()) {
+        state.SkipWithError("recorded writes differ from what the driver draws");
+        return;
+    }
+    for (auto _ : state) {
+        replay_or(display, writes);
+        benchmark::ClobberMemory();
+    }
+    state.counters["writes"] = double(writes.size());
 }
 
 }  // namespace cpt::bench

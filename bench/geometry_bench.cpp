@@ -75,35 +75,14 @@ std::vector<Figure> random_buses() {
 // driver draws: both sides must leave the same display bytes.
 std::vector<ByteWrite> writes_of(const std::vector<Figure>& figures, Draw draw, const std::array<int16_t, 4>& window) {
     Bench b(window);
-    test::raster_log().clear();
-    b.d.raster = &test::kRecordingOps;
-    for (const Figure& f : figures) draw(b.d, f[0], f[1], f[2], f[3]);
-    std::vector<ByteWrite> writes = bench::writes_of_calls(test::raster_log());
-    test::raster_log().clear();
-
-    b.d.raster = &raster::raster_ops(raster::RasterMode::Or);
-    uint8_t* display = b.display().bytes;
-    std::memset(display, 0, raster::kDisplayBytes);
-    for (const Figure& f : figures) draw(b.d, f[0], f[1], f[2], f[3]);
-    const std::vector<uint8_t> drawn(display, display + raster::kDisplayBytes);
-    std::memset(display, 0, raster::kDisplayBytes);
-    bench::replay_or(display, writes);
-    if (std::memcmp(drawn.data(), display, raster::kDisplayBytes) != 0) writes.clear();
-    return writes;
+    return bench::recorded_writes(b.d, [&] {
+        for (const Figure& f : figures) draw(b.d, f[0], f[1], f[2], f[3]);
+    });
 }
 
 void replay(benchmark::State& state, const std::vector<ByteWrite>& writes) {
-    if (writes.empty()) {
-        state.SkipWithError("recorded writes differ from what the driver draws");
-        return;
-    }
     Bench b(kWindow);
-    uint8_t* display = b.display().bytes;
-    for (auto _ : state) {
-        bench::replay_or(display, writes);
-        benchmark::ClobberMemory();
-    }
-    state.counters["writes"] = double(writes.size());
+    bench::replay_writes(state, b.display().bytes, writes);
 }
 
 void figures(benchmark::State& state, const std::vector<Figure>& fs, Draw draw) {

@@ -3,9 +3,11 @@
 // starting at its first byte. Bitmaps also use the second half at 2000h.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace cpt::driver {
@@ -13,6 +15,8 @@ namespace cpt::driver {
 inline constexpr uint16_t kWorkBufferParagraphs = 0x400;
 inline constexpr uint16_t kWorkBufferBytes = 16384;
 inline constexpr uint16_t kWorkBufferHalfOffset = 0x2000;
+
+static_assert(std::endian::native == std::endian::little, "words are stored low byte first");
 
 // A view of the block in the driver's memory; empty while there is none.
 class WorkBuffer {
@@ -27,16 +31,17 @@ public:
     std::span<uint8_t> first_half() const { return bytes_.first(half_size()); }
     std::span<uint8_t> second_half() const { return bytes_.subspan(half_size()); }
 
-    // Signed 16-bit words, low byte first, numbered from the first byte.
-    // index < kWords.
+    // Signed 16-bit words, low byte first, numbered from the first byte;
+    // one 16-bit access each. index < kWords.
     int16_t word(size_t index) const {
         assert(index < kWords && exists());
-        return int16_t(bytes_[2 * index] | bytes_[2 * index + 1] << 8);
+        int16_t value;
+        std::memcpy(&value, &bytes_[2 * index], sizeof value);
+        return value;
     }
     void set_word(size_t index, int16_t value) {
         assert(index < kWords && exists());
-        bytes_[2 * index] = uint8_t(value);
-        bytes_[2 * index + 1] = uint8_t(uint16_t(value) >> 8);
+        std::memcpy(&bytes_[2 * index], &value, sizeof value);
     }
 
 private:

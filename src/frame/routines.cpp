@@ -29,7 +29,7 @@ namespace {
 
 template <typename Adapter>
 constexpr RoutineBinding bind(std::string_view name) {
-    return {name, &Adapter::call, Adapter::arg_bytes, &Adapter::fits};
+    return {name, &Adapter::call, Adapter::arg_bytes, &Adapter::fits, Adapter::built};
 }
 
 template <auto Fn>

@@ -46,6 +46,7 @@ struct EntryAdapter;
 template <typename R, typename... A, R (*Fn)(driver::Driver&, A...)>
 struct EntryAdapter<Fn> {
     static constexpr uint8_t arg_bytes = (uint8_t(0) + ... + kArgBytes<A>);
+    static constexpr bool built = true;
 
     static constexpr bool fits(std::string_view kinds) {
         if (kinds.size() != sizeof...(A)) return false;
@@ -80,6 +81,7 @@ struct EntryAdapter<Fn> {
 template <uint8_t Bytes>
 struct UnbuiltEntry {
     static constexpr uint8_t arg_bytes = Bytes;
+    static constexpr bool built = false;
     static constexpr bool fits(std::string_view) { return true; }
     static void call(driver::Driver&, platform::FarPtr, platform::Registers&) {}
 };
@@ -90,6 +92,7 @@ struct RoutineBinding {
     uint8_t arg_bytes;
     // Whether the parameter types agree with a kinds string of the EntryTable.
     bool (*fits)(std::string_view kinds);
+    bool built;  // false for a slot that takes its arguments and does nothing yet
 };
 
 // Indexed by slot; slot 48 repeats slot 46.

@@ -131,7 +131,7 @@ platform::FarPtr Host::place(std::span<const uint8_t> bytes) {
 platform::FarPtr Host::reserve(uint16_t bytes, uint8_t fill) {
     if (bytes > kHeapEnd - heap_next_) throw HostError("host argument memory exhausted");
     const platform::FarPtr p{heap_next_, host_segment_};
-    heap_next_ = uint16_t(heap_next_ + ((bytes + 1u) & ~1u));
+    heap_next_ = uint16_t(heap_next_ + placed_bytes(bytes));
     for (uint16_t i = 0; i < bytes; ++i) pc_.memory().write8(p + i, fill);
     return p;
 }

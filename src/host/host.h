@@ -93,6 +93,14 @@ private:
     static constexpr uint16_t kHeapEnd = 0xE000;
     static constexpr uint16_t kStackTop = 0xFFF0;
 
+public:
+    // The host memory the far-pointer arguments of one call can take; each
+    // placement takes an even number of bytes of it.
+    static constexpr uint32_t kArgumentBytes = kHeapEnd - kHeapStart;
+    static constexpr uint32_t placed_bytes(uint32_t bytes) { return (bytes + 1) & ~1u; }
+
+private:
+
     CallResult far_call(uint16_t cs, uint16_t ip, std::span<const uint16_t> push_words);
 
     platform::SimulatedPc& pc_;

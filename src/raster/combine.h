@@ -46,19 +46,31 @@ inline void store_bytes(uint8_t* bytes, uint16_t count, uint8_t value) {
 }
 
 // apply: one masked byte. whole: a run of bytes each combined with FFh.
+// word: eight bytes at once, each with its own mask.
 struct OrCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte | mask); }
+    static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes | masks; }
     // OR with FFh lights every pixel whatever was there: a plain store.
     static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, kAllPixels); }
 };
 
 struct XorCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte ^ mask); }
-    static void whole(uint8_t* bytes, uint16_t count) { complement_bytes(bytes, count); }
+    static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes ^ masks; }
+    // A run shorter than a word (a bar of a crosshair, a narrow block) costs
+    // less here than the call.
+    static void whole(uint8_t* bytes, uint16_t count) {
+        if (count >= sizeof(uint64_t)) {
+            complement_bytes(bytes, count);
+            return;
+        }
+        for (uint16_t i = 0; i < count; ++i) bytes[i] = uint8_t(~bytes[i]);
+    }
 };
 
 struct ClearCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte & ~mask); }
+    static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes & ~masks; }
     static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, 0); }
 };
 

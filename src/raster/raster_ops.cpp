@@ -103,6 +103,25 @@ void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2,
     write_block_spans<Combine>(display, sx1, sy1, sx2, sy2);
 }
 
+template <typename Combine>
+void plot_dots(DisplayMemory display, const Dot* dots, uint16_t count) {
+    for (const Dot* d = dots; d != dots + count; ++d) {
+        if (!on_display(d->x, d->y)) continue;
+        const ScreenAddress a = screen_address(d->x, d->y);
+        Combine::apply(display[a.offset], kBitMask[a.bit]);
+    }
+}
+
+template <typename Combine>
+void row_spans(DisplayMemory display, uint16_t first_row, const Span* spans, uint16_t count) {
+    const uint32_t rows = std::min<uint32_t>(count, first_row <= kMaxY ? kRows - first_row : 0);
+    for (uint32_t i = 0; i < rows; ++i) {
+        const Span s = spans[i];
+        if (s.x1 > s.x2 || s.x2 > kMaxX) continue;
+        write_span<Combine>(display, screen_address(s.x1, uint16_t(first_row + i)).offset, s.x1, s.x2);
+    }
+}
+
 // Every row of the grid holds the same dots, so their masks are gathered into
 // one row once and that row is combined byte by byte into each grid row. The
 // dots of a row are distinct pixels, so one combine of the gathered byte is the
@@ -183,6 +202,8 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .solid_line = &solid_line<Combine>,
         .pattern_line = &pattern_line<Combine>,
         .fill_block = &fill_block<Combine>,
+        .plot_dots = &plot_dots<Combine>,
+        .row_spans = &row_spans<Combine>,
         .plot_dot_grid = &plot_dot_grid<Combine>,
         .draw_glyphs = &draw_glyphs<Combine>,
         .blit_rows = &blit_rows<Combine>,

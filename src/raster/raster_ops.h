@@ -22,6 +22,14 @@ inline constexpr uint8_t kGlyphCodeMask = 0x7F;
 inline constexpr uint8_t kFirstGlyphCode = 0x20;
 inline constexpr uint8_t kOverbarBit = 0x80;
 
+// A dot of plot_dots, and a row's run of row_spans (x1 > x2: an empty row).
+struct Dot {
+    uint16_t x, y;
+};
+struct Span {
+    uint16_t x1, x2;
+};
+
 // All coordinates are screen coordinates; callers clip and map onto the
 // display. A figure with a point off the display (or a block with its corners
 // reversed) is dropped whole.
@@ -34,6 +42,13 @@ struct RasterOps {
     void (*pattern_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
     // sx1 <= sx2, sy1 <= sy2.
     void (*fill_block)(DisplayMemory, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);
+    // plot_dot for each dot in turn, into the display the caller selected:
+    // one BitMask byte each, a dot off the display left out.
+    void (*plot_dots)(DisplayMemory, const Dot* dots, uint16_t count);
+    // Rows first_row, first_row + 1, ... each with its span drawn as solid_line
+    // draws a horizontal line from x1 to x2; empty spans are left out, and so
+    // are spans and rows off the display.
+    void (*row_spans)(DisplayMemory, uint16_t first_row, const Span* spans, uint16_t count);
     // The dot grid: nx dots a row from x rightwards and ny rows from y down,
     // step pixels apart on both axes; each dot one BitMask combine.
     // step >= 1, x + (nx - 1) * step <= kMaxX, y + (ny - 1) * step <= kMaxY.

@@ -3,17 +3,42 @@
 // combines of combine.h: apply for a masked byte, whole for a run of whole bytes.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "raster/display_memory.h"
 
 namespace cpt::raster {
+
+// Pixels b..b + n (b + n < 64) of the eight bytes from offset, combined as one
+// word: read big-endian, pixel p of those bytes is bit 63 - p, so the run is
+// one contiguous mask. The bytes beyond the run are combined with 0, which
+// leaves them as they are; the eight bytes stay inside the segment, as the
+// last row ends 16 bytes before it.
+template <typename Combine>
+inline void write_short_span(DisplayMemory display, uint16_t offset, uint32_t b, uint32_t n) {
+    static_assert(std::endian::native == std::endian::little);
+    const uint64_t run = (~uint64_t(0) >> b) & (~uint64_t(0) << (63 - (b + n)));
+    uint64_t bytes;
+    std::memcpy(&bytes, &display[offset], sizeof bytes);
+    bytes = Combine::word(bytes, __builtin_bswap64(run));
+    std::memcpy(&display[offset], &bytes, sizeof bytes);
+}
+
+inline constexpr uint32_t kShortSpanPixels = 64;
+static_assert(uint32_t(kRows) * kRowBytes + sizeof(uint64_t) <= kDisplayBytes);
 
 // Precondition: x1 <= x2 <= kMaxX, offset is the byte holding x1.
 template <typename Combine>
 inline void write_span(DisplayMemory display, uint16_t offset, uint16_t x1, uint16_t x2) {
     const uint8_t b = uint8_t(x1 & 7);
     uint16_t n = uint16_t(x2 - x1);
+    // A run within eight bytes goes as one word, without a branch on its ends.
+    if (b + n < kShortSpanPixels) {
+        write_short_span<Combine>(display, offset, b, n);
+        return;
+    }
     if (b != 0) {
         if (n + b <= 7) {
             Combine::apply(display[offset], uint8_t(kLeftMask[b] & kRightMask[n + b]));

@@ -1,6 +1,8 @@
 #include "shapes/oval.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "geometry/clipped_line.h"
 #include "geometry/map_point.h"
@@ -39,15 +41,13 @@ void midpoint_walk(int32_t rho, Visit visit, SouthEast south_east) {
     for (;;) {
         visit(x, y);
         t1 += 2;
-        if (dv < 0) {
-            t2 += 2;
-            dv += t1;
-        } else {
-            south_east(x, y);
-            t2 += 4;
-            dv += t2;
-            --y;
-        }
+        // Written as selections, so that where south_east does nothing (the
+        // outline) the step carries no branch.
+        const bool east = dv < 0;
+        if (!east) south_east(x, y);
+        t2 += east ? 2 : 4;
+        dv += east ? t1 : t2;
+        y -= east ? 0 : 1;
         ++x;
         if (x < y) continue;
         if (x == y) visit(x, y);
@@ -55,23 +55,68 @@ void midpoint_walk(int32_t rho, Visit visit, SouthEast south_east) {
     }
 }
 
+struct Offset {
+    int32_t dx, dy;
+};
+using VisitPoints = std::array<Offset, 8>;
+
 // The eight points of a visit, in their order, relative to the centre (the
-// current position); for an oval the half circles move apart by gap.
-void plot_oval_points(driver::Driver& d, raster::DisplayMemory display, OvalKind kind, int32_t gap, int32_t x,
-                      int32_t y) {
-    struct Offset {
-        int32_t dx, dy;
-    };
-    Offset p[8] = {{x, y}, {y, x}, {y, -x}, {-y, -x}, {-y, x}, {x, -y}, {-x, -y}, {-x, y}};
-    if (kind == OvalKind::Wide) {
-        for (int i : {0, 1, 2, 5}) p[i].dx += gap;
-        for (int i : {3, 4, 6, 7}) p[i].dx -= gap;
-    } else if (kind == OvalKind::Tall) {
-        for (int i : {0, 1, 4, 7}) p[i].dy += gap;
-        for (int i : {2, 3, 5, 6}) p[i].dy -= gap;
-    }
-    for (const Offset& o : p) geometry::plot_logical_point(d, display, int16_t(o.dx), int16_t(o.dy));
+// current position). For an oval the half circles move apart by gap: the
+// right one right and the left one left (wide), the lower one down and the
+// upper one up (tall), so gap goes with the sign of the coordinate it moves.
+VisitPoints oval_points(OvalKind kind, int32_t gap, int32_t x, int32_t y) {
+    const int32_t gx = kind == OvalKind::Wide ? gap : 0, gy = kind == OvalKind::Tall ? gap : 0;
+    return {{{x + gx, y + gy},
+             {y + gx, x + gy},
+             {y + gx, -x - gy},
+             {-y - gx, -x - gy},
+             {-y - gx, x + gy},
+             {x + gx, -y - gy},
+             {-x - gx, -y - gy},
+             {-x - gx, y + gy}}};
 }
+
+// Where the centre lands on the display when the figure's box (cx +- a,
+// cy +- b) lies inside the window at zoom 1 and lands wholly on the display:
+// then every point passes plot_logical_point's clip and maps by the origin
+// alone. Nothing otherwise.
+std::optional<geometry::ScreenPoint> unclipped_centre(const driver::DrawingState& s, int16_t cx, int16_t cy,
+                                                      int16_t a, int16_t b) {
+    const int32_t left = int32_t(cx) - a, right = int32_t(cx) + a, top = int32_t(cy) - b, bottom = int32_t(cy) + b;
+    if (s.zoom != 1 || left < s.clip_xmin || right > s.clip_xmax || top < s.clip_ymin || bottom > s.clip_ymax)
+        return std::nullopt;
+    const int32_t kx = int32_t(s.origin_x) - s.clip_xmin, ky = int32_t(s.origin_y) - s.clip_ymin;
+    if (left + kx < 0 || right + kx > raster::kMaxX || top + ky < 0 || bottom + ky > raster::kMaxY)
+        return std::nullopt;
+    return geometry::ScreenPoint{uint16_t(cx + kx), uint16_t(cy + ky)};
+}
+
+// Dots gathered in order and handed to the display a batch at a time.
+class DotBatch {
+public:
+    DotBatch(driver::Driver& d, raster::DisplayMemory display, geometry::ScreenPoint centre)
+        : d_(d), display_(display), centre_(centre) {}
+    ~DotBatch() { flush(); }
+
+    void add(const VisitPoints& points) {
+        if (n_ + points.size() > dots_.size()) flush();
+        raster::Dot* out = &dots_[n_];
+        for (const Offset& o : points) *out++ = {uint16_t(centre_.x + o.dx), uint16_t(centre_.y + o.dy)};
+        n_ += points.size();
+    }
+
+private:
+    void flush() {
+        if (n_ != 0) d_.raster->plot_dots(display_, dots_.data(), uint16_t(n_));
+        n_ = 0;
+    }
+
+    driver::Driver& d_;
+    raster::DisplayMemory display_;
+    geometry::ScreenPoint centre_;
+    std::array<raster::Dot, 256> dots_{};
+    size_t n_ = 0;
+};
 
 // The straight sides first, then the points of every visit.
 void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, OvalKind kind, int16_t rho,
@@ -87,8 +132,20 @@ void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, Ov
     d.state.cur_x = cx;
     d.state.cur_y = cy;
     const raster::DisplayMemory display = driver::display(d);  // select_display
-    const auto visit = [&](int32_t x, int32_t y) { plot_oval_points(d, display, kind, gap, x, y); };
-    midpoint_walk(rho, visit, [](int32_t, int32_t) {});
+    const auto none = [](int32_t, int32_t) {};
+    if (const std::optional<geometry::ScreenPoint> centre = unclipped_centre(d.state, cx, cy, a, b)) {
+        DotBatch batch(d, display, *centre);
+        midpoint_walk(rho, [&](int32_t x, int32_t y) { batch.add(oval_points(kind, gap, x, y)); }, none);
+        return;
+    }
+    // plot_oval_points: each point clipped and mapped on its own.
+    midpoint_walk(
+        rho,
+        [&](int32_t x, int32_t y) {
+            for (const Offset& o : oval_points(kind, gap, x, y))
+                geometry::plot_logical_point(d, display, int16_t(o.dx), int16_t(o.dy));
+        },
+        none);
 }
 
 // Rows cy + p and cy - p, each from cx - q to cx + q.

@@ -15,6 +15,10 @@ struct Delta {
 
 Delta delta(Point a, Point b) { return {int32_t(b.x) - a.x, int32_t(b.y) - a.y}; }
 
+// A copy of the table's view (the words stay in the WorkBuffer): its fields
+// then live in registers instead of being read again after every word stored.
+SpanTable local_view(const SpanTable& table) { return table; }
+
 void widen_at(SpanTable& table, Point centre, int32_t x, int32_t y) {
     table.widen(int16_t(centre.x + x), int16_t(centre.y + y));
 }
@@ -28,33 +32,45 @@ int32_t interpolate(int32_t minor_start, int64_t i, int32_t minor_delta, int32_t
     return minor_start + int32_t((i * minor_delta + h) / major_delta);
 }
 
-// circle_x for consecutive rows of one circle. While every row lies within
-// the circle (|y| <= rho), rho^2 - y^2 stays below kArcSqrtLimit, where
-// arc_sqrt's result is the x >= 1 with x(x - 1) <= n < x(x + 1); that x moves
-// by a few units a row, so it is stepped from the previous row's instead of
-// found anew by arc_sqrt's loop.
+// circle_x for the rows |y| = k, k = k0, k0 + 1, ... of one circle. While
+// every row lies within the circle (k <= rho), rho^2 - k^2 stays below
+// kArcSqrtLimit, where arc_sqrt's result is the x >= 1 with x(x - 1) <= n <
+// x(x + 1). Moving outwards n only falls, so x only falls, a step at a time:
+// it is stepped down from the previous row's x, keeping lo = x(x - 1), instead
+// of being found anew by arc_sqrt's loop.
 class CircleRows {
 public:
-    CircleRows(int16_t rho, int16_t first_y)
-        : rho2_(int64_t(rho) * rho), x_(int64_t(arc_sqrt(uint32_t(n(first_y))))) {}
+    CircleRows(int16_t rho, int32_t k0) : rho2_(int64_t(rho) * rho), x_(arc_sqrt(uint32_t(n(k0)))) {
+        lo_ = x_ * (x_ - 1);
+    }
 
-    int64_t x_at(int16_t y) {
-        const int64_t v = n(y);
-        while (v < x_ * (x_ - 1)) --x_;
-        while (v >= x_ * (x_ + 1)) ++x_;
+    // Precondition: k no nearer the centre than the row before.
+    int64_t x_at(int32_t k) {
+        const int64_t v = n(k);
+        // One step without a branch; only near the top and bottom rows does x
+        // fall further.
+        const bool down = v < lo_;
+        x_ -= down;
+        lo_ -= down ? 2 * x_ : 0;
+        while (v < lo_) {
+            --x_;
+            lo_ -= 2 * x_;
+        }
         return x_;
     }
 
 private:
-    int64_t n(int16_t y) const { return rho2_ - int64_t(y) * y; }
+    int64_t n(int32_t k) const { return rho2_ - int64_t(k) * k; }
 
     int64_t rho2_;
     int64_t x_;
+    int64_t lo_;
 };
 
 }  // namespace
 
-void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
+void walk_edge_interpolated(SpanTable& shared, Point centre, Point a, Point b) {
+    SpanTable table = local_view(shared);
     Delta d = delta(a, b);
     if (std::abs(d.dx) > std::abs(d.dy)) {
         if (d.dx < 0) {
@@ -72,7 +88,8 @@ void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
     for (int32_t i = 0; i <= d.dy; ++i) widen_at(table, centre, interpolate(a.x, i, d.dx, divisor), a.y + i);
 }
 
-void walk_edge_stepped(SpanTable& table, Point a, Point b) {
+void walk_edge_stepped(SpanTable& shared, Point a, Point b) {
+    SpanTable table = local_view(shared);
     constexpr Point kOrigin{};
     const Delta d0 = delta(a, b);
     const int32_t adx = std::abs(d0.dx), ady = std::abs(d0.dy);
@@ -96,21 +113,30 @@ void walk_edge_stepped(SpanTable& table, Point a, Point b) {
         else
             widen_at(table, kOrigin, m, start + i);
         if (i == major) break;
-        if (e > 0) {
-            m += minor_step;
-            e += 2 * minor - 2 * major;
-        } else {
-            e += 2 * minor;
-        }
+        // The minor step taken by selection rather than a branch, which the
+        // slope would make unpredictable.
+        const bool step = e > 0;
+        m += step ? minor_step : 0;
+        e += step ? 2 * minor - 2 * major : 2 * minor;
     }
 }
 
-void walk_circle_edge(SpanTable& table, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
+void walk_circle_edge(SpanTable& shared, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
+    SpanTable table = local_view(shared);
     if (ya > yb) std::swap(ya, yb);
     const int32_t sign = side == ArcSide::Left ? -1 : 1;
     if (rho >= 1 && ya >= -rho && yb <= rho) {
-        CircleRows rows(rho, ya);
-        for (int32_t y = ya; y <= yb; ++y) widen_at(table, centre, sign * int32_t(rows.x_at(int16_t(y))), y);
+        // Rows y and -y have the same x: each |y| is worked out once, from the
+        // row nearest the centre outwards, and inserted into whichever of the
+        // two rows the edge covers.
+        const int32_t nearest = ya <= 0 && yb >= 0 ? 0 : std::min(std::abs(int32_t(ya)), std::abs(int32_t(yb)));
+        const int32_t farthest = std::max(std::abs(int32_t(ya)), std::abs(int32_t(yb)));
+        CircleRows rows(rho, nearest);
+        for (int32_t k = nearest; k <= farthest; ++k) {
+            const int32_t x = sign * int32_t(rows.x_at(k));
+            if (k <= yb) widen_at(table, centre, x, k);
+            if (k != 0 && -k >= ya) widen_at(table, centre, x, -k);
+        }
         return;
     }
     // Rows beyond the circle: arc_sqrt's own loop for each.

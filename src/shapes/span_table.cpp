@@ -1,6 +1,7 @@
 #include "shapes/span_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <limits>
 
@@ -43,29 +44,73 @@ SpanTable::SpanTable(driver::Driver& d) : buffer_(driver::work_buffer(d)), rows_
     }
 }
 
+namespace {
+
+// At zoom 1 a window whose columns all land on the display maps every clipped
+// row onto it (the table's rows land on it by construction).
+bool window_columns_on_display(const driver::DrawingState& s) {
+    const int32_t left = s.origin_x, right = int32_t(s.origin_x) + s.clip_xmax - s.clip_xmin;
+    return s.zoom == 1 && s.clip_xmin <= s.clip_xmax && left >= 0 && right <= raster::kMaxX;
+}
+
+// Each row clipped to the window, moved by the origin at zoom 1; an empty span
+// for a row with nothing to draw. Precondition: every clipped row lands on the
+// display's columns, or the caller cuts them itself.
+struct ScreenRows {
+    std::array<raster::Span, raster::kRows> spans;
+    int32_t last_drawn = -1;  // index of the last row with a span
+};
+
+constexpr raster::Span kEmptySpan{1, 0};
+
+}  // namespace
+
 void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
+    const driver::DrawingState& s = d.state;
     const SpanRows& rows = table.rows();
-    for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
-        if (!table.row_inside(i, d.state)) continue;
-        const int16_t y = int16_t(rows.first_y + int32_t(i));
-        geometry::line(d, table.min_x(i), y, table.max_x(i), y);
+    if (!window_columns_on_display(s)) {
+        for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
+            if (!table.row_inside(i, s)) continue;
+            const int16_t y = int16_t(rows.first_y + int32_t(i));
+            geometry::line(d, table.min_x(i), y, table.max_x(i), y);
+        }
+        return;
     }
+    // What the line entry does with each row when the whole window lies on
+    // the display at zoom 1: clip the row to the window's columns and move it
+    // by the origin; the rows then go to the display in one call.
+    const int32_t k = int32_t(s.origin_x) - s.clip_xmin;
+    ScreenRows out;
+    for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
+        raster::Span& span = out.spans[i];
+        span = kEmptySpan;
+        if (!table.row_inside(i, s)) continue;
+        span = {uint16_t(std::max(table.min_x(i), s.clip_xmin) + k), uint16_t(std::min(table.max_x(i), s.clip_xmax) + k)};
+        out.last_drawn = int32_t(i);
+    }
+    if (out.last_drawn < 0) return;
+    d.raster->row_spans(driver::display(d), uint16_t(rows.first_screen_row), out.spans.data(),
+                        uint16_t(out.last_drawn + 1));
+    // The line entry leaves the position at the unclipped right end of each row.
+    d.state.cur_x = table.max_x(uint32_t(out.last_drawn));
+    d.state.cur_y = int16_t(rows.first_y + out.last_drawn);
 }
 
 void fill_spans_screen(driver::Driver& d, const SpanTable& table) {
     const driver::DrawingState& s = d.state;
     const SpanRows& rows = table.rows();
     const int32_t k = int32_t(s.origin_x) - s.clip_xmin;
-    const raster::DisplayMemory display = driver::display(d);
+    ScreenRows out;
     for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
+        raster::Span& span = out.spans[i];
+        span = kEmptySpan;
         if (!table.row_inside(i, s)) continue;
         const int32_t sa = std::max(table.min_x(i), s.clip_xmin) + k;
         const int32_t sb = std::min(table.max_x(i), s.clip_xmax) + k;
         if (sa > raster::kMaxX || sb < 0) continue;
-        const uint16_t row = uint16_t(rows.first_screen_row + int32_t(i));
-        d.raster->solid_line(display, uint16_t(std::max(sa, 0)), row, uint16_t(std::min<int32_t>(sb, raster::kMaxX)),
-                             row);
+        span = {uint16_t(std::max(sa, 0)), uint16_t(std::min<int32_t>(sb, raster::kMaxX))};
     }
+    d.raster->row_spans(driver::display(d), uint16_t(rows.first_screen_row), out.spans.data(), uint16_t(rows.count));
 }
 
 }  // namespace cpt::shapes

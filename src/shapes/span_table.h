@@ -7,6 +7,7 @@
 // A table lives for one figure: reset, edges inserted, filled out once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "driver/driver.h"
@@ -48,11 +49,13 @@ public:
 
     // span_widen: row y takes x into its least and greatest x; a y outside
     // the table's rows changes nothing.
+    // Both words are written back every time, so the walks carry no branch
+    // on where x falls.
     void widen(int16_t x, int16_t y) {
         const uint32_t i = uint32_t(int32_t(y) - rows_.first_y);
         if (i >= uint32_t(rows_.count)) return;
-        if (x < min_x(i)) buffer_.set_word(2 * i, x);
-        if (x > max_x(i)) buffer_.set_word(2 * i + 1, x);
+        buffer_.set_word(2 * i, std::min(x, min_x(i)));
+        buffer_.set_word(2 * i + 1, std::max(x, max_x(i)));
     }
 
     int16_t min_x(uint32_t i) const { return buffer_.word(2 * i); }

@@ -1,10 +1,11 @@
 // transform_bitmap
 //   upside-down copy (bit 2)   source rows in reverse order into the second half
 //   clear                      the first half from offset 0, as far as the result can reach
-//   turn                       one OR of a 1 into the result per set source pixel
+//   turn                       the set source pixels ORed into the result, a byte at a time
 #include "text/transform_bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 
@@ -31,27 +32,109 @@ struct WrappingBytes {
     uint8_t operator()(uint32_t i) const { return memory->read8(start + uint16_t(i)); }
 };
 
-// ORs a 1 into the result for every set pixel of the w x h source (rows of bs
-// bytes); result rows hold rb bytes. Clear pixels OR in 0, which leaves the
-// result as it is, so the loop has no branch on the pixel.
+// One row of the upside-down copy, eight bytes at a time through a register,
+// so that a host bitmap lying in the WorkBuffer itself (whose copy then
+// overlaps it) still copies without undefined behaviour.
+inline void copy_row(uint8_t* to, const uint8_t* from, uint32_t n) {
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, from + i, sizeof w);
+        std::memcpy(to + i, &w, sizeof w);
+    }
+    for (; i < n; ++i) to[i] = from[i];
+}
+
+// The result is built a byte at a time, which sets exactly the bits that one
+// OR of a 1 per set source pixel would: pixels outside the source's w columns
+// and h rows are never read into it.
+
+// Byte v with its pixels in reverse order.
+constexpr std::array<uint8_t, 256> kReversed = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned k = 0; k < 8; ++k)
+            if (v & (1u << k)) t[v] |= uint8_t(0x80u >> k);
+    return t;
+}();
+
+// ORs 8 pixels, bits' leftmost at column x of a result row, into that row;
+// x >= -7, and the pixels that would lie left of column 0 are clear.
+inline void or_run(uint8_t* row, int32_t x, uint8_t bits) {
+    if (x < 0) {
+        row[0] |= uint8_t(bits << -x);
+        return;
+    }
+    const unsigned shift = unsigned(x) & 7;
+    row[x >> 3] |= uint8_t(bits >> shift);
+    if (shift != 0) row[(x >> 3) + 1] |= uint8_t(bits << (8 - shift));
+}
+
+// Half turn: source row r, reversed, is result row h - 1 - r; source byte b's
+// pixels land in columns w - 8 - 8b to w - 1 - 8b.
 template <typename Source>
-void set_turned_pixels(Source source, uint8_t* result, Turn turn, uint32_t w, uint32_t h, uint32_t bs, uint32_t rb) {
+void half_turn(Source source, uint8_t* result, uint32_t w, uint32_t h, uint32_t bs) {
     for (uint32_t r = 0; r < h; ++r) {
-        const uint32_t row = r * bs;
-        for (uint32_t b = 0, c = 0; b < bs; ++b) {
-            uint8_t v = source(row + b);
-            const uint32_t end = std::min(c + 8, w);
-            for (; c < end; ++c, v = uint8_t(v << 1)) {
-                const uint8_t lit = uint8_t(-(v >> 7));
-                uint32_t x, y;
-                switch (turn) {
-                case Turn::QuarterCcw: x = r, y = w - 1 - c; break;
-                case Turn::QuarterCw: x = h - 1 - r, y = c; break;
-                default: x = w - 1 - c, y = h - 1 - r; break;
-                }
-                result[y * rb + (x >> 3)] |= uint8_t(lit & raster::kBitMask[x & 7]);
+        uint8_t* row = result + (h - 1 - r) * bs;
+        if (w % 8 == 0) {
+            // Whole bytes: source byte b is result byte bs - 1 - b.
+            for (uint32_t b = 0; b < bs; ++b) row[bs - 1 - b] |= kReversed[source(r * bs + b)];
+            continue;
+        }
+        for (uint32_t b = 0; b < bs; ++b) {
+            const uint32_t n = std::min(8u, w - 8 * b);  // the byte's pixels inside the source
+            const uint8_t v = uint8_t(source(r * bs + b) & ~(0xFFu >> n));
+            or_run(row, int32_t(w) - 8 - int32_t(8 * b), kReversed[v]);
+        }
+    }
+}
+
+// The 8 x 8 pixels of eight row bytes turned into eight column bytes: byte j
+// of the result (from the top) holds column j, row i at bit 7 - i.
+constexpr uint64_t transpose8(uint64_t x) {
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
+}
+
+// Quarter turns, in blocks of 8 source rows by one source byte. Counter-
+// clockwise, source column c is result row w - 1 - c and source rows r0..r0+7
+// result byte r0 / 8 of it, the top row leftmost; clockwise, column c is
+// result row c and the rows land bottom row leftmost in columns h - 8 - r0 to
+// h - 1 - r0. Placing the rows in the block bottom row first turns the
+// transposed columns the clockwise way round.
+template <bool Ccw, typename Source>
+void quarter_turn(Source source, uint8_t* result, uint32_t w, uint32_t h, uint32_t bs, uint32_t rb) {
+    for (uint32_t r0 = 0; r0 < h; r0 += 8) {
+        const uint32_t rows = std::min(8u, h - r0);
+        for (uint32_t b = 0; b < bs; ++b) {
+            uint64_t block = 0;
+            for (uint32_t i = 0; i < rows; ++i)
+                block |= uint64_t(source((r0 + i) * bs + b)) << (Ccw ? 56 - 8 * i : 8 * i);
+            block = transpose8(block);
+            const uint32_t c0 = 8 * b, columns = std::min(8u, w - c0);
+            for (uint32_t j = 0; j < columns; ++j) {
+                const uint8_t column = uint8_t(block >> (56 - 8 * j));
+                if constexpr (Ccw)
+                    result[(w - 1 - c0 - j) * rb + (r0 >> 3)] |= column;
+                else if (h % 8 == 0)
+                    result[(c0 + j) * rb + ((h - 8 - r0) >> 3)] |= column;
+                else
+                    or_run(result + (c0 + j) * rb, int32_t(h) - 8 - int32_t(r0), column);
             }
         }
+    }
+}
+
+template <typename Source>
+void set_turned_pixels(Source source, uint8_t* result, Turn turn, uint32_t w, uint32_t h, uint32_t bs, uint32_t rb) {
+    switch (turn) {
+    case Turn::QuarterCcw: quarter_turn<true>(source, result, w, h, bs, rb); break;
+    case Turn::QuarterCw: quarter_turn<false>(source, result, w, h, bs, rb); break;
+    default: half_turn(source, result, w, h, bs); break;
     }
 }
 
@@ -77,7 +160,7 @@ std::optional<platform::FarPtr> transform_bitmap(driver::Driver& d, platform::Fa
         for (uint32_t r = 0; r < h; ++r) {
             const uint32_t from = (h - 1 - r) * bs;
             if (!host.empty())
-                std::memmove(copy + r * bs, host.data() + from, bs);  // the host may point into the WorkBuffer
+                copy_row(copy + r * bs, host.data() + from, bs);
             else
                 m.read(bitmap + uint16_t(from), wb.second_half().subspan(r * bs, bs));
         }

@@ -90,6 +90,25 @@ TEST_F(Oval, OutlineOrderSidesThenEightPointsAVisit) {
                                             {1, 4}, {2, 3}, {2, -3}, {-2, -3}, {-2, 3}, {1, -4}, {-1, -4}, {-1, 4}})));
 }
 
+// A figure wholly inside the window goes to the display in batches of dots;
+// one the window cuts goes point by point through plot_logical_point. The
+// dots that survive the cut are the same.
+TEST_F(Oval, ClippedOutlineKeepsTheUnclippedDots) {
+    for (const std::vector<int>& o : {std::vector<int>{20, 100, 10, 10}, std::vector<int>{20, 100, 14, 6},
+                                      std::vector<int>{20, 100, 5, 12}}) {
+        clear_display();
+        call("oval", {o[0], o[1], o[2], o[3], 0});
+        Pixels kept;
+        for (const auto& p : lit())
+            if (p.first >= 15) kept.insert(p);
+        clear_display();
+        window(15, 0, 719, 727, 15, 0);  // the same mapping, the left edge cut
+        call("oval", {o[0], o[1], o[2], o[3], 0});
+        EXPECT_EQ(lit(), kept) << o[2] << "x" << o[3];
+        window(0, 0, 719, 727);
+    }
+}
+
 // A row pair a visit, and one a south-east step before y is lowered.
 TEST_F(Oval, DiscRowPairsInOrder) {
     record();

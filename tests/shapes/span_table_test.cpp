@@ -114,9 +114,8 @@ TEST_F(SpanTableTest, EmptyValueDoesNotWrapAtTheEndsOfTheRange) {
     EXPECT_EQ(table_row(0), std::pair(32767, 32698));
     t.widen(32750, 4);
     t.widen(32767, 5);
-    record();
     shapes::fill_spans_logical(driver(), t);
-    EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Pixel, 50, 4}, {Prim::Pixel, 67, 5}}));
+    EXPECT_EQ(lit(), (Pixels{{50, 4}, {67, 5}}));
 
     window(-32768, 0, 32767, 50);
     SpanTable full(driver());

@@ -131,6 +131,28 @@ TEST_F(ThickArc, FarStartPointKeepsItsDirection) {
     EXPECT_EQ(drawn(300 + 32000, 300), drawn(301, 300));
 }
 
+// With the window's columns all on the display the rows go to the display in
+// one call; otherwise each row goes through the line entry. Both draw alike.
+TEST_F(ThickArc, RowsDrawAlikeWhetherOrNotTheWindowFitsTheDisplay) {
+    for (std::vector<int> a : {std::vector<int>{300, 300, 300, 200, 300, 400, 50, 11},
+                               std::vector<int>{300, 300, 200, 250, 250, 300, 40, 7},
+                               std::vector<int>{10, 300, 10, 200, 10, 400, 60, 5}}) {
+        window(0, 0, 719, 727);
+        clear_display();
+        record();
+        call("thick_arc", a);
+        const std::vector<PrimCall> calls = log();
+        const std::vector<uint8_t> fits(display().begin(), display().end());
+        const std::pair<int, int> fits_cur = cur();
+        window(0, 0, 1000, 727);
+        clear_display();
+        call("thick_arc", a);
+        EXPECT_TRUE(std::equal(fits.begin(), fits.end(), display().begin())) << a[0] << "," << a[2];
+        EXPECT_EQ(cur(), fits_cur);
+        EXPECT_FALSE(calls.empty());
+    }
+}
+
 // Rows end at span_last_row as worked out for zoom 1: at zoom 2 the arc is
 // cut off at logical row 727 (screen row 363) though the screen would show more.
 TEST_F(ThickArc, ZoomKeepsTheZoomOneRowRange) {

@@ -271,7 +271,7 @@ TEST_F(CptdosTool, CptcomFailuresLeaveNoOutput) {
     for (const Case& c : {
              Case{"fil_rect 1 2 3 4\n", "x.com", 2, "bad.cpt:1: unknown entry"},
              Case{"move_to 1 2\ntext_cstr 0 \"" + big_text + "\" 0 0\n", "x.exe", 2,
-                  "bad.cpt:2: the call's data (60001 bytes) is over the"},
+                  "bad.cpt:2: text_cstr: its pointer arguments take 60002 bytes of host memory"},
          }) {
         SCOPED_TRACE(c.err);
         const fs::path work = dir / "fail";

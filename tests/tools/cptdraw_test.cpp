@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "frame/driver_image.h"
+#include "frame/entry_table.h"
+#include "frame/routines.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
 
@@ -116,8 +118,8 @@ TEST_F(CptdrawTest, PrintsResultsAndOutValuesOnlyForCallsThatHaveThem) {
         "get_colour: result=0",
         "get_zoom: result=1",
         "read_rows: report_offset=0 report_segment=" + seg + " report_bytes=90",
-        "slot 9: ax=1 dx=0",
-        "slot 4: ax=0 dx=" + seg,
+        "slot 9: result=1",
+        "slot 4: result=" + seg_hex + ":0000",
     };
     EXPECT_EQ(got, want);
 }
@@ -147,8 +149,8 @@ TEST_F(CptdrawTest, LoadConsoleStateAndPeekDirectives) {
     ASSERT_EQ(got.size(), 11u) << r.out;
 
     EXPECT_EQ(got[0].rfind("state: ", 0), 0u) << got[0];
-    EXPECT_EQ(value_of(got[0], "workbuf"), "0000");
-    EXPECT_EQ(value_of(got[0], "zoommap"), "0000");
+    EXPECT_EQ(value_of(got[0], "workbuf"), "0000:0000");
+    EXPECT_EQ(value_of(got[0], "zoommap"), "0000:0000");
     EXPECT_EQ(value_of(got[0], "map_zoom"), "65535");
     EXPECT_EQ(value_of(got[0], "graphics_on"), "0");
 
@@ -172,16 +174,16 @@ TEST_F(CptdrawTest, LoadConsoleStateAndPeekDirectives) {
     EXPECT_EQ(value_of(st, "saved_state.origin_x"), "3");
     EXPECT_EQ(value_of(st, "saved_state.clip_ymax"), "701");
     EXPECT_EQ(value_of(st, "raster_mode"), "XOR");
-    EXPECT_NE(value_of(st, "zoommap"), "0000");
+    EXPECT_NE(value_of(st, "zoommap"), "0000:0000");
     const std::string workbuf = value_of(st, "workbuf");
     EXPECT_EQ(value_of(got[4], "work_segment"), std::to_string(std::stoul(workbuf, nullptr, 16)));
 
     EXPECT_EQ(got[6], "peek B000:0168: 1F FF E0 00");
     EXPECT_EQ(got[7], "peek B000:0168: 1F");
-    EXPECT_EQ(got[8], "peek " + value_of(st, "zoommap") + ":0000: 00 00 00 00 01 00");
+    EXPECT_EQ(got[8], "peek " + value_of(st, "zoommap") + ": 00 00 00 00 01 00");
     EXPECT_EQ(got[9], "read_rows: report_offset=0 report_segment=" + value_of(got[4], "work_segment") +
                           " report_bytes=90");
-    EXPECT_EQ(got[10], "peek " + workbuf + ":0000: 1F FF E0");
+    EXPECT_EQ(got[10], "peek " + workbuf + ": 1F FF E0");
 }
 
 // Pointer arguments are placed in host memory from the first byte the host
@@ -202,7 +204,7 @@ TEST_F(CptdrawTest, PlacesTextBytesAndPointListsAsTheEntryKindWants) {
         {"text_pstr \"ab#c\" 1 2", "04 61 62 23 63"},
         {"text_pstr bytes:0102ff 1 2", "01 02 FF EE"},
         {"plot_points 2 [1, -2,0x10,65535]", "01 00 FE FF 10 00 FF FF"},
-        {"plot_points 0 []", "EE"},
+        {"plot_points 3 [5,6,0,0]", "05 00 06 00 00 00 00 00"},
         {"plot_points 0 bytes:A5", "A5 EE"},
     };
     for (const Case& c : cases) {
@@ -220,8 +222,21 @@ TEST_F(CptdrawTest, BadLineStopsBeforeAnythingRunsWithFileAndLine) {
         std::string line, message;
     };
     const std::vector<Case> cases{
-        {"draw_circle 1 2", "unknown entry 'draw_circle'"},
-        {"line 1 2 3", "line takes 4 arguments"},
+        {"draw_circle 1 2", "unknown entry 'draw_circle'\n"},
+        {"fil_rect 1 2 3 4", "unknown entry 'fil_rect'; did you mean 'fill_rect'?\n"},
+        {"set_xr_mode", "unknown entry 'set_xr_mode'; did you mean 'set_xor_mode' or 'set_or_mode'?\n"},
+        {"fill_rect 1 2 3", "fill_rect takes 4 arguments (x1, y1, x2, y2), 3 given\n"},
+        {"get_zoom 1", "get_zoom takes 0 arguments, 1 given\n"},
+        {"line 1 2 3 x", "line argument 4 (y2): expected a number, got 'x'"},
+        {"plot_points 4 [1,1,2,2]", "the point list holds 2 pairs, fewer than the count of 4, and no (0, 0) pair"},
+        {"plot_points 0 []", "the point list is empty"},
+        {"text_cstr 0 \"" + std::string(60'000, 'a') + "\" 0 0", "take 60002 bytes of host memory, more than the"},
+        {"plot_points 2 [" + [] {
+             std::string list = "1,1";
+             for (int i = 1; i < 30'000; ++i) list += ",1,1";
+             return list;
+         }() + "]",
+         "take 120000 bytes of host memory"},
         {"fill_rect 1 2 3 0x1G", "expected a number"},
         {"set_clip 0 0 65536 1", "outside -32768..65535"},
         {"set_colour \"red\"", "expected an unsigned word"},
@@ -231,11 +246,15 @@ TEST_F(CptdrawTest, BadLineStopsBeforeAnythingRunsWithFileAndLine) {
         {"text_pstr \"" + std::string(256, 'x') + "\" 1 2", "over 255"},
         {"plot_points 3 [1,2,3]", "odd count"},
         {"draw_bitmap bytes:123 0 0 0 0 0 0 0", "odd number of hex digits"},
+        {"draw_bitmap bytes:FFFF 3 1 0 0 0 0 0", "draw_bitmap: the bitmap holds 2 bytes; its 3 rows of 1 byte need 3"},
+        {"draw_bitmap bytes:FFFF 16 1 0 0 15 7 0x101", "holds 2 bytes; its source, 8 rows of 2 bytes, needs 16"},
         {"slot 52", "slot number must be 0..51"},
         {"slot 44 1 2 3", "slot 44 takes 4 words, 3 given"},
         {"slot 8", "slot 8 takes 1 word, 0 given"},
         {"slot 4 0", "slot 4 takes 0 words, 1 given"},
-        {"@show", "unknown directive '@show'"},
+        {"@show", "unknown directive '@show'\n"},
+        {"@stat", "unknown directive '@stat'; did you mean '@state'?"},
+        {"@load A55B", "@load marker: expected a number, got 'A55B'"},
         {"@peek display:0", "usage: @peek WHERE N"},
     };
     for (const Case& c : cases) {
@@ -300,6 +319,43 @@ TEST_F(CptdrawTest, PbmAndDisplayDumpHoldTheDisplayBytes) {
     const std::string paper = read_text(file("p.png"));
     EXPECT_EQ(paper.substr(0, 26), png.substr(0, 26));
     EXPECT_NE(paper, png);
+}
+
+TEST_F(CptdrawTest, EntriesListsEverySlotWithItsArgumentsAndWhetherItIsBuilt) {
+    const Outcome r = run("--entries");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 1u + frame::kSlotCount) << r.out;
+    for (int slot = 0; slot < frame::kSlotCount; ++slot) {
+        const frame::EntrySpec& e = frame::kEntryTable[size_t(slot)];
+        std::istringstream row(got[size_t(slot) + 1]);
+        int n = -1;
+        std::string name;
+        unsigned bytes = 0;
+        row >> n >> name >> bytes;
+        EXPECT_EQ(n, slot);
+        EXPECT_EQ(name, e.name);
+        EXPECT_EQ(bytes, e.arg_bytes) << name;
+        const bool built = frame::routine_for_slot(slot).built;
+        EXPECT_NE(got[size_t(slot) + 1].find(built ? " yes" : " no"), std::string::npos) << name;
+    }
+    EXPECT_NE(r.out.find(" fill_rect                8 none        yes    x1: signed word, y1: signed word, x2: signed word, "
+                         "y2: signed word\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("read_rows                8 none        yes    first_row: unsigned word, count: unsigned word, "
+                         "report: read-back record pointer _\n"),
+              std::string::npos);
+    EXPECT_EQ(run("--entries x.cpt").status, 2);
+}
+
+TEST_F(CptdrawTest, TraceLinesNameTheirScriptLineAndEntry) {
+    const Outcome r = run("--trace", "# a comment\n\n@load 0\nopen_display _ 1 _\nslot 1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(script_path() + ":3: @load: int 21h ah=4Ah"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(script_path() + ":4: open_display: int 21h ah=48h"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(script_path() + ":5: slot 1: int 10h"), std::string::npos) << r.err;
+    for (const std::string& l : lines(r.err)) EXPECT_EQ(l.rfind(script_path() + ":", 0), 0u) << l;
 }
 
 TEST_F(CptdrawTest, DosFreeCanStarveTheWorkBuffer) {

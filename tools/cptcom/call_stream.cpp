@@ -1,134 +1,52 @@
 #include "call_stream.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "frame/entry_table.h"
 #include "frame/load.h"
 #include "player_layout.h"
+#include "result_line.h"
 
 namespace cpt::cptcom {
 
 namespace {
 
-// What one call can have, by the EntryTable (a `slot N` call has its slot's words, no out-pointers),
-// against what the player keeps for one call.
-constexpr bool calls_fit_the_player() {
-    for (const frame::EntrySpec& e : frame::kEntryTable) {
-        size_t out_bytes = 0;
-        for (char kind : e.args) out_bytes += cptdraw::out_pointer_bytes(kind);
-        if (e.arg_bytes / 2u > kMaxCallItems || kResultOuts + out_bytes > kResultBytes) return false;
-    }
+// A call has at most its slot's words; its line's values fit the player's result bytes.
+static_assert([] {
+    for (const frame::EntrySpec& e : frame::kEntryTable)
+        if (e.arg_bytes / 2u > kMaxCallItems) return false;
     return true;
-}
-static_assert(calls_fit_the_player());
+}());
+static_assert(cptdraw::kResultBytes <= kPlayerResultBytes);
 
 class Encoder {
 public:
     explicit Encoder(const cptdraw::Script& script) : script_(script) {}
 
     CallStream run() {
-        for (const cptdraw::Step& step : script_.steps) {
-            line_ = step.line;
-            if (const auto* c = std::get_if<cptdraw::Call>(&step.action)) call(*c);
-            else if (const auto* l = std::get_if<cptdraw::LoadDirective>(&step.action)) load(l->marker, true);
+        for (const cptdraw::Step& step : script_.steps()) {
+            line_ = int(step.line);
+            if (step.kind == cptdraw::StepKind::Call || step.kind == cptdraw::StepKind::RawCall) call(step);
+            else if (step.kind == cptdraw::StepKind::Load) load(script_.marker(step), true);
         }
         op(Op::End);
         return std::move(out_);
     }
 
-private:
-    void load(uint16_t marker, bool report) {
-        op(Op::Load);
-        word(marker);
-        loaded_ = true;
-        if (!report) return;
-        text("load: result=");
-        value(Op::Dec16, kResultAx);
-        const std::pair<const char*, uint8_t> fields[] = {{" kind=", kRequestKind},
-                                                         {" table_offset=", kRequestTableOffset},
-                                                         {" table_segment=", kRequestTableSegment},
-                                                         {" capability=", kRequestCapability}};
-        for (const auto& [key, at] : fields) {
-            text(key);
-            value(Op::Dec16, at);
-        }
-        text("\n");
-    }
-
-    void call(const cptdraw::Call& c) {
-        if (!loaded_) load(frame::kQuietHostMarker, false);
-        const frame::EntrySpec& e = frame::kEntryTable[size_t(c.slot)];
-        op(Op::Call);
-        byte(uint8_t(c.slot));
-        byte(uint8_t(c.args.size()));
-        uint32_t data = 0;
-        std::vector<std::pair<const cptdraw::Argument*, uint8_t>> outs;  // and where each lands
-        uint8_t out_at = kResultOuts;
-        for (const cptdraw::Argument& a : c.args) {
-            switch (a.form) {
-            case cptdraw::Argument::Form::Word:
-                tag(ArgTag::Word);
-                word(a.word);
-                break;
-            case cptdraw::Argument::Form::Out:
-                tag(ArgTag::Out);
-                byte(uint8_t(a.out_bytes));
-                outs.emplace_back(&a, out_at);
-                out_at = uint8_t(out_at + a.out_bytes);
-                break;
-            case cptdraw::Argument::Form::Data:
-                tag(ArgTag::Data);
-                word(uint16_t(a.data.size()));
-                out_.bytes.insert(out_.bytes.end(), a.data.begin(), a.data.end());
-                data += uint32_t(a.data.size());
-                break;
-            }
-        }
-        if (data > out_.largest_data) {
-            out_.largest_data = data;
-            out_.largest_data_line = line_;
-        }
-
-        if (e.result == frame::ResultKind::None && outs.empty()) return;
-        if (c.raw) {
-            text("slot " + std::to_string(c.slot) + ": ax=");
-            value(Op::Dec16, kResultAx);
-            text(" dx=");
-            value(Op::Dec16, kResultDx);
-            text("\n");
-            return;
-        }
-        text(std::string(e.name) + ":");
-        switch (e.result) {
-        case frame::ResultKind::None: break;
-        case frame::ResultKind::Word:
-            text(" result=");
-            value(Op::Dec16, kResultAx);
-            break;
-        case frame::ResultKind::Byte:
-            text(" result=");
-            value(Op::Dec8, kResultAx);
-            break;
-        case frame::ResultKind::FarPointer:
-            text(" result=");
-            value(Op::Hex16, kResultDx);
+    // A LineSink (result_line.h): each piece of a result line as the ops that print it.
+    void value(cptdraw::ValueFormat f, uint8_t at) {
+        switch (f) {
+        case cptdraw::ValueFormat::Word: value(Op::Dec16, at); break;
+        case cptdraw::ValueFormat::Byte: value(Op::Dec8, at); break;
+        case cptdraw::ValueFormat::FarPointer:
+            value(Op::Hex16, uint8_t(at + 2));
             text(":");
-            value(Op::Hex16, kResultAx);
+            value(Op::Hex16, at);
             break;
         }
-        for (size_t k = 0; k < outs.size(); ++k) {
-            const auto& [a, at] = outs[k];
-            const std::vector<std::string> keys = cptdraw::out_keys(e.name, a->kind, k);
-            for (size_t w = 0; w < keys.size(); ++w) {
-                text(" " + keys[w] + "=");
-                if (a->kind == 'b') value(Op::Dec8, at);
-                else value(Op::Dec16, uint8_t(at + 2 * w));
-            }
-        }
-        text("\n");
     }
-
     // Texts next to each other become one Op::Text, up to its limit.
     void text(std::string_view t) {
         while (!t.empty()) {
@@ -144,6 +62,49 @@ private:
             t.remove_prefix(n);
         }
     }
+
+private:
+    void load(uint16_t marker, bool report) {
+        op(Op::Load);
+        word(marker);
+        loaded_ = true;
+        if (report) cptdraw::load_line(*this);
+    }
+
+    void call(const cptdraw::Step& step) {
+        if (!loaded_) load(frame::kQuietHostMarker, false);
+        const frame::EntrySpec& e = frame::kEntryTable[step.slot];
+        op(Op::Call);
+        byte(step.slot);
+        byte(step.count);
+        uint32_t data = 0;
+        for (size_t i = 0; i < step.count; ++i) {
+            const cptdraw::Argument a = script_.argument(step, i);
+            switch (a.form) {
+            case cptdraw::ArgumentForm::Word:
+                tag(ArgTag::Word);
+                word(a.word);
+                break;
+            case cptdraw::ArgumentForm::Out:
+                tag(ArgTag::Out);
+                byte(uint8_t(a.out_bytes));  // the player lays them out as result_line.h does
+                break;
+            case cptdraw::ArgumentForm::Data:
+                tag(ArgTag::Data);
+                word(uint16_t(a.data.size()));
+                out_.bytes.insert(out_.bytes.end(), a.data.begin(), a.data.end());
+                data += uint32_t(a.data.size());
+                break;
+            }
+        }
+        if (data > out_.largest_data) {
+            out_.largest_data = data;
+            out_.largest_data_line = line_;
+        }
+
+        cptdraw::call_line(e, step, *this);
+    }
+
     void value(Op kind, uint8_t at) {
         op(kind);
         byte(at);

@@ -12,16 +12,9 @@ namespace cpt::cptcom {
 enum class Op : uint8_t { End = 0, Load = 1, Call = 2, Text = 3, Dec16 = 4, Dec8 = 5, Hex16 = 6 };
 enum class ArgTag : uint8_t { Word = 0, Out = 1, Data = 2 };
 
-// The player's result bytes: AX and DX after a call, then the out-values
-// its out-pointer arguments point to (or, after a load, the DriverRequest).
-inline constexpr uint8_t kResultAx = 0;
-inline constexpr uint8_t kResultDx = 2;
-inline constexpr uint8_t kResultOuts = 4;
-inline constexpr uint8_t kResultBytes = 20;
-inline constexpr uint8_t kRequestKind = kResultOuts + 0;
-inline constexpr uint8_t kRequestTableOffset = kResultOuts + 2;
-inline constexpr uint8_t kRequestTableSegment = kResultOuts + 4;
-inline constexpr uint8_t kRequestCapability = kResultOuts + 8;
+// The result bytes the player keeps for the values of a call's line
+// (laid out as result_line.h says; a load's DriverRequest from byte 4).
+inline constexpr uint8_t kPlayerResultBytes = 20;
 
 inline constexpr size_t kMaxTextOp = 255;   // bytes of one Op::Text
 inline constexpr size_t kMaxCallItems = 255;

@@ -40,59 +40,53 @@ std::optional<int64_t> parse_integer(std::string_view token) {
     return negative ? -value : value;
 }
 
-Bytes parse_hex_bytes(std::string_view digits) {
-    Bytes out;
-    if (digits.size() % 2 != 0) {
-        out.error = "odd number of hex digits";
-        return out;
+std::optional<uint16_t> parse_hex_word(std::string_view digits) {
+    if (digits.empty() || digits.size() > 4) return std::nullopt;
+    uint16_t value = 0;
+    for (char c : digits) {
+        const int d = hex_digit(c);
+        if (d < 0) return std::nullopt;
+        value = uint16_t(value << 4 | d);
     }
-    for (size_t i = 0; i < digits.size(); i += 2) {
-        const int hi = hex_digit(digits[i]), lo = hex_digit(digits[i + 1]);
-        if (hi < 0 || lo < 0) {
-            out.error = "not a hex digit in '" + std::string(digits.substr(i, 2)) + "'";
-            out.bytes.clear();
-            return out;
-        }
-        out.bytes.push_back(uint8_t(hi << 4 | lo));
-    }
-    return out;
+    return value;
 }
 
-Bytes unescape_string(std::string_view body) {
-    Bytes out;
+std::optional<std::string> append_hex_bytes(std::string_view digits, std::vector<uint8_t>& out) {
+    if (digits.size() % 2 != 0) return "odd number of hex digits";
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        const int hi = hex_digit(digits[i]), lo = hex_digit(digits[i + 1]);
+        if (hi < 0 || lo < 0) return "not a hex digit in '" + std::string(digits.substr(i, 2)) + "'";
+        out.push_back(uint8_t(hi << 4 | lo));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> append_unescaped(std::string_view body, std::vector<uint8_t>& out) {
     for (size_t i = 0; i < body.size(); ++i) {
         const char c = body[i];
         if (c != '\\') {
-            out.bytes.push_back(uint8_t(c));
+            out.push_back(uint8_t(c));
             continue;
         }
-        if (++i == body.size()) {
-            out.error = "string ends in a lone backslash";
-            break;
-        }
+        if (++i == body.size()) return "string ends in a lone backslash";
         switch (body[i]) {
-        case '\\': out.bytes.push_back('\\'); break;
-        case '"': out.bytes.push_back('"'); break;
-        case 'n': out.bytes.push_back('\n'); break;
-        case 'r': out.bytes.push_back('\r'); break;
-        case 't': out.bytes.push_back('\t'); break;
+        case '\\': out.push_back('\\'); break;
+        case '"': out.push_back('"'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
         case 'x': {
             const int hi = i + 1 < body.size() ? hex_digit(body[i + 1]) : -1;
             const int lo = i + 2 < body.size() ? hex_digit(body[i + 2]) : -1;
-            if (hi < 0 || lo < 0) {
-                out.error = "\\x needs two hex digits";
-                break;
-            }
-            out.bytes.push_back(uint8_t(hi << 4 | lo));
+            if (hi < 0 || lo < 0) return "\\x needs two hex digits";
+            out.push_back(uint8_t(hi << 4 | lo));
             i += 2;
             break;
         }
-        default: out.error = std::string("unknown escape \\") + body[i]; break;
+        default: return std::string("unknown escape \\") + body[i];
         }
-        if (!out.error.empty()) break;
     }
-    if (!out.error.empty()) out.bytes.clear();
-    return out;
+    return std::nullopt;
 }
 
 std::string hex4(uint16_t value) {

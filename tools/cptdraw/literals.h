@@ -16,22 +16,22 @@ namespace cpt::cptdraw {
 // not an integer at all. The value is not range-checked, but cannot overflow.
 std::optional<int64_t> parse_integer(std::string_view token);
 
+// One to four hex digits, no prefix.
+std::optional<uint16_t> parse_hex_word(std::string_view digits);
+
 // The integers a word argument accepts; a word is the value modulo 65536.
 inline constexpr int64_t kWordMin = -32768;
 inline constexpr int64_t kWordMax = 65535;
 
-// Pairs of hex digits, no separators. An error message when malformed.
-struct Bytes {
-    std::vector<uint8_t> bytes;
-    std::string error;
-};
-Bytes parse_hex_bytes(std::string_view digits);
+// Pairs of hex digits, no separators, appended to out. An error message when
+// malformed (out then holds part of them).
+std::optional<std::string> append_hex_bytes(std::string_view digits, std::vector<uint8_t>& out);
 
 // The body of a double-quoted string (without its quotes) with the escapes
-// \\ \" \n \r \t \xHH.
-Bytes unescape_string(std::string_view body);
+// \\ \" \n \r \t \xHH, appended to out. An error message when malformed.
+std::optional<std::string> append_unescaped(std::string_view body, std::vector<uint8_t>& out);
 
-// The reverse of unescape_string.
+// The reverse of append_unescaped.
 using host::escape_text;
 
 // Upper-case hexadecimal of a word, four digits.

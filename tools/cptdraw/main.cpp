@@ -1,5 +1,7 @@
 // cptdraw: runs a script of driver entry calls on the simulated PC and writes
 // what the display shows.
+#include <unistd.h>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,6 +11,8 @@
 #include "display_outputs.h"
 #include "driver/driver.h"
 #include "driver/work_buffer.h"
+#include "entry_list.h"
+#include "progress.h"
 #include "expectation.h"
 #include "frame/driver_image.h"
 #include "host/host.h"
@@ -45,7 +49,7 @@ int run_cptdraw(int argc, char** argv) {
     tools::CommandLine cli("cptdraw", "[options] SCRIPT", kAbout);
     tools::DisplayOutputs pictures;
     std::string dump_workbuf;
-    bool trace = false;
+    bool trace = false, entries = false;
     std::optional<uint16_t> dos_free;
     tools::Expectation expectation;
     inspect::PixelWatch watch;
@@ -57,13 +61,19 @@ int run_cptdraw(int argc, char** argv) {
               [&](const std::string& v) { watch.add(inspect::parse_pixel("--why", v)); });
     cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
               dump_workbuf)
-        .flag("--trace", "describe each platform call on standard error", trace)
+        .flag("--trace", "describe each platform call on standard error, with its script line and entry", trace)
+        .flag("--entries", "list every entry (slot, name, argument bytes, result, whether it\nis built, its arguments' names and kinds) and exit", entries)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
         .epilogue(kScriptHelp);
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
+    if (entries) {
+        if (!operands.empty()) throw tools::UsageError("--entries takes no script");
+        cptdraw::write_entry_list(std::cout);
+        return 0;
+    }
     if (operands.empty()) throw tools::UsageError("no script given");
     if (operands.size() > 1)
         throw tools::UsageError("more than one script given ('" + operands[0] + "', '" + operands[1] + "')");
@@ -93,16 +103,21 @@ int run_cptdraw(int argc, char** argv) {
     }
     try {
         cptdraw::Runner runner(host, results, trace ? &std::cerr : nullptr);
-        if (watch.empty()) {
-            runner.run(script);
-        } else {
-            const inspect::ScriptSource source(text);
-            for (const cptdraw::Step& s : script.steps) {
-                watch.before(pc.memory().display(), host.driver().raster->mode);
-                runner.run_step(script, s);
-                watch.after(pc.memory().display(), [&] { return source.label(s.line); });
-            }
+        // Progress only where nothing else goes to the terminal's standard error.
+        const bool progress_shown = ::isatty(STDERR_FILENO) && !trace && &results != &std::cerr;
+        cptdraw::Progress progress(std::cerr, script.name, script.steps().size(), progress_shown);
+        // The script's lines as text only when --why needs them to label calls.
+        std::optional<inspect::ScriptSource> source;
+        if (!watch.empty()) source.emplace(text);
+        size_t done = 0;
+        for (const cptdraw::Step& s : script.steps()) {
+            if (source) watch.before(pc.memory().display(), host.driver().raster->mode);
+            runner.run_step(script, s);
+            if (source) watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
+            progress.step(++done, s.line);
         }
+        progress.finish();
+        runner.flush();
     } catch (const cptdraw::ScriptError& e) {
         results.flush();
         std::cerr << e.what() << "\n";

@@ -1,95 +1,126 @@
 #include "runner.h"
 
+#include <array>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "frame/entry_table.h"
 #include "frame/load.h"
 #include "literals.h"
+#include "result_line.h"
 #include "state_fields.h"
 
 namespace cpt::cptdraw {
+
+namespace {
+
+using Results = std::array<uint8_t, kResultBytes>;
+
+void put_word(Results& r, uint8_t at, uint16_t w) {
+    r[at] = uint8_t(w);
+    r[at + 1] = uint8_t(w >> 8);
+}
+
+// Prints a result line with the values of one call.
+struct LinePrinter {
+    std::ostream& out;
+    const Results& results;
+
+    uint16_t word(uint8_t at) const { return uint16_t(results[at] | results[at + 1] << 8); }
+    void text(std::string_view t) { out << t; }
+    void value(ValueFormat f, uint8_t at) {
+        switch (f) {
+        case ValueFormat::Word: out << word(at); break;
+        case ValueFormat::Byte: out << unsigned(results[at]); break;
+        case ValueFormat::FarPointer: out << platform::to_string({word(at), word(uint8_t(at + 2))}); break;
+        }
+    }
+};
+
+}  // namespace
 
 Runner::Runner(host::Host& host, std::ostream& out, std::ostream* trace)
     : host_(host), out_(out), trace_(trace), traced_(host.pc().calls().size()) {}
 
 void Runner::run(const Script& script) {
-    for (const Step& s : script.steps) run_step(script, s);
-    out_.flush();
+    for (const Step& s : script.steps()) run_step(script, s);
+    flush();
 }
 
-void Runner::run_step(const Script& script, const Step& s) {
+void Runner::run_step(const Script& script, const Step& step) {
     try {
-        step(s.action);
+        execute(script, step);
     } catch (const ScriptError&) {
         throw;
     } catch (const std::exception& e) {
-        flush_trace();
-        throw ScriptError(script.name, s.line, e.what());
+        flush_trace(script, step);
+        throw ScriptError(script.name, int(step.line), e.what());
     }
-    flush_trace();
+    flush_trace(script, step);
 }
 
-void Runner::step(const Action& action) {
-    if (const auto* c = std::get_if<Call>(&action)) return call(*c);
-    if (const auto* l = std::get_if<LoadDirective>(&action)) return load(l->marker, true);
-    if (std::holds_alternative<StateDirective>(action)) return print_state();
-    if (const auto* p = std::get_if<PeekDirective>(&action)) return peek(*p);
-    if (std::holds_alternative<ConsoleDirective>(action))
-        out_ << "console: " << escape_text(host_.pc().console()) << '\n';
+void Runner::execute(const Script& script, const Step& step) {
+    switch (step.kind) {
+    case StepKind::Call:
+    case StepKind::RawCall: return call(script, step);
+    case StepKind::Load: return load(script.marker(step), true);
+    case StepKind::State: return print_state();
+    case StepKind::Peek: return peek(script.peek(step));
+    case StepKind::Console: out_ << "console: " << escape_text(host_.pc().console()) << '\n'; return;
+    }
 }
 
 void Runner::load(uint16_t marker, bool report) {
     const host::LoadResult r = host_.load(marker);
     if (!report) return;
-    out_ << "load: result=" << r.result << " kind=" << r.request.kind << " table_offset=" << r.request.table_offset
-         << " table_segment=" << r.request.table_segment << " capability=" << r.request.capability << '\n';
+    Results results{};
+    put_word(results, kResultAx, r.result);
+    const std::pair<uint16_t, uint16_t> request[] = {{frame::kRequestKind, r.request.kind},
+                                                     {frame::kRequestTableOffset, r.request.table_offset},
+                                                     {frame::kRequestTableSegment, r.request.table_segment},
+                                                     {frame::kRequestHostMarker, r.request.host_marker},
+                                                     {frame::kRequestCapability, r.request.capability}};
+    for (const auto& [at, w] : request) put_word(results, uint8_t(kResultOuts + at), w);
+    LinePrinter printer{out_, results};
+    load_line(printer);
 }
 
-void Runner::call(const Call& c) {
+void Runner::call(const Script& script, const Step& step) {
     if (!host_.loaded()) load(frame::kQuietHostMarker, false);
     platform::Memory& m = host_.pc().memory();
-    const frame::EntrySpec& e = frame::kEntryTable[size_t(c.slot)];
+    const frame::EntrySpec& e = frame::kEntryTable[step.slot];
 
-    std::vector<uint16_t> words;
-    std::vector<platform::FarPtr> outs;
+    // A far pointer takes two words.
+    std::array<uint16_t, 2 * kMaxArguments> words;
+    std::array<platform::FarPtr, kMaxArguments> outs;
+    std::array<uint16_t, kMaxArguments> out_bytes;
+    size_t word_count = 0, out_count = 0;
     host_.release_arguments();
-    for (const Argument& a : c.args) {
-        if (a.form == Argument::Form::Word) {
-            words.push_back(a.word);
+    for (size_t i = 0; i < step.count; ++i) {
+        const Argument a = script.argument(step, i);
+        if (a.form == ArgumentForm::Word) {
+            words[word_count++] = a.word;
             continue;
         }
-        const platform::FarPtr p = a.form == Argument::Form::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
-        if (a.form == Argument::Form::Out) outs.push_back(p);
-        words.push_back(p.segment);
-        words.push_back(p.offset);
-    }
-    const host::CallResult r = host_.call(c.slot, words);
-
-    if (e.result == frame::ResultKind::None && outs.empty()) return;
-    if (c.raw) {
-        out_ << "slot " << c.slot << ": ax=" << r.ax << " dx=" << r.dx << '\n';
-        return;
-    }
-    out_ << e.name << ':';
-    switch (e.result) {
-    case frame::ResultKind::None: break;
-    case frame::ResultKind::Word: out_ << " result=" << r.ax; break;
-    case frame::ResultKind::Byte: out_ << " result=" << unsigned(r.al()); break;
-    case frame::ResultKind::FarPointer: out_ << " result=" << platform::to_string(r.far_pointer()); break;
-    }
-    size_t out_index = 0;
-    for (const Argument& a : c.args) {
-        if (a.form != Argument::Form::Out) continue;
-        const platform::FarPtr p = outs[out_index];
-        const std::vector<std::string> keys = out_keys(e.name, a.kind, out_index);
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const unsigned v = a.kind == 'b' ? m.read8(p) : m.read16(p + uint16_t(2 * k));
-            out_ << ' ' << keys[k] << '=' << v;
+        const platform::FarPtr p = a.form == ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
+        if (a.form == ArgumentForm::Out) {
+            out_bytes[out_count] = a.out_bytes;
+            outs[out_count++] = p;
         }
-        ++out_index;
+        words[word_count++] = p.segment;
+        words[word_count++] = p.offset;
     }
-    out_ << '\n';
+    const host::CallResult r = host_.call(step.slot, std::span(words.data(), word_count));
+
+    Results results{};
+    put_word(results, kResultAx, r.ax);
+    put_word(results, kResultDx, r.dx);
+    uint8_t at = kResultOuts;
+    for (size_t i = 0; i < out_count; ++i) {
+        for (uint16_t k = 0; k < out_bytes[i]; ++k) results[at++] = m.read8(outs[i] + k);  // no copy per call
+    }
+    LinePrinter printer{out_, results};
+    call_line(e, step, printer);
 }
 
 void Runner::print_state() {
@@ -122,10 +153,21 @@ void Runner::peek(const PeekDirective& p) {
     out_ << line << '\n';
 }
 
-void Runner::flush_trace() {
+void Runner::flush_trace(const Script& script, const Step& step) {
     const auto& calls = host_.pc().calls();
-    if (trace_)
-        for (size_t i = traced_; i < calls.size(); ++i) *trace_ << platform::describe(calls[i]) << '\n';
+    if (trace_ && traced_ < calls.size()) {
+        std::string name;
+        switch (step.kind) {
+        case StepKind::Call: name = frame::kEntryTable[step.slot].name; break;
+        case StepKind::RawCall: name = "slot " + std::to_string(step.slot); break;
+        case StepKind::Load: name = "@load"; break;
+        case StepKind::State: name = "@state"; break;
+        case StepKind::Console: name = "@console"; break;
+        case StepKind::Peek: name = "@peek"; break;
+        }
+        for (size_t i = traced_; i < calls.size(); ++i)
+            *trace_ << script.name << ':' << step.line << ": " << name << ": " << platform::describe(calls[i]) << '\n';
+    }
     traced_ = calls.size();
 }
 

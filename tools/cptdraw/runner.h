@@ -13,21 +13,25 @@ namespace cpt::cptdraw {
 
 class Runner {
 public:
-    // trace: where to describe each platform call the script causes; null for none.
+    // trace: where to describe each platform call the script causes, each
+    // after the script line and entry that caused it; null for none.
     Runner(host::Host& host, std::ostream& out, std::ostream* trace);
 
     // Throws ScriptError naming the step's line when the host cannot carry it out.
     void run(const Script& script);
-    // One step of `script`, for tools that look at the run between steps.
-    void run_step(const Script& script, const Step& s);
+    // One step of `script`, with the same error, for tools that look at the
+    // run between steps; then flush() when done.
+    void run_step(const Script& script, const Step& step);
+    void flush() { out_.flush(); }
 
 private:
-    void step(const Action& action);
-    void call(const Call& c);
+    void execute(const Script& script, const Step& step);
+    void call(const Script& script, const Step& step);
     void load(uint16_t marker, bool report);
     void print_state();
     void peek(const PeekDirective& p);
-    void flush_trace();
+    // Traces the platform calls made since the last flush as the step's.
+    void flush_trace(const Script& script, const Step& step);
 
     host::Host& host_;
     std::ostream& out_;

@@ -12,7 +12,8 @@
 
 namespace cpt::cptdraw {
 
-enum class FieldForm : uint8_t { Decimal, Hex4, RasterMode };
+// A field holding a segment is shown as the far pointer to that segment's first byte.
+enum class FieldForm : uint8_t { Decimal, Segment, RasterMode };
 
 struct StateField {
     std::string_view name;
@@ -24,8 +25,11 @@ inline constexpr size_t kStateFieldCount = 33;
 using StateFields = std::array<StateField, kStateFieldCount>;
 
 StateFields state_fields(const driver::Driver& d);
+// The values alone, in the same order.
+using StateValues = std::array<int32_t, kStateFieldCount>;
+StateValues state_values(const driver::Driver& d);
 
-// The value as `@state` shows it: decimal, four hexadecimal digits, OR or XOR.
+// The value as `@state` shows it: decimal, SSSS:0000, OR or XOR.
 std::string field_text(const StateField& f);
 std::string field_text(FieldForm form, int32_t value);
 

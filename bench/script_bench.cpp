@@ -1,0 +1,94 @@
+// The script path end to end, on a generated script of a million calls:
+// parsing it, running its calls on the in-process host, and the whole
+// cptdraw process (read, parse, run, write a PNG) with its peak resident
+// memory. bench/ratios.py sets them side by side.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frame/driver_image.h"
+#include "generated_script.h"
+#include "host/host.h"
+#include "platform/simulated_pc.h"
+#include "runner.h"
+#include "script.h"
+
+namespace cpt::bench {
+namespace {
+
+constexpr size_t kScriptCalls = 1'000'000;
+
+const std::string& script_text() {
+    static const std::string text = generated_script(kScriptCalls);
+    return text;
+}
+
+void BM_ScriptParse(benchmark::State& state) {
+    for (auto _ : state) {
+        cptdraw::Script s = cptdraw::parse_script(script_text(), "generated.cpt");
+        benchmark::DoNotOptimize(s.steps().data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kScriptCalls));
+}
+BENCHMARK(BM_ScriptParse)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptRun(benchmark::State& state) {
+    const cptdraw::Script script = cptdraw::parse_script(script_text(), "generated.cpt");
+    const std::vector<uint8_t> image = frame::build_driver_image();
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::SimulatedPc pc;
+        host::Host host(pc, image);
+        std::ostringstream out;
+        cptdraw::Runner runner(host, out, nullptr);
+        state.ResumeTiming();
+        runner.run(script);
+        benchmark::DoNotOptimize(pc.memory().display().data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kScriptCalls));
+}
+BENCHMARK(BM_ScriptRun)->Unit(benchmark::kMillisecond);
+
+// Runs the built cptdraw on the script written to a file; the time is the
+// process's wall time, rss_per_script_byte its peak resident memory over the
+// script file's size.
+void BM_CptdrawWhole(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cptdraw_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "generated.cpt").string(), png = (dir / "out.png").string();
+    std::ofstream(script, std::ios::binary) << script_text();
+    long peak_kb = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen("/dev/null", "w", stdout)) _exit(127);
+            execl(CPTDRAW_PATH, "cptdraw", "--png", png.c_str(), script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        const auto end = std::chrono::steady_clock::now();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("cptdraw failed");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        peak_kb = std::max(peak_kb, usage.ru_maxrss);
+    }
+    std::filesystem::remove_all(dir);
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kScriptCalls));
+    state.counters["rss_per_script_byte"] = double(peak_kb) * 1024.0 / double(script_text().size());
+}
+BENCHMARK(BM_CptdrawWhole)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cpt::bench

@@ -1,0 +1,56 @@
+#include "entry_list.h"
+
+#include <cstdio>
+#include <string>
+
+#include "frame/entry_table.h"
+#include "frame/routines.h"
+
+namespace cpt::cptdraw {
+
+namespace {
+
+std::string_view result_text(frame::ResultKind r) {
+    switch (r) {
+    case frame::ResultKind::None: return "none";
+    case frame::ResultKind::Word: return "word";
+    case frame::ResultKind::Byte: return "byte";
+    case frame::ResultKind::FarPointer: return "far pointer";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string_view kind_text(char kind) {
+    switch (kind) {
+    case 'u': return "unsigned word";
+    case 's': return "signed word";
+    case 'o': return "out-word pointer _";
+    case 'b': return "out-byte pointer _";
+    case 'r': return "read-back record pointer _";
+    case 'c': return "NUL-terminated string \"...\"";
+    case 'p': return "length-prefixed string \"...\"";
+    case 'x': return "bytes:HEX";
+    case 'l': return "point list [x,y,...]";
+    case 'w': return "word";
+    }
+    return "argument";
+}
+
+void write_entry_list(std::ostream& out) {
+    out << "slot entry                bytes result      built  arguments (name: kind, in the host's order)\n";
+    for (int slot = 0; slot < frame::kSlotCount; ++slot) {
+        const frame::EntrySpec& e = frame::kEntryTable[size_t(slot)];
+        char head[96];
+        std::snprintf(head, sizeof head, "%4d %-20.*s %5u %-11.*s %-*s", slot, int(e.name.size()), e.name.data(),
+                      unsigned(e.arg_bytes), int(result_text(e.result).size()), result_text(e.result).data(),
+                      e.args.empty() ? 0 : 6, frame::routine_for_slot(slot).built ? "yes" : "no");
+        out << head;
+        for (size_t i = 0; i < e.args.size(); ++i)
+            out << (i ? ", " : " ") << frame::arg_name(e, i) << ": " << kind_text(e.args[i]);
+        out << '\n';
+    }
+}
+
+}  // namespace cpt::cptdraw
