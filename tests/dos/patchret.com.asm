@@ -7,8 +7,7 @@ cpu 8086
 org 100h
 %include "cptdrv.inc"
     COM_KEEP_64K
-    mov word [drv_marker], MARKER_QUIET
-    call drv_load
+    DRV_LOAD_QUIET
     les di, [drv_entries + SLOT_MOVE_TO * 4]
     add di, 2                          ; past INT F1h
     cmp byte [81h + 1], 'H'
