@@ -79,6 +79,8 @@ struct Cpu::Emulator {
     // fixed-width access inline, the guarded window out of the way.
     static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
         Emulator& e = self(emu);
+        if (type == (X86EMU_MEMIO_X | X86EMU_MEMIO_8)) [[likely]]  // most of them: code, byte by byte
+            return e.fetch<1>(addr, val);
         switch (type) {
         case X86EMU_MEMIO_X | X86EMU_MEMIO_8:
         case X86EMU_MEMIO_X | X86EMU_MEMIO_8_NOPERM: return e.fetch<1>(addr, val);
