@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nearest_names.h"
 #include "text/identity_line.h"
 #include "text_fixture.h"
 
@@ -22,21 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr double kMinCorrect = 0.95;
 constexpr int kMargin = 24;  // white pixels around the line, as on a page
-
-size_t edit_distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
 
 std::string without_blanks(const std::string& s) {
     std::string out;
@@ -83,7 +69,7 @@ protected:
     // The share of the line's characters read right, blanks aside.
     double correct(const std::string& expected, const std::string& read) {
         const std::string e = without_blanks(expected), r = without_blanks(read);
-        return 1.0 - double(edit_distance(e, r)) / double(e.size());
+        return 1.0 - double(cptdraw::edit_distance(e, r)) / double(e.size());
     }
 };
 
@@ -137,7 +123,7 @@ TEST_F(Legibility, BitmapFontLines) {
         std::fill(display().begin(), display().end(), 0);
         call("text_pstr", cat(ptr(pstr(l.text)), {8, 30}));
         const std::string read = read_back(20, 32, kBitmapScale, kBitmapBlur);
-        const size_t wrong = edit_distance(without_blanks(l.text), without_blanks(read));
+        const size_t wrong = cptdraw::edit_distance(without_blanks(l.text), without_blanks(read));
         EXPECT_LE(wrong, allowed_wrong("bitmap", l)) << l.name << ": read '" << read << "'";
         std::printf("bitmap   %-13s %5.1f%% right, read %s", l.name, 100 * correct(l.text, read), read.c_str());
     }
@@ -150,7 +136,7 @@ TEST_F(Legibility, StrokeFontLinesAtSizes2And3) {
             std::fill(display().begin(), display().end(), 0);
             call("text_pstr_sized", cat(ptr(pstr(l.text)), {8, 100, size}));
             const std::string read = read_back(100 - 8 * size, 100 + 3 * size, kStrokeScale, kStrokeBlur);
-            const size_t wrong = edit_distance(without_blanks(l.text), without_blanks(read));
+            const size_t wrong = cptdraw::edit_distance(without_blanks(l.text), without_blanks(read));
             EXPECT_LE(wrong, allowed_wrong(font, l)) << font << " " << l.name << ": read '" << read << "'";
             std::printf("%s %-13s %5.1f%% right, read %s", font.c_str(), l.name, 100 * correct(l.text, read),
                         read.c_str());
