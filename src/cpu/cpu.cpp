@@ -101,10 +101,13 @@ struct Cpu::Emulator {
         }
     }
 
+    // The guard compares the address as it lands in memory: a 32-bit offset past
+    // 1 MiB wraps onto the same bytes and must not slip past it.
     template <unsigned N>
     [[gnu::always_inline]] unsigned fetch(u32 addr, u32* val) {
-        if (addr + N > guard_begin && addr < guard_end) [[unlikely]]
-            return guarded_fetch(addr, val, N);
+        const u32 at = addr & platform::kAddressMask;
+        if (at + N > guard_begin && at < guard_end) [[unlikely]]
+            return guarded_fetch(at, val, N);
         *val = load<N>(bytes, addr);
         return 0;
     }
