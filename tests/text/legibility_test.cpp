@@ -4,6 +4,8 @@
 // engine was measured to read it, and the identity line as its two strings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -36,8 +38,8 @@ protected:
     // Rows top..bottom of the display, enlarged scale times, dark ink on white
     // blurred over a square of radius r, read by tesseract as one line of text.
     std::string read_back(int top, int bottom, int scale, int r) {
-        const fs::path dir = fs::path(::testing::TempDir()) /
-                             ("cpt_legibility_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // One folder per process: other builds may run the same tests at the same time.
+        const fs::path dir = fs::path(::testing::TempDir()) / ("cpt_legibility_" + std::to_string(getpid()));
         fs::create_directories(dir);
         const fs::path image = dir / "line.pgm", base = dir / "line";
         const int width = 720 * scale + 2 * kMargin, height = (bottom - top + 1) * scale + 2 * kMargin;
@@ -63,7 +65,10 @@ protected:
         const std::string cmd = "tesseract '" + image.string() + "' '" + base.string() + "' --psm 7 -l eng 2>/dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << "tesseract did not run (tools/ensure_deps.sh installs it)";
         std::ifstream in(base.string() + ".txt");
-        return {std::istreambuf_iterator<char>(in), {}};
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        fs::remove_all(dir);
+        return text;
     }
 
     // The share of the line's characters read right, blanks aside.
