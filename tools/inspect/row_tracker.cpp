@@ -81,9 +81,10 @@ struct Noting {
         if (nx != 0 && ny != 0) note(x, y, int32_t(x) + int32_t(nx - 1) * step, int32_t(y) + int32_t(ny - 1) * step);
         drawn().plot_dot_grid(m, x, y, step, nx, ny);
     }
-    static void draw_glyph(DisplayMemory m, const raster::GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy) {
-        note(sx, int32_t(sy) - kGlyphReach, int32_t(sx) + kGlyphWidth, sy);
-        drawn().draw_glyph(m, rows, overbar, sx, sy);
+    static void draw_glyphs(DisplayMemory m, const raster::GlyphRows* font, const uint8_t* codes, uint16_t count,
+                            uint16_t sx, uint16_t sy) {
+        if (count != 0) note(sx, int32_t(sy) - kGlyphReach, int32_t(sx) + int32_t(count) * kGlyphWidth, sy);
+        drawn().draw_glyphs(m, font, codes, count, sx, sy);
     }
     static void blit_rows(DisplayMemory m, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx,
                           uint16_t sy) {
@@ -100,7 +101,7 @@ struct Noting {
         .plot_dots = &plot_dots,
         .row_spans = &row_spans,
         .plot_dot_grid = &plot_dot_grid,
-        .draw_glyph = &draw_glyph,
+        .draw_glyphs = &draw_glyphs,
         .blit_rows = &blit_rows,
     };
 };
