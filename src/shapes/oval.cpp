@@ -114,7 +114,7 @@ private:
     driver::Driver& d_;
     raster::DisplayMemory display_;
     geometry::ScreenPoint centre_;
-    std::array<raster::Dot, 256> dots_{};
+    std::array<raster::Dot, 256> dots_;  // only the first n_ are ever read
     size_t n_ = 0;
 };
 
