@@ -21,6 +21,7 @@
 #include "raster/raster_ops.h"
 #include "reference/bresenham.h"
 #include "support/recording_raster.h"
+#include "text/bitmap_font.h"
 
 namespace cpt::bench {
 
@@ -155,17 +156,21 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
         case test::Prim::FillBlock:
             for (int y = c.y1; y <= c.y2; ++y) append(span_bytes(c.x1, c.x2, y));
             break;
-        case test::Prim::Glyph: {
-            const raster::ScreenAddress a = raster::screen_address(uint16_t(c.x1), uint16_t(c.y1));
-            auto row = [&out, &a](uint16_t rows_up, uint8_t bits) {
-                const uint16_t offset = uint16_t(a.offset - rows_up * raster::kRowBytes);
-                out.push_back({offset, uint8_t(bits >> a.bit)});
-                if (a.bit != 0) out.push_back({uint16_t(offset + 1), uint8_t(bits << (8 - a.bit))});
-            };
-            for (uint16_t i = 0; i < raster::kGlyphRows; ++i) row(i, c.bytes[i]);
-            if (c.x2 != 0) row(raster::kGlyphRows + 1, 0xFF);
+        case test::Prim::Glyph:
+            for (size_t i = 0; i < c.bytes.size(); ++i) {
+                const uint8_t code = c.bytes[i], k = code & text::kCodeMask;
+                const int sx = c.x1 + 8 * int(i);
+                if (k < text::kFirstGlyph || sx > raster::kMaxX + 1 - 8) continue;
+                const raster::ScreenAddress a = raster::screen_address(uint16_t(sx), uint16_t(c.y1));
+                auto row = [&out, &a](uint16_t rows_up, uint8_t bits) {
+                    const uint16_t offset = uint16_t(a.offset - rows_up * raster::kRowBytes);
+                    out.push_back({offset, uint8_t(bits >> a.bit)});
+                    if (a.bit != 0) out.push_back({uint16_t(offset + 1), uint8_t(bits << (8 - a.bit))});
+                };
+                for (uint16_t r = 0; r < raster::kGlyphRows; ++r) row(r, text::glyph(k)[r]);
+                if ((code & text::kOverbarBit) && c.y1 >= raster::kGlyphRows + 1) row(raster::kGlyphRows + 1, 0xFF);
+            }
             break;
-        }
         case test::Prim::DotGrid: {
             const uint32_t x = uint32_t(c.x1), y = uint32_t(c.y1), step = uint32_t(c.x2);
             const uint32_t nx = uint32_t(c.y2), ny = uint32_t(c.extra);

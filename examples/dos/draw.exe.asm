@@ -35,8 +35,7 @@ data_segment_word equ $ + 1
     mov ds, ax
     mov es, ax
 
-    mov word [drv_marker], MARKER_QUIET
-    call drv_load
+    DRV_LOAD_QUIET
 
     DRVCALL SLOT_OPEN_DISPLAY, ds, work_segment, 4, ds, status
     mov [open_result], ax

@@ -10,8 +10,7 @@ ROW_BYTES     equ 90
 
 start:
     COM_KEEP_64K
-    mov word [drv_marker], MARKER_QUIET
-    call drv_load
+    DRV_LOAD_QUIET
 
     DRVCALL SLOT_OPEN_DISPLAY, ds, work_segment, 1, ds, status
     DRVCALL SLOT_SET_CLIP, 0, 0, 719, 727

@@ -79,6 +79,8 @@ struct Cpu::Emulator {
     // fixed-width access inline, the guarded window out of the way.
     static unsigned memio(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
         Emulator& e = self(emu);
+        if (type == (X86EMU_MEMIO_X | X86EMU_MEMIO_8)) [[likely]]  // most of them: code, byte by byte
+            return e.fetch<1>(addr, val);
         switch (type) {
         case X86EMU_MEMIO_X | X86EMU_MEMIO_8:
         case X86EMU_MEMIO_X | X86EMU_MEMIO_8_NOPERM: return e.fetch<1>(addr, val);
@@ -99,10 +101,13 @@ struct Cpu::Emulator {
         }
     }
 
+    // The guard compares the address as it lands in memory: a 32-bit offset past
+    // 1 MiB wraps onto the same bytes and must not slip past it.
     template <unsigned N>
     [[gnu::always_inline]] unsigned fetch(u32 addr, u32* val) {
-        if (addr + N > guard_begin && addr < guard_end) [[unlikely]]
-            return guarded_fetch(addr, val, N);
+        const u32 at = addr & platform::kAddressMask;
+        if (at + N > guard_begin && at < guard_end) [[unlikely]]
+            return guarded_fetch(at, val, N);
         *val = load<N>(bytes, addr);
         return 0;
     }
@@ -139,27 +144,34 @@ struct Cpu::Emulator {
         else emu->x86.R_CX = uint16_t(count);
     }
 
-    // Called before every instruction; nonzero ends the run there.
+    // Called before every instruction; nonzero ends the run there. Most
+    // instructions need no look: that test stays small enough to inline.
     static int check(x86emu_t* emu) {
-        Cpu& cpu = owner(emu);
-        Emulator& self = *cpu.emu_;
-        if (self.repeat.active) self.finish_repeat();
+        Emulator& e = self(emu);
+        const x86emu_regs_t& x = emu->x86;
+        if (!e.repeat.active && !may_need_check(e.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask])) [[likely]]
+            return 0;
+        return e.look_closer();
+    }
+
+    [[gnu::noinline]] int look_closer() {
+        if (repeat.active) finish_repeat();
         for (;;) {
             const x86emu_regs_t& x = emu->x86;
-            if (!may_need_check(self.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask])) return 0;
+            if (!may_need_check(bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask])) return 0;
             const CpuView v = view(emu);
-            const InstructionCheck c = check_instruction(v, std::span<const uint8_t>(self.bytes, platform::kAddressSpace));
+            const InstructionCheck c = check_instruction(v, std::span<const uint8_t>(bytes, platform::kAddressSpace));
             if (!c.too_long && !c.divide_error) {
-                if (c.repeat.present) self.start_repeat(v, c.repeat);
+                if (c.repeat.present) start_repeat(v, c.repeat);
                 return 0;
             }
             const uint8_t vector = c.divide_error ? kDivideErrorVector : kGeneralProtectionVector;
-            if (cpu.interrupt_handler_ && cpu.interrupt_handler_->interrupt(cpu, vector, InterruptKind::Fault)) {
-                cpu.stop_requested_ = true;
+            if (cpu->interrupt_handler_ && cpu->interrupt_handler_->interrupt(*cpu, vector, InterruptKind::Fault)) {
+                cpu->stop_requested_ = true;
                 return 1;
             }
             // Declined: through the interrupt table, and the handler's first instruction is looked at in turn.
-            self.vector_through_table(vector);
+            vector_through_table(vector);
             if (++emu->x86.R_TSC >= emu->max_instr) return 1;
         }
     }

@@ -204,10 +204,22 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     }
     ++driver_calls_;
     if (listener_) listener_->driver_returned(call, r, m);
-    pending_return_ = linear(cs, uint16_t(ip + 2));
     if (const uint64_t work = pc_.take_work()) cpu_.charge(work);
     drain();
     from_platform(r, c);
+    // The thunk's own RETF n, carried out here as the processor would: one emulated
+    // instruction fewer a call. Bytes a program put there instead run on the processor.
+    const uint16_t after = uint16_t(ip + 2);
+    const uint8_t op = m.read8({after, cs});
+    if (op == frame::kRetfNOpcode || op == frame::kRetfOpcode) {
+        const uint16_t n = op == frame::kRetfNOpcode ? m.read16({uint16_t(after + 1), cs}) : 0;
+        c.ip = m.read16({c.sp, c.ss});
+        c.cs = m.read16({uint16_t(c.sp + 2), c.ss});
+        c.sp = uint16_t(c.sp + 4 + n);
+        cpu_.charge(1);
+    } else {
+        pending_return_ = linear(cs, after);
+    }
     cpu_.set_registers(c);
     if (driver_calls_ % kDriverCallsPerClockCheck == 0) check_time(cs, ip);
     if (!stop_message_.empty()) cpu_.stop();

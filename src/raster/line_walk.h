@@ -77,6 +77,22 @@ inline void walk_pairs(const LineWalk& w, Visit visit) {
 // x_last, y) for each row from the left end, with the same pixels, ties
 // included, as the walk above. Precondition: both ends on the display,
 // 0 < |dy| <= |dx|.
+// The same pixels as walk_pairs<2>, one at a time with the error kept below
+// the divisor: no division to set up, which is most of a short line's cost.
+template <typename Visit>
+inline void walk_pixels(const LineWalk& w, Visit visit) {
+    const uint32_t divisor = 2 * w.major, rise = 2 * w.minor;
+    uint32_t p = w.start, r = w.major - 1;
+    visit(p);
+    for (uint32_t n = w.major; n != 0; --n) {
+        r += rise;
+        const bool carry = r >= divisor;
+        r = carry ? r - divisor : r;
+        p += w.major_step + (carry ? w.minor_step : 0);
+        visit(p);
+    }
+}
+
 template <typename Run>
 inline void walk_shallow_runs(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Run run) {
     if (x1 > x2) {

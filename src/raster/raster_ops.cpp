@@ -5,7 +5,7 @@
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
-//   draw_glyph            each glyph row whole, split over two bytes off a byte boundary
+//   draw_glyphs           each glyph row whole, split over two bytes off a byte boundary
 //   blit_rows             each source byte, split across two display bytes when unaligned
 //
 // Callers clip and map onto the display. What still arrives off the display is
@@ -29,6 +29,9 @@ namespace {
 // below it, a span's masks cost more than the pixels they save.
 constexpr uint16_t kRunLength = 4;
 constexpr uint16_t kMinRunLine = 16;
+// Below this many steps a line is walked pixel by pixel: the pairwise walk's
+// setup divides, which costs more than such a line's pixels.
+constexpr uint16_t kShortLine = 32;
 
 template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
@@ -75,7 +78,11 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         });
         return;
     }
-    walk_pairs<2>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
+    const LineWalk walk = line_walk(x1, y1, x2, y2);
+    if (walk.major < kShortLine)
+        walk_pixels(walk, PixelCombine<Combine>{display});
+    else
+        walk_pairs<2>(walk, PixelCombine<Combine>{display});
 }
 
 template <typename Combine>
@@ -153,15 +160,38 @@ void combine_row(DisplayMemory display, uint16_t offset, uint8_t shift, uint8_t 
 constexpr uint16_t kCellWidth = 8;
 constexpr uint16_t kOverbarRise = 9;  // rows from the cell's bottom row up to its bar
 
+// The cells of one run share their bit position, so the test for a whole-byte
+// run is made once and the rows of each glyph go without a test of their own.
+template <typename Combine, bool Aligned>
+void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
+                    uint16_t sy) {
+    const uint8_t shift = uint8_t(sx & 7);
+    const bool bar_fits = sy >= kOverbarRise;
+    for (uint16_t i = 0; i < count; ++i, sx = uint16_t(sx + kCellWidth)) {
+        const uint8_t c = codes[i], k = c & kGlyphCodeMask;
+        if (k < kFirstGlyphCode || sx > kMaxX + 1 - kCellWidth) continue;
+        const GlyphRows& rows = font[k - kFirstGlyphCode];
+        const uint16_t bottom = screen_address(sx, sy).offset;
+        uint16_t offset = bottom;
+        for (uint16_t r = 0; r < kGlyphRows; ++r, offset = uint16_t(offset - kRowBytes)) {
+            if constexpr (Aligned)
+                Combine::apply(display[offset], rows[r]);
+            else
+                combine_row<Combine>(display, offset, shift, rows[r]);
+        }
+        if ((c & kOverbarBit) && bar_fits)
+            combine_row<Combine>(display, uint16_t(bottom - kOverbarRise * kRowBytes), shift, kAllPixels);
+    }
+}
+
 template <typename Combine>
-void draw_glyph(DisplayMemory display, const GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy) {
-    if (sx > kMaxX + 1 - kCellWidth || sy > kMaxY || sy < kGlyphRows - 1) return;
-    const ScreenAddress a = screen_address(sx, sy);
-    uint16_t offset = a.offset;
-    for (uint16_t i = 0; i < kGlyphRows; ++i, offset = uint16_t(offset - kRowBytes))
-        combine_row<Combine>(display, offset, a.bit, rows[i]);
-    if (overbar && sy >= kOverbarRise)
-        combine_row<Combine>(display, uint16_t(a.offset - kOverbarRise * kRowBytes), a.bit, kAllPixels);
+void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
+                 uint16_t sy) {
+    if (sy > kMaxY || sy < kGlyphRows - 1) return;
+    if ((sx & 7) == 0)
+        combine_glyphs<Combine, true>(display, font, codes, count, sx, sy);
+    else
+        combine_glyphs<Combine, false>(display, font, codes, count, sx, sy);
 }
 
 template <typename Combine>
@@ -175,7 +205,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .plot_dots = &plot_dots<Combine>,
         .row_spans = &row_spans<Combine>,
         .plot_dot_grid = &plot_dot_grid<Combine>,
-        .draw_glyph = &draw_glyph<Combine>,
+        .draw_glyphs = &draw_glyphs<Combine>,
         .blit_rows = &blit_rows<Combine>,
     };
 }

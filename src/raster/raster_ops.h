@@ -16,6 +16,12 @@ enum class RasterMode : uint8_t { Or, Xor };
 inline constexpr uint16_t kGlyphRows = 8;
 using GlyphRows = std::array<uint8_t, kGlyphRows>;
 
+// A character code: the low 7 bits select the glyph, from the first at 20h
+// (below it a code has no glyph); bit 7 asks for a bar above the character.
+inline constexpr uint8_t kGlyphCodeMask = 0x7F;
+inline constexpr uint8_t kFirstGlyphCode = 0x20;
+inline constexpr uint8_t kOverbarBit = 0x80;
+
 // A dot of plot_dots, and a row's run of row_spans (x1 > x2: an empty row).
 struct Dot {
     uint16_t x, y;
@@ -47,11 +53,14 @@ struct RasterOps {
     // step pixels apart on both axes; each dot one BitMask combine.
     // step >= 1, x + (nx - 1) * step <= kMaxX, y + (ny - 1) * step <= kMaxY.
     void (*plot_dot_grid)(DisplayMemory, uint16_t x, uint16_t y, uint16_t step, uint16_t nx, uint16_t ny);
-    // The glyph writer: the cell's bottom-left pixel at (sx, sy), its rows on
-    // sy down to sy - 7, each row one whole-byte combine (two when sx is not a
-    // multiple of 8); with overbar, FFh combined the same way into row sy - 9.
+    // The glyph writer: count characters in cells 8 pixels apart, the first
+    // cell's bottom-left pixel at (sx, sy), the glyph of code k at
+    // font[k - 20h]. Each glyph row, on sy down to sy - 7, is one whole-byte
+    // combine (two when sx is not a multiple of 8); bit 7 of a code adds FFh
+    // on row sy - 9 the same way; a code below 20h leaves its cell alone.
     // A cell off the display is dropped; a bar above row 0 is left out.
-    void (*draw_glyph)(DisplayMemory, const GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy);
+    void (*draw_glyphs)(DisplayMemory, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
+                        uint16_t sy);
     // The bitmap row writer: rows of bytes source bytes (back to back), each
     // source byte combined at its pixel position, the first at (sx, sy).
     void (*blit_rows)(DisplayMemory, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx, uint16_t sy);

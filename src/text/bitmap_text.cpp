@@ -20,9 +20,7 @@ void copy_and_draw(driver::Driver& d, int16_t max_len, platform::FarPtr text) {
 }  // namespace
 
 void draw_glyph(driver::Driver& d, uint8_t c, uint16_t sx, uint16_t sy) {
-    const uint8_t k = c & kCodeMask;
-    if (k < kFirstGlyph) return;
-    d.raster->draw_glyph(driver::display(d), glyph(k), (c & kOverbarBit) != 0, sx, sy);
+    d.raster->draw_glyphs(driver::display(d), kBitmapFont.data(), &c, 1, sx, sy);
 }
 
 void draw_bitmap_string(driver::Driver& d, const driver::TextBuffer& text) {
@@ -36,12 +34,24 @@ void draw_bitmap_string(driver::Driver& d, const driver::TextBuffer& text) {
         return;
     const uint16_t sx = uint16_t(x - s.clip_xmin + s.origin_x);
     const uint16_t sy = uint16_t(y - s.clip_ymin + s.origin_y);
+    // The characters drawn go to the glyph writer a run of neighbours at a
+    // time: one run, unless the logical x wraps past 32767 back into the window.
+    uint16_t first = 0, count = 0;
+    auto flush = [&] {
+        if (count != 0) d.raster->draw_glyphs(driver::display(d), kBitmapFont.data(), &text[1u + first], count,
+                                              uint16_t(sx + kCell * first), sy);
+        count = 0;
+    };
     for (uint16_t i = 0; i < len; ++i) {
         const int16_t xi = int16_t(x + kCell * i);
-        if (xi < s.clip_xmin) continue;
+        if (xi < s.clip_xmin) {
+            flush();
+            continue;
+        }
         if (int16_t(xi + kCell) > s.clip_xmax) break;
-        draw_glyph(d, text[i + 1u], uint16_t(sx + kCell * i), sy);
+        if (count++ == 0) first = i;
     }
+    flush();
 }
 
 void text_cstr(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t x, int16_t y) {

@@ -2,7 +2,8 @@
 // end at the current position, which the text leaves where it was.
 //
 //   text_cstr ──> copy_to_text_buffer ──> draw_bitmap_string (TextBuffer)
-//   text_pstr ──────────────────────────> draw_bitmap_string ──> draw_glyph ──> RasterOps::draw_glyph
+//   text_pstr ──────────────────────────> draw_bitmap_string ──> RasterOps::draw_glyphs, a run at a time
+//   show_identity ──> draw_glyph ──> RasterOps::draw_glyphs, one at a time
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,15 @@ driver::TextBuffer read_pstring(const platform::Memory& m, platform::FarPtr text
     driver::TextBuffer buffer;  // only the length and the characters are read
     const uint8_t len = m.read8(text);
     buffer[0] = len;
-    for (uint16_t i = 1; i <= len; ++i) buffer[i] = m.read8(text + i);
+    const uint32_t first = platform::linear(text + 1);
+    if (uint32_t(text.offset) + len < platform::kSegmentBytes && first + len <= platform::kAddressSpace) {
+        // The common case, a string that runs past neither its segment nor the
+        // address space: one copy.
+        const std::span<const uint8_t> chars = m.span(first, len);
+        std::copy(chars.begin(), chars.end(), buffer.begin() + 1);
+    } else {
+        for (uint16_t i = 1; i <= len; ++i) buffer[i] = m.read8(text + i);
+    }
     return buffer;
 }
 

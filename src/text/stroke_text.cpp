@@ -26,16 +26,32 @@ bool for_bitmap_font(const driver::DrawingState& s, const driver::TextBuffer& te
     return size == 1 && s.zoom == 1 && !(text[0] == 1 && text[1] <= kFirstGlyph);
 }
 
-// One character with its origin at the current position; the pen stays where
-// the character's last word leaves it.
-void draw_stroke_char(driver::Driver& d, uint8_t c, int scale) {
-    driver::DrawingState& s = d.state;
+// The pen while a string is drawn. It is kept here and handed to the state
+// only for the strokes: line_rel moves the current position to the stroke's
+// end, which is where the pen goes. Adding a move to the state's two fields
+// right after line_rel stored them separately would read them back as one
+// word and stall on every move.
+struct Pen {
+    int16_t x, y;
+    void move(int16_t dx, int16_t dy) {
+        x = int16_t(x + dx);
+        y = int16_t(y + dy);
+    }
+};
+
+void stroke(driver::Driver& d, Pen& pen, int16_t dx, int16_t dy) {
+    d.state.cur_x = pen.x;
+    d.state.cur_y = pen.y;
+    geometry::line_rel(d, dx, dy);
+    pen.move(dx, dy);
+}
+
+// One character with its origin at the pen; the pen stays where the
+// character's last word leaves it.
+void draw_stroke_char(driver::Driver& d, Pen& pen, uint8_t c, int scale) {
     if (c & kOverbarBit) {
-        const int16_t px = s.cur_x, py = s.cur_y;
-        s.cur_y = int16_t(py - scaled(kOverbarHeight, scale));
-        geometry::line_rel(d, scaled(kStrokeAdvance, scale), 0);
-        s.cur_x = px;
-        s.cur_y = py;
+        Pen bar{pen.x, int16_t(pen.y - scaled(kOverbarHeight, scale))};
+        stroke(d, bar, scaled(kStrokeAdvance, scale), 0);
     }
     const uint8_t k = c & kCodeMask;
     const uint16_t* word = stroke_list(k);
@@ -46,12 +62,10 @@ void draw_stroke_char(driver::Driver& d, uint8_t c, int scale) {
     for (; *word != kStrokeEnd; ++word) {
         const StrokeStep step = decode_stroke(*word);
         const int16_t dx = scaled(step.dx, scale), dy = scaled(step.dy, scale);
-        if (step.pen) {
-            geometry::line_rel(d, dx, dy);
-        } else {  // a move, here rather than through move_rel: one a character at least
-            s.cur_x = int16_t(s.cur_x + dx);
-            s.cur_y = int16_t(s.cur_y + dy);
-        }
+        if (step.pen)
+            stroke(d, pen, dx, dy);
+        else
+            pen.move(dx, dy);
     }
 }
 
@@ -91,9 +105,10 @@ void draw_stroke_string(driver::Driver& d, const driver::TextBuffer& text, int16
         const int scale = std::abs(int(size));
         const int16_t step_x = size > 0 ? 0 : scaled(-kStrokeAdvance, scale);
         const int16_t step_y = size > 0 ? 0 : scaled(kColumnStep, scale);
+        Pen pen{x0, y0};
         for (uint16_t i = 1; i <= n; ++i) {
-            if (i > 1) geometry::move_rel(d, step_x, step_y);
-            draw_stroke_char(d, text[i], scale);
+            if (i > 1) pen.move(step_x, step_y);
+            draw_stroke_char(d, pen, text[i], scale);
         }
     }
     s.cur_x = x0;

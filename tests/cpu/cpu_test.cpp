@@ -264,5 +264,19 @@ TEST_F(CpuFixture, FetchGuardStopsTheRunAtARefusedByte) {
     for (uint32_t a : guard.asked) EXPECT_TRUE(a != (uint32_t(kCode) << 4) + 4 && a != (uint32_t(kCode) << 4) + 5);
 }
 
+// Code reached through the 1 MiB wrap (a 32-bit offset past the top) is the
+// same memory, and the guard sees it.
+TEST_F(CpuFixture, FetchGuardSeesCodeReachedThroughTheWrap) {
+    const uint32_t window = uint32_t(0x5000) << 4;
+    memory.write8({0, 0x5000}, 0xF4);
+    const uint32_t far = window + platform::kAddressSpace;  // jmp far 0000:(window + 1 MiB)
+    cpu::CpuRegisters r = start({0x66, 0xEA, uint8_t(far), uint8_t(far >> 8), uint8_t(far >> 16), uint8_t(far >> 24), 0, 0});
+    RefuseAt guard(window);
+    cpu.set_fetch_guard(window, window + 16, &guard);
+    cpu.set_registers(r);
+    EXPECT_EQ(cpu.run(100).reason, cpu::StopReason::FetchRefused);
+    EXPECT_EQ(cpu.refused_fetch(), window);
+}
+
 }  // namespace
 }  // namespace cpt::test

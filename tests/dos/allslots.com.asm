@@ -11,8 +11,7 @@ DS_WORD equ 0DDDDh                 ; in the table: push DS here
 
 start:
     COM_KEEP_64K
-    mov word [drv_marker], MARKER_QUIET
-    call drv_load
+    DRV_LOAD_QUIET
     mov si, calls
 .next:
     cmp si, calls_end

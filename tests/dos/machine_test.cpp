@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "frame/driver_image.h"
+#include "frame/entry_table.h"
 #include "frame/load.h"
 
 namespace cpt::test {
@@ -220,6 +222,18 @@ TEST_F(MachineTest, CallIntoARoutineIsStoppedInEveryLoadedImage) {
     const dos::Outcome o = run("TWICE.COM");
     EXPECT_FALSE(o.exited);
     EXPECT_EQ(o.message, "far call into the driver at 6000:01DE, which is no routine") << o.message;
+}
+
+// The trap carries out the RETF n it finds after the thunk's INT F1h, with
+// the count as it stands; other bytes there run on the CPU.
+TEST_F(MachineTest, WhatFollowsTheTrapIsWhatRuns) {
+    const dos::Outcome patched = run("PATCHRET.COM", {"6"});
+    ASSERT_TRUE(patched.exited) << patched.message;
+    EXPECT_EQ(patched.exit_code, 0);
+    const dos::Outcome halted = run("PATCHRET.COM", {"H"});
+    EXPECT_FALSE(halted.exited);
+    const uint16_t at = uint16_t(frame::routine_offset({false, *frame::slot_by_name("move_to")}) + 2);
+    EXPECT_EQ(halted.message, "HLT at " + hex4(machine->driver().code_segment) + ":" + hex4(at));
 }
 
 TEST_F(MachineTest, HookedVectorChainsToDosAndExitCodeIsKept) {

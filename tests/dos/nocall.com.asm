@@ -4,8 +4,7 @@ cpu 8086
 org 100h
 %include "cptdrv.inc"
     COM_KEEP_64K
-    mov word [drv_marker], MARKER_QUIET
-    call drv_load
+    DRV_LOAD_QUIET
     mov ax, [drv_request + 4]
     mov [target + 2], ax
     call far [target]

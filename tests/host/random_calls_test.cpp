@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
+#include "support/driver_owned.h"
 
 namespace cpt::test {
 namespace {
@@ -19,41 +20,9 @@ constexpr int kCheckEvery = 50;
 
 class RandomCalls : public DriverTest, public ::testing::WithParamInterface<uint32_t> {
 protected:
-    uint16_t random_word(std::mt19937& rng) {
-        static constexpr uint16_t kEdges[] = {0, 1, 2, 7, 8, 90, 719, 720, 727, 728, 0x7FFF, 0x8000, 0xFFFF};
-        switch (rng() % 4) {
-        case 0: return kEdges[rng() % std::size(kEdges)];
-        case 1: return uint16_t(rng());
-        default: return uint16_t(int(rng() % 900) - 100);
-        }
-    }
-
-    // Linear byte ranges the driver must never change.
-    std::vector<std::pair<uint32_t, uint32_t>> protected_ranges(platform::FarPtr scratch) {
-        std::vector<std::pair<uint32_t, uint32_t>> r;
-        const auto block = [](uint16_t segment, uint32_t paragraphs) {
-            return std::pair{uint32_t(segment - 1) * 16, (uint32_t(segment) + paragraphs) * 16};
-        };
-        r.push_back({0, uint32_t(pc.dos().first_mcb()) * 16});
-        r.push_back({0xA0000, 0xB0000});
-        r.push_back({0xC0000, platform::kAddressSpace});
-        r.push_back(block(host.image().segment, host.image().paragraphs));
-        // The host's block, less the scratch the pointers point into, the stack and the request.
-        const auto [host_lo, host_hi] = block(host.host_segment(), 0x1000);
-        r.push_back({host_lo, platform::linear(host.request_pointer())});
-        r.push_back({platform::linear(host.request_pointer() + frame::kRequestBytes), platform::linear(scratch)});
-        r.push_back({platform::linear(scratch + kScratchBytes), platform::linear({0xF000, host.host_segment()})});
-        r.push_back({platform::linear({0xFFF0, host.host_segment()}), host_hi});
-        return r;
-    }
-
-    ::testing::AssertionResult untouched(const std::vector<std::pair<uint32_t, uint32_t>>& guarded,
-                                         const std::vector<uint8_t>& before) const {
-        const std::span<const uint8_t> now = pc.memory().all();
-        for (const auto& [lo, hi] : guarded)
-            for (uint32_t a = lo; a < hi; ++a)
-                if (now[a] != before[a])
-                    return ::testing::AssertionFailure() << "linear " << std::hex << a << " changed";
+    ::testing::AssertionResult untouched(const std::vector<LinearRange>& guarded, const std::vector<uint8_t>& before) const {
+        if (const std::optional<uint32_t> a = first_change(guarded, before, pc.memory().all()))
+            return ::testing::AssertionFailure() << "linear " << std::hex << *a << " changed";
         return ::testing::AssertionSuccess();
     }
 };
@@ -64,7 +33,7 @@ TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
     // Random bytes, so that strings, point lists and bitmaps found there are
     // of every length and content, not all empty.
     for (uint16_t i = 0; i < kScratchBytes; ++i) pc.memory().write8(scratch + i, uint8_t(rng()));
-    const std::vector<std::pair<uint32_t, uint32_t>> guarded = protected_ranges(scratch);
+    const std::vector<LinearRange> guarded = protected_ranges(pc, host, scratch, kScratchBytes);
     const std::vector<uint8_t> before(pc.memory().all().begin(), pc.memory().all().end());
 
     for (int i = 0; i < kCallsPerSeed; ++i) {
@@ -95,7 +64,7 @@ TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
 TEST_P(RandomCalls, BitmapsAndCursorsNearTheirLimits) {
     std::mt19937 rng(GetParam());
     const platform::FarPtr scratch = host.reserve(kScratchBytes);
-    const std::vector<std::pair<uint32_t, uint32_t>> guarded = protected_ranges(scratch);
+    const std::vector<LinearRange> guarded = protected_ranges(pc, host, scratch, kScratchBytes);
     const std::vector<uint8_t> before(pc.memory().all().begin(), pc.memory().all().end());
     // draw_bitmap moves the current position by its offset: move_to keeps it near the display.
     const auto near = [&rng](int lo, int hi) { return uint16_t(lo + int(rng() % uint32_t(hi - lo + 1))); };

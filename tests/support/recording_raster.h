@@ -25,7 +25,7 @@ struct PrimCall {
 
 inline std::ostream& operator<<(std::ostream& os, const PrimCall& c) {
     static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "fill_block", "plot_dot_grid",
-                                  "draw_glyph", "blit_rows"};
+                                  "draw_glyphs", "blit_rows"};
     return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.extra
               << ")";
 }
@@ -81,10 +81,11 @@ inline void plot_dot_grid(raster::DisplayMemory m, uint16_t x, uint16_t y, uint1
     drawn().plot_dot_grid(m, x, y, step, nx, ny);
 }
 
-// Logged as (sx, sy, overbar) with the rows.
-inline void draw_glyph(raster::DisplayMemory m, const raster::GlyphRows& rows, bool overbar, uint16_t sx, uint16_t sy) {
-    raster_log().push_back({Prim::Glyph, sx, sy, overbar, 0, 0, {rows.begin(), rows.end()}});
-    drawn().draw_glyph(m, rows, overbar, sx, sy);
+// Logged as (sx, sy, count) with the codes; the font is the driver's one.
+inline void draw_glyphs(raster::DisplayMemory m, const raster::GlyphRows* font, const uint8_t* codes, uint16_t count,
+                        uint16_t sx, uint16_t sy) {
+    raster_log().push_back({Prim::Glyph, sx, sy, count, 0, 0, {codes, codes + count}});
+    drawn().draw_glyphs(m, font, codes, count, sx, sy);
 }
 
 // Logged as (sx, sy, bytes, rows) with the source bytes.
@@ -106,7 +107,7 @@ inline constexpr raster::RasterOps kRecordingOps{
     .plot_dots = &recording::plot_dots,
     .row_spans = &recording::row_spans,
     .plot_dot_grid = &recording::plot_dot_grid,
-    .draw_glyph = &recording::draw_glyph,
+    .draw_glyphs = &recording::draw_glyphs,
     .blit_rows = &recording::blit_rows,
 };
 

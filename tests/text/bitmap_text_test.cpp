@@ -129,6 +129,23 @@ TEST_F(BitmapText, CstrTakesAtMostMaxLenPlusOneCharacters) {
     EXPECT_EQ(lit(), glyph_pixels("SIXL", 8, 10));
 }
 
+TEST_F(BitmapText, LogicalXWrappingPast32767SkipsOnlyTheCellsLeftOfTheWindow) {
+    // The third cell ends at 32767 + 1, which wraps to -32768 and passes the
+    // right-edge test; the fourth starts at -32768, left of the window.
+    call("set_clip", {-32760, 0, 32767, 727});
+    call("set_origin", {40, 0});
+    call("text_pstr", cat(ptr(pstr("ABCDEF")), {32744, 50}));
+    EXPECT_EQ(lit(), glyph_pixels("ABC EF", 8, 50));
+}
+
+TEST_F(BitmapText, StringOffsetsWrapWithinTheirSegment) {
+    const platform::FarPtr at{0xFFFE, host.host_segment()};
+    pc.memory().write8(at, 3);
+    for (uint16_t i = 1; i <= 3; ++i) pc.memory().write8(at + i, uint8_t('A' + i - 1));  // FFFFh, 0000h, 0001h
+    call("text_pstr", cat(ptr(at), {16, 40}));
+    EXPECT_EQ(lit(), glyph_pixels("ABC", 16, 40));
+}
+
 TEST_F(BitmapText, CellsOffTheDisplayAreDroppedWhole) {
     // A window mapped partly beyond the display's right and top edges.
     call("set_clip", {0, 0, 2000, 2000});

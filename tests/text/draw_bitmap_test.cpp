@@ -86,24 +86,34 @@ TEST_F(DrawBitmap, WholeWidthInOneCallSideCutsRowByRow) {
 }
 
 // Set bits are set (OR) or complemented (XOR); clear bits leave the display.
+// The wide bitmap's rows go eight bytes at a time, the rest byte by byte.
 TEST_F(DrawBitmap, CombinesInTheRasterMode) {
-    fill_display(0x0F);
-    std::vector<uint8_t> expected = display_copy();
-    for (const auto& [x, y] : pixels_of(kSmall, 13, 20, 0, 16, 0, 3)) expected[size_t(y * 90 + x / 8)] |= 0x80 >> (x & 7);
-    draw(kSmall, 13, 20);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), display().begin()));
+    const Bitmap wide{10, {0x80, 0x01, 0xFF, 0x00, 0x5A, 0xA5, 0x3C, 0xC3, 0x0F, 0xF0,
+                           0xF1, 0x1F, 0x00, 0xFF, 0x81, 0x18, 0x7E, 0xE7, 0x55, 0xAA}};
+    for (const auto& [bitmap, x] : {std::pair{kSmall, 13}, std::pair{wide, 13}, std::pair{wide, 16}}) {
+        SCOPED_TRACE(std::to_string(bitmap.bytes_per_row) + " bytes at x " + std::to_string(x));
+        const Pixels set = pixels_of(bitmap, x, 20, 0, 8 * bitmap.bytes_per_row, 0, bitmap.rows());
+        call("set_or_mode");
+        fill_display(0x0F);
+        std::vector<uint8_t> expected = display_copy();
+        for (const auto& [px, py] : set) expected[size_t(py * 90 + px / 8)] |= 0x80 >> (px & 7);
+        call("move_to", {0, 0});
+        draw(bitmap, x, 20);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), display().begin()));
 
-    call("set_xor_mode");
-    fill_display(0x5A);
-    const std::vector<uint8_t> patterned = display_copy();
-    expected = patterned;
-    for (const auto& [x, y] : pixels_of(kSmall, 13, 20, 0, 16, 0, 3)) expected[size_t(y * 90 + x / 8)] ^= 0x80 >> (x & 7);
-    call("move_to", {0, 0});
-    draw(kSmall, 13, 20);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), display().begin()));
-    call("move_to", {0, 0});
-    draw(kSmall, 13, 20);
-    EXPECT_TRUE(std::equal(patterned.begin(), patterned.end(), display().begin())) << "XOR twice restores";
+        call("set_xor_mode");
+        fill_display(0x5A);
+        const std::vector<uint8_t> patterned = display_copy();
+        expected = patterned;
+        for (const auto& [px, py] : set) expected[size_t(py * 90 + px / 8)] ^= 0x80 >> (px & 7);
+        call("move_to", {0, 0});
+        draw(bitmap, x, 20);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), display().begin()));
+        call("move_to", {0, 0});
+        draw(bitmap, x, 20);
+        EXPECT_TRUE(std::equal(patterned.begin(), patterned.end(), display().begin())) << "XOR twice restores";
+        host.release_arguments();
+    }
 }
 
 // A bitmap whose offsets run past FFFFh is read on from offset 0 of the same

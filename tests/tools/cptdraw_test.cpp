@@ -246,6 +246,8 @@ TEST_F(CptdrawTest, BadLineStopsBeforeAnythingRunsWithFileAndLine) {
         {"text_pstr \"" + std::string(256, 'x') + "\" 1 2", "over 255"},
         {"plot_points 3 [1,2,3]", "odd count"},
         {"draw_bitmap bytes:123 0 0 0 0 0 0 0", "odd number of hex digits"},
+        {"draw_bitmap bytes:FFFF 3 1 0 0 0 0 0", "draw_bitmap: the bitmap holds 2 bytes; its 3 rows of 1 byte need 3"},
+        {"draw_bitmap bytes:FFFF 16 1 0 0 15 7 0x101", "holds 2 bytes; its source, 8 rows of 2 bytes, needs 16"},
         {"slot 52", "slot number must be 0..51"},
         {"slot 44 1 2 3", "slot 44 takes 4 words, 3 given"},
         {"slot 8", "slot 8 takes 1 word, 0 given"},

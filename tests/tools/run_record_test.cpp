@@ -42,27 +42,28 @@ TEST(RunRecord, EveryExampleReplaysBothWays) {
         inspect::RunRecord record(steps.display(), steps.driver());
         std::vector<Seen> seen{{record.first_display(), values(record.first_state())}};
         while (!steps.done()) {
-            inspect::CallLabel label = steps.label(steps.next());
             std::string printed = steps.step();
-            record.add({label, printed}, steps.display(), steps.driver());
+            record.add(printed, steps.display(), steps.driver());
             seen.push_back({{steps.display().begin(), steps.display().begin() + tools::kPictureBytes},
                             values(cptdraw::state_fields(steps.driver()))});
         }
-        ASSERT_EQ(record.steps().size() + 1, seen.size());
+        ASSERT_EQ(record.size() + 1, seen.size());
         for (size_t i = 0; i + 1 < record.change_start().size(); ++i)
             for (uint32_t j = record.change_start()[i]; j < record.change_start()[i + 1]; ++j) {
                 ASSERT_NE(record.changes().xors[j], 0);
-                if (j > record.change_start()[i]) ASSERT_LT(record.changes().offsets[j - 1], record.changes().offsets[j]);
+                if (j > record.change_start()[i]) {
+                    ASSERT_LT(record.changes().offsets[j - 1], record.changes().offsets[j]);
+                }
             }
 
         std::vector<uint8_t> display = record.first_display();
         std::vector<int32_t> state = values(record.first_state());
-        for (size_t i = 0; i < record.steps().size(); ++i) {
+        for (size_t i = 0; i < record.size(); ++i) {
             apply(record, i, display, state);
             ASSERT_TRUE(display == seen[i + 1].display) << entry.path() << " step " << i;
             ASSERT_EQ(state, seen[i + 1].state) << entry.path() << " step " << i;
         }
-        for (size_t i = record.steps().size(); i-- > 0;) {
+        for (size_t i = record.size(); i-- > 0;) {
             apply(record, i, display, state);
             ASSERT_TRUE(display == seen[i].display) << entry.path() << " back to step " << i;
         }

@@ -2,9 +2,11 @@
 // them, and where the tokenizer splits a line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "frame/entry_table.h"
 #include "script.h"
 
 namespace cpt::test {
@@ -34,7 +36,7 @@ TEST(Script, EachArgumentKeepsItsFormValueAndBytes) {
         "\n"
         "plot_points 2 [1,2, 3 ,-4]\n"
         "text_cstr 5 \"x\\ty\" 7 8\n"
-        "draw_bitmap bytes:A5FF 1 2 3 4 5 6 7\n"
+        "draw_bitmap bytes:A5FF 1 2 3 4 7 0 7\n"
         "slot 44 1 2 3 4\n"
         "@load 0xA55B\n"
         "@peek 1234:00ff 16\n";
@@ -112,10 +114,55 @@ TEST(Script, TokensEndAtBlanksLineEndsAndCommentsOnly) {
     }
 }
 
+// Lines of short decimals take a quicker path than the rest; written in hex,
+// the same values go the general way. Both must give the same steps.
+TEST(Script, DecimalAndHexWordsGiveTheSameSteps) {
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* const entries[] = {"line", "fill_rect", "move_to", "get_zoom", "set_clip", "grid_offset"};
+    std::string decimal, hex;
+    for (int i = 0; i < 400; ++i) {
+        const char* entry = entries[next(6)];
+        const auto& e = frame::kEntryTable[size_t(*frame::slot_by_name(entry))];
+        std::string d = next(4) == 0 ? "\t" : "", h = d;
+        d += entry;
+        h += entry;
+        for (size_t a = 0; a < e.args.size(); ++a) {
+            const unsigned v = next(5) == 0 ? 65535 - next(3) : next(100000) % 65536;
+            const std::string blank = next(3) == 0 ? " \t " : " ";
+            d += blank + std::to_string(v);
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "0x%X", v);
+            h += blank + buf;
+        }
+        const std::string tail = next(4) == 0 ? "  # c\n" : next(3) == 0 ? "\r\n" : "\n";
+        decimal += d + tail;
+        hex += h + tail;
+        if (next(10) == 0) decimal += "\n", hex += "\n";
+    }
+    decimal += "line 1 2 3 4";  // the last line without its line end
+    hex += "line 1 2 3 0x4";
+    const cptdraw::Script a = cptdraw::parse_script(decimal, "d.cpt"), b = cptdraw::parse_script(hex, "h.cpt");
+    ASSERT_EQ(a.steps().size(), b.steps().size());
+    for (size_t i = 0; i < a.steps().size(); ++i) {
+        const cptdraw::Step &x = a.steps()[i], &y = b.steps()[i];
+        ASSERT_EQ(x.line, y.line) << i;
+        ASSERT_EQ(x.slot, y.slot) << i;
+        ASSERT_EQ(x.count, y.count) << i;
+        for (size_t k = 0; k < x.count; ++k) EXPECT_EQ(a.argument(x, k).word, b.argument(y, k).word) << i << " " << k;
+    }
+}
+
 TEST(Script, FirstBadLineWinsAndNulBytesAreFoundOnTheirLine) {
     EXPECT_EQ(error_of("get_zoom\nget_zoom 1\nget\0zoom\n"s), "t.cpt:2: get_zoom takes 0 arguments, 1 given");
     EXPECT_EQ(error_of("get_zoom\n# a \0 in a comment\nbogus\n"s), "t.cpt:2: NUL byte in line");
     EXPECT_EQ(error_of("get_zoom\n\nget_zoom \0"s), "t.cpt:3: NUL byte in line");
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += i % 3 ? "get_zoom\n" : "\n";
+    EXPECT_EQ(error_of(many + "\0"s), "t.cpt:3001: NUL byte in line");
     EXPECT_EQ(error_of("text_pstr \"a\nb\" 1 2\n"), "t.cpt:1: unterminated string");
     EXPECT_EQ(error_of("plot_points 1 [1,\n2]\n"), "t.cpt:1: unterminated point list (no closing ']')");
     EXPECT_EQ(error_of("text_pstr \"a\"b 1 2\n"), "t.cpt:1: text right after the closing quote");

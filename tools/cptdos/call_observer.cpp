@@ -39,7 +39,10 @@ void CallObserver::driver_call(const dos::DriverCall& call, const platform::Memo
 void CallObserver::driver_returned(const dos::DriverCall& call, const platform::Registers& result,
                                    const platform::Memory& memory) {
     if (watch_) watch_->after(memory.display(), [&] { return label_; });
-    if (run_) run_->add({label_, result_text(call, result)}, memory.display(), machine_.driver());
+    // The whole display is looked at: the program itself may have drawn since the last call.
+    if (!run_) return;
+    run_->add(result_text(call, result), memory.display(), machine_.driver());
+    labels_.push_back(label_);
 }
 
 }  // namespace cpt::cptdos

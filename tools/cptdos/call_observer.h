@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 #include <ostream>
 
 #include "dos/machine.h"
@@ -23,8 +24,9 @@ public:
     void driver_returned(const dos::DriverCall& call, const platform::Registers& result,
                          const platform::Memory& memory) override;
 
-    // The run for --view; null unless asked for.
+    // The run for --view, with a label for each call; null unless asked for.
     const inspect::RunRecord* run() const { return run_ ? &*run_ : nullptr; }
+    const std::vector<inspect::CallLabel>& labels() const { return labels_; }
 
 private:
     dos::Machine& machine_;
@@ -33,6 +35,7 @@ private:
     std::optional<inspect::RunRecord> run_;
     uint64_t calls_ = 0;
     inspect::CallLabel label_;
+    std::vector<inspect::CallLabel> labels_;
 };
 
 }  // namespace cpt::cptdos

@@ -155,7 +155,7 @@ int run_cptdos(int argc, char** argv) {
     // The display at a stop is still what the program drew: it is written as well.
     pictures.write(machine.pc().memory().display());
     watch.report(*mo.console, machine.pc().memory().display());
-    if (view_out) inspect::write_viewer_page(*view_out, *observer.run(), tools::shown_name(program_file));
+    if (view_out) inspect::write_viewer_page(*view_out, *observer.run(), observer.labels(), tools::shown_name(program_file));
     if (expectation.asked() && !expectation.check(machine.pc().memory().display(), *mo.console) && outcome.exited)
         status = tools::kExitFailed;
     files.commit();

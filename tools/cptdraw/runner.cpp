@@ -117,7 +117,7 @@ void Runner::call(const Script& script, const Step& step) {
     put_word(results, kResultDx, r.dx);
     uint8_t at = kResultOuts;
     for (size_t i = 0; i < out_count; ++i) {
-        for (uint8_t b : m.read(outs[i], out_bytes[i])) results[at++] = b;
+        for (uint16_t k = 0; k < out_bytes[i]; ++k) results[at++] = m.read8(outs[i] + k);  // no copy per call
     }
     LinePrinter printer{out_, results};
     call_line(e, step, printer);

@@ -20,6 +20,7 @@ constexpr uint32_t kMaxPeek = 0x10000;
 // `slot N` and its words make the longest line a call can have.
 constexpr size_t kMaxTokens = 2 + kMaxArguments;
 constexpr int kPlotPointsSlot = *frame::slot_by_name("plot_points");
+constexpr int kDrawBitmapSlot = *frame::slot_by_name("draw_bitmap");
 
 // A token as messages show it: escaped, and cut short when long.
 std::string quoted(std::string_view token) {
@@ -56,12 +57,20 @@ CharClass char_class(char c) { return kCharClass[uint8_t(c)]; }
 constexpr uint64_t kOnes = 0x0101010101010101u;
 
 // The n-digit decimal (1 <= n <= 8) in the first n bytes of x, first
-// character in the lowest byte; -1 when one of them is not a digit.
-int32_t eight_byte_decimal(uint64_t x, unsigned n) {
+// character in the lowest byte; -1 when one of them is not a digit. Up to
+// four digits, the common case, take the 32-bit half.
+[[gnu::always_inline]] inline int32_t eight_byte_decimal(uint64_t x, unsigned n) {
     static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
-    // '0's in front make the eight bytes one number.
+    if (n <= 4) {
+        constexpr uint32_t kOnes32 = 0x01010101u, kHighNibbles = kOnes32 * 0xF0;
+        // '0's in front make the four bytes one number.
+        uint32_t y = n == 4 ? uint32_t(x) : (uint32_t(x) << (8 * (4 - n))) | ((kOnes32 * '0') >> (8 * n));
+        // Every byte a digit: its high nibble is 3, and stays 3 when 6 is added.
+        if (((y & kHighNibbles) | (((y + kOnes32 * 6) & kHighNibbles) >> 4)) != kOnes32 * 0x33) return -1;
+        y = ((y & (kOnes32 * 0x0F)) * (1 + (10 << 8))) >> 8;  // pairs of digits
+        return int32_t(((y & 0x00FF00FFu) * (1 + (100 << 16))) >> 16);
+    }
     uint64_t y = n == 8 ? x : (x << (8 * (8 - n))) | ((kOnes * '0') >> (8 * n));
-    // Every byte a digit: its high nibble is 3, and stays 3 when 6 is added.
     constexpr uint64_t kHighNibbles = kOnes * 0xF0;
     if (((y & kHighNibbles) | (((y + kOnes * 6) & kHighNibbles) >> 4)) != kOnes * 0x33) return -1;
     // Pairs of digits, then fours, then all eight.
@@ -70,24 +79,35 @@ int32_t eight_byte_decimal(uint64_t x, unsigned n) {
     return int32_t(((y & 0x0000FFFF0000FFFFu) * (1 + (10000ull << 32))) >> 32);
 }
 
+// High bit set in each byte of x below 21h or equal to '#': the bytes that may
+// end a token. Exact for the lowest such byte, which is all that is used.
+[[gnu::always_inline]] inline uint64_t token_stops(uint64_t x) {
+    constexpr uint64_t kHighs = kOnes * 0x80;
+    const uint64_t low = (x - kOnes * 0x21) & ~x & kHighs;
+    const uint64_t y = x ^ (kOnes * '#');
+    return low | ((y - kOnes) & ~y & kHighs);
+}
+
+// The same for the bytes below 21h only: a '#' right after a token then stays
+// in it, which makes no name and no number, so the quick path gives such a
+// line to the general one.
+[[gnu::always_inline]] inline uint64_t blank_stops(uint64_t x) {
+    return (x - kOnes * 0x21) & ~x & (kOnes * 0x80);
+}
+
 // Moves p to the end of a plain token, the first character that is not of
 // CharClass::Token. Eight characters are looked at a time for the ones that
 // can end a token (those up to a blank, and '#'); a control character that
 // ends nothing is stepped over. Gives the token's value when it is a decimal
 // word of up to eight digits, else -1.
-int32_t skip_plain_token(const char*& p, const char* end) {
+[[gnu::always_inline]] inline int32_t skip_plain_token(const char*& p, const char* end) {
     const char* const start = p;
     uint64_t first = 0;
     while (end - p >= 8) {
         uint64_t x;
         std::memcpy(&x, p, sizeof x);
         if (p == start) first = x;
-        // High bit set in each byte below 21h or equal to '#', exact for the lowest one.
-        constexpr uint64_t kHighs = kOnes * 0x80;
-        const uint64_t low = (x - kOnes * 0x21) & ~x & kHighs;
-        const uint64_t y = x ^ (kOnes * '#');
-        const uint64_t hash = (y - kOnes) & ~y & kHighs;
-        const uint64_t stops = low | hash;
+        const uint64_t stops = token_stops(x);
         if (stops == 0) {
             p += 8;
             continue;
@@ -119,30 +139,112 @@ struct Tokens {
     std::string_view operator[](size_t i) const { return {items[i].data, items[i].size}; }
 };
 
-// The slot of an entry name, from a small open-addressed hash table built
-// once (the first slot of a name that two slots share, as frame::slot_by_name).
-std::optional<int> slot_by_name(std::string_view name) {
-    constexpr size_t kBuckets = 128;  // a power of two above twice the slot count
-    static_assert(kBuckets > 2 * frame::kSlotCount);
-    // Length, first, middle and last letter tell the names apart well enough
-    // for short probe runs, and cost no loop.
-    constexpr auto hash = [](std::string_view n) -> size_t {
-        if (n.empty()) return 0;
-        return n.size() * 7 + uint8_t(n.front()) * 31 + uint8_t(n[n.size() / 2]) * 17 + uint8_t(n.back());
-    };
-    static const std::array<int8_t, kBuckets> table = [&] {
-        std::array<int8_t, kBuckets> t;
-        t.fill(-1);
-        for (int i = 0; i < frame::kSlotCount; ++i) {
-            const std::string_view n = frame::kEntryTable[size_t(i)].name;
-            size_t b = hash(n) % kBuckets;
-            while (t[b] >= 0 && frame::kEntryTable[size_t(t[b])].name != n) b = (b + 1) % kBuckets;
-            if (t[b] < 0) t[b] = int8_t(i);
+// Length, first, middle and last letter tell the entry names apart well
+// enough for short probe runs (66 probes for the 51 names), and cost no loop.
+constexpr size_t name_hash(std::string_view n) {
+    if (n.empty()) return 0;
+    return n.size() * 7 + uint8_t(n.front()) * 31 + uint8_t(n[n.size() / 2]) * 17 + uint8_t(n.back());
+}
+
+// An open-addressed hash table of the entry names, built at compile time:
+// each bucket holds a slot, or -1. A name that two slots share keeps the first.
+constexpr size_t kNameBuckets = 128;  // a power of two above twice the slot count
+static_assert(kNameBuckets > 2 * frame::kSlotCount);
+constexpr std::array<int8_t, kNameBuckets> kNameTable = [] {
+    std::array<int8_t, kNameBuckets> t{};
+    t.fill(-1);
+    for (int i = 0; i < frame::kSlotCount; ++i) {
+        const std::string_view n = frame::kEntryTable[size_t(i)].name;
+        size_t b = name_hash(n) % kNameBuckets;
+        while (t[b] >= 0 && frame::kEntryTable[size_t(t[b])].name != n) b = (b + 1) % kNameBuckets;
+        if (t[b] < 0) t[b] = int8_t(i);
+    }
+    return t;
+}();
+
+// The slot of an entry name, as frame::slot_by_name gives it.
+inline std::optional<int> slot_by_name(std::string_view name) {
+    for (size_t b = name_hash(name) % kNameBuckets; kNameTable[b] >= 0; b = (b + 1) % kNameBuckets)
+        if (frame::kEntryTable[size_t(kNameTable[b])].name == name) return kNameTable[b];
+    return std::nullopt;
+}
+
+// The '\n' characters in [p, end), eight bytes at a time: each lane of a
+// word of byte counters counts its matches, and the lanes are summed before
+// any can pass 255.
+size_t count_line_ends(const char* p, const char* end) {
+    constexpr uint64_t kLow7 = kOnes * 0x7F;
+    constexpr size_t kLaneLimit = 255;
+    size_t n = 0;
+    while (end - p >= 8) {
+        uint64_t lanes = 0;
+        for (size_t i = 0; i < kLaneLimit && end - p >= 8; ++i, p += 8) {
+            uint64_t x;
+            std::memcpy(&x, p, sizeof x);
+            x ^= kOnes * '\n';
+            // Bit 7 set in exactly the bytes that are zero now.
+            lanes += (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
         }
-        return t;
-    }();
-    for (size_t b = hash(name) % kBuckets; table[b] >= 0; b = (b + 1) % kBuckets)
-        if (frame::kEntryTable[size_t(table[b])].name == name) return table[b];
+        // Pairs of lanes into four 16-bit sums, then those four into the top one.
+        constexpr uint64_t kEvenLanes = 0x00FF00FF00FF00FFu, kQuarters = 0x0001000100010001u;
+        n += size_t((((lanes & kEvenLanes) + ((lanes >> 8) & kEvenLanes)) * kQuarters) >> 48);
+    }
+    for (; p < end; ++p) n += *p == '\n';
+    return n;
+}
+
+// The entries whose arguments are all words: the only ones the quick path takes.
+constexpr std::array<bool, frame::kSlotCount> kWordsOnly = [] {
+    std::array<bool, frame::kSlotCount> w{};
+    for (size_t i = 0; i < w.size(); ++i) w[i] = frame::kEntryTable[i].arg_bytes == 2 * frame::kEntryTable[i].args.size();
+    return w;
+}();
+
+// An entry name as three little-endian words, zero past its end: what the
+// quick path compares a name with, in three loads instead of a memcmp call.
+struct NameKey {
+    uint64_t w[3] = {};
+    bool operator==(const NameKey&) const = default;
+};
+constexpr size_t kKeyBytes = sizeof(NameKey::w);
+
+constexpr NameKey name_key(std::string_view n) {
+    NameKey k;
+    for (size_t i = 0; i < n.size(); ++i) k.w[i / 8] |= uint64_t(uint8_t(n[i])) << (8 * (i % 8));
+    return k;
+}
+
+static_assert([] {
+    for (const frame::EntrySpec& e : frame::kEntryTable)
+        if (e.name.size() >= kKeyBytes) return false;
+    return true;
+}(), "every entry name fits a NameKey");
+
+constexpr size_t key_hash(const NameKey& k) {
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15u;  // odd, with its bits spread: a multiplicative hash
+    return size_t(((k.w[0] ^ (k.w[1] * 31) ^ (k.w[2] * 131)) * kMix) >> 57);  // 7 bits: 128 buckets
+}
+
+struct KeyedNames {
+    std::array<NameKey, frame::kSlotCount> keys{};
+    std::array<int8_t, kNameBuckets> buckets{};
+};
+constexpr KeyedNames kKeyedNames = [] {
+    KeyedNames t;
+    t.buckets.fill(-1);
+    for (int i = 0; i < frame::kSlotCount; ++i) {
+        t.keys[size_t(i)] = name_key(frame::kEntryTable[size_t(i)].name);
+        size_t b = key_hash(t.keys[size_t(i)]);
+        while (t.buckets[b] >= 0 && !(t.keys[size_t(t.buckets[b])] == t.keys[size_t(i)])) b = (b + 1) % kNameBuckets;
+        if (t.buckets[b] < 0) t.buckets[b] = int8_t(i);
+    }
+    return t;
+}();
+
+// The slot of the entry name a key holds.
+inline std::optional<int> slot_by_key(const NameKey& k) {
+    for (size_t b = key_hash(k); kKeyedNames.buckets[b] >= 0; b = (b + 1) % kNameBuckets)
+        if (kKeyedNames.keys[size_t(kKeyedNames.buckets[b])] == k) return kKeyedNames.buckets[b];
     return std::nullopt;
 }
 
@@ -178,13 +280,8 @@ public:
         const char* const begin = text.data();
         const char* const end = begin + text.size();
         const char* const nul = static_cast<const char*>(std::memchr(begin, '\0', text.size()));
-        size_t lines = 1;
-        uint32_t nul_line = 0;
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p) {
-            if (nul && p > nul && nul_line == 0) nul_line = uint32_t(lines);
-            ++lines;
-        }
-        if (nul && nul_line == 0) nul_line = uint32_t(lines);
+        const size_t lines = count_line_ends(begin, end) + 1;
+        const uint32_t nul_line = nul ? uint32_t(count_line_ends(begin, nul)) + 1 : 0;
         s_.steps_.reserve(lines);
         s_.operands_.reserve(text.size() / 2 + 1);
 
@@ -193,6 +290,7 @@ public:
             ++line_;
             context_ = Context::None;
             if (line_ == nul_line) fail("NUL byte in line");
+            if (quick_line(p, end)) continue;
             const Tokens t = tokenize(p, end);
             if (t.count == 0) continue;
             if (t[0].starts_with("@")) directive(t);
@@ -223,6 +321,81 @@ private:
         }
         if (item_) label += ", point list item " + std::to_string(*item_);
         return label;
+    }
+
+    // The common line in one pass: blank, a comment, or a call by name whose
+    // arguments are all words written as short decimals. Anything else, and
+    // anything wrong, is left to the general path (tokenize, then call or
+    // directive), which gives every error its message: false, nothing stored.
+    [[gnu::always_inline]] bool quick_line(const char*& cursor, const char* end) {
+        constexpr size_t kLook = 8;  // bytes read at a time; every read stays inside the text
+        const char* p = cursor;
+        auto skip_blanks = [&] {
+            while (p < end && char_class(*p) == CharClass::Blank) ++p;
+        };
+        // The line is over: at its end, or at a comment.
+        auto line_over = [&] {
+            if (p == end) return true;
+            if (*p == '\n') {
+                ++p;
+                return true;
+            }
+            if (*p != '#') return false;
+            const void* line_end = std::memchr(p, '\n', size_t(end - p));
+            p = line_end ? static_cast<const char*>(line_end) + 1 : end;
+            return true;
+        };
+        skip_blanks();
+        if (line_over()) {
+            cursor = p;
+            return true;
+        }
+        if (end - p < std::ptrdiff_t(sizeof(NameKey))) return false;
+        // The name: the first of its three words that holds a stop ends it.
+        NameKey key;
+        std::memcpy(key.w, p, kKeyBytes);
+        size_t length = 0;
+        for (size_t i = 0;; ++i) {
+            if (i == std::size(key.w)) return false;  // longer than any entry name
+            const uint64_t stops = blank_stops(key.w[i]);
+            if (stops == 0) continue;
+            const size_t in_word = size_t(std::countr_zero(stops)) / 8;
+            length = 8 * i + in_word;
+            key.w[i] &= in_word == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * in_word);
+            for (size_t j = i + 1; j < std::size(key.w); ++j) key.w[j] = 0;
+            break;
+        }
+        p += length;
+        if (char_class(*p) == CharClass::Token) return false;
+        const std::optional<int> slot = slot_by_key(key);
+        if (!slot || !kWordsOnly[size_t(*slot)]) return false;
+        const frame::EntrySpec& e = frame::kEntryTable[size_t(*slot)];
+        std::array<uint32_t, kMaxArguments> words;
+        size_t given = 0;
+        for (; given < e.args.size(); ++given) {
+            if (char_class(*p) != CharClass::Blank) return false;
+            ++p;
+            skip_blanks();
+            if (end - p < std::ptrdiff_t(kLook)) return false;
+            // A short decimal ends within the eight bytes it starts.
+            uint64_t x;
+            std::memcpy(&x, p, sizeof x);
+            const uint64_t stops = blank_stops(x);
+            if (stops == 0) return false;
+            const unsigned n = unsigned(std::countr_zero(stops)) / 8;
+            if (n == 0 || char_class(p[n]) == CharClass::Token) return false;
+            const int32_t decimal = eight_byte_decimal(x, n);
+            if (decimal < 0 || (n > 4 && decimal > kWordMax)) return false;
+            words[given] = uint32_t(decimal);
+            p += n;
+        }
+        skip_blanks();
+        if (!line_over()) return false;
+        const size_t first = s_.operands_.size();
+        for (size_t i = 0; i < given; ++i) s_.operands_.push_back(words[i]);
+        s_.steps_.push_back({line_, uint32_t(first), StepKind::Call, uint8_t(*slot), uint8_t(given)});
+        cursor = p;
+        return true;
     }
 
     // The tokens of the line at p; p moves past its line end.
@@ -381,6 +554,23 @@ private:
         }
     }
 
+    // draw_bitmap reads rows x bytes_per_row bytes of its bitmap or, to turn
+    // it first, src_last_y + 1 rows of (src_last_x div 8) + 1 bytes: a
+    // bitmap given in the script must hold them.
+    void check_bitmap(size_t first) const {
+        const auto word = [&](size_t i) { return uint64_t(uint16_t(s_.operands_[first + i])); };
+        const bool turned = uint8_t(s_.operands_[first + 7]) != 0;
+        const uint64_t rows = turned ? word(6) + 1 : word(1), bytes = turned ? word(5) / 8 + 1 : word(2);
+        const size_t held = s_.blobs_[s_.operands_[first]].size;
+        const auto count = [](uint64_t n, const char* what) {
+            return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+        };
+        if (held < rows * bytes)
+            fail("draw_bitmap: the bitmap holds " + count(held, "byte") + "; " + (turned ? "its source, " : "its ") +
+                 count(rows, "row") + " of " + count(bytes, "byte") + (turned ? ", needs " : " need ") +
+                 std::to_string(rows * bytes));
+    }
+
     void push_step(StepKind kind, uint8_t slot, size_t first) {
         s_.steps_.push_back({line_, uint32_t(first), kind, slot, uint8_t(s_.operands_.size() - first)});
     }
@@ -429,6 +619,7 @@ private:
         context_ = Context::None;
         if (e.arg_bytes != 2 * e.args.size()) check_host_memory(e, first);
         if (slot_ == kPlotPointsSlot && t[2][0] == '[') check_point_list(first);
+        if (slot_ == kDrawBitmapSlot) check_bitmap(first);
         push_step(StepKind::Call, slot_, first);
     }
 

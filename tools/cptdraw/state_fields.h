@@ -25,6 +25,9 @@ inline constexpr size_t kStateFieldCount = 33;
 using StateFields = std::array<StateField, kStateFieldCount>;
 
 StateFields state_fields(const driver::Driver& d);
+// The values alone, in the same order.
+using StateValues = std::array<int32_t, kStateFieldCount>;
+StateValues state_values(const driver::Driver& d);
 
 // The value as `@state` shows it: decimal, SSSS:0000, OR or XOR.
 std::string field_text(const StateField& f);

@@ -47,21 +47,23 @@ int run_cptview(int argc, char** argv) {
         return tools::kExitBadInput;
     }
 
-    inspect::ScriptSteps steps(script, text);
+    inspect::ScriptSteps steps(script, text, true);
     inspect::RunRecord record(steps.display(), steps.driver());
+    std::vector<inspect::CallLabel> labels;
     int status = 0;
     while (!steps.done()) {
-        inspect::CallLabel label = steps.label(steps.next());
+        const cptdraw::Step& next = steps.next();
         try {
-            std::string printed = steps.step();
-            record.add({std::move(label), std::move(printed)}, steps.display(), steps.driver());
+            const std::string printed = steps.step();
+            record.add(printed, steps.display(), steps.driver(), steps.changed_box());
+            labels.push_back(steps.label(next));
         } catch (const cptdraw::ScriptError& e) {
             std::cerr << e.what() << "\n";
             status = tools::kExitFailed;
             break;
         }
     }
-    inspect::write_viewer_page(page, record, tools::shown_name(path));
+    inspect::write_viewer_page(page, record, labels, tools::shown_name(path));
     files.commit();
     return status;
 }

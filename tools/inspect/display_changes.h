@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "row_tracker.h"
+
 namespace cpt::inspect {
 
 struct ChangeList {
@@ -21,6 +23,8 @@ public:
 
     // Appends the bytes that differ from the copy, in offset order, and takes them into the copy.
     void collect(std::span<const uint8_t> display, ChangeList& out);
+    // The same within a box, where nothing else can have changed.
+    void collect(std::span<const uint8_t> display, ScreenBox box, ChangeList& out);
 
     std::span<const uint8_t> copy() const { return copy_; }
 

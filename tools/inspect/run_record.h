@@ -1,34 +1,37 @@
 // A run as the viewer shows it: the display and drawing state before the first
-// step, then for each step its label, what it printed, the display bytes it
-// changed and the state fields it changed, each as an XOR of old and new.
+// step, then for each step what it printed, the display bytes it changed and
+// the state fields it changed, each as an XOR of old and new.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display_changes.h"
-#include "pixel_watch.h"
+#include "row_tracker.h"
 #include "state_fields.h"
 
 namespace cpt::inspect {
-
-struct RecordedStep {
-    CallLabel label;
-    std::string printed;
-};
 
 class RunRecord {
 public:
     RunRecord(std::span<const uint8_t> display, const driver::Driver& d);
 
-    // After each step, with the display and driver as the step left them.
-    void add(RecordedStep step, std::span<const uint8_t> display, const driver::Driver& d);
+    // After each step, with the display and driver as the step left them;
+    // box, when given, bounds where the step can have changed the display.
+    void add(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d,
+             std::optional<ScreenBox> box = std::nullopt);
 
     const std::vector<uint8_t>& first_display() const { return first_display_; }
     const cptdraw::StateFields& first_state() const { return first_state_; }
-    const std::vector<RecordedStep>& steps() const { return steps_; }
+    size_t size() const { return printed_start_.size() - 1; }
+    // What step i printed.
+    std::string_view printed(size_t i) const {
+        return std::string_view(printed_).substr(printed_start_[i], printed_start_[i + 1] - printed_start_[i]);
+    }
     // Step i changed changes().offsets[change_start()[i] .. change_start()[i + 1]).
     const std::vector<uint32_t>& change_start() const { return change_start_; }
     const ChangeList& changes() const { return changes_; }
@@ -39,9 +42,11 @@ public:
 
 private:
     std::vector<uint8_t> first_display_;
-    cptdraw::StateFields first_state_, last_state_;
+    cptdraw::StateFields first_state_;
+    cptdraw::StateValues last_state_;
     DisplayChanges display_;
-    std::vector<RecordedStep> steps_;
+    std::string printed_;                      // every step's, back to back
+    std::vector<uint32_t> printed_start_{0};
     std::vector<uint32_t> change_start_{0};
     ChangeList changes_;
     std::vector<uint32_t> state_start_{0};

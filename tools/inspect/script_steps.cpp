@@ -8,7 +8,7 @@ namespace {
 
 // The line without a trailing # comment (a # inside quotes is text) and the
 // white space around it.
-std::string without_comment(const std::string& line) {
+std::string without_comment(std::string_view line) {
     bool quoted = false;
     size_t end = line.size();
     for (size_t i = 0; i < line.size(); ++i) {
@@ -24,33 +24,50 @@ std::string without_comment(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t\r");
     const size_t last = line.find_last_not_of(" \t\r", end == 0 ? 0 : end - 1);
     if (first == std::string::npos || first >= end || last == std::string::npos) return {};
-    return line.substr(first, last - first + 1);
+    return std::string(line.substr(first, last - first + 1));
 }
 
 }  // namespace
 
-ScriptSource::ScriptSource(std::string_view text) {
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        lines_.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+ScriptSource::ScriptSource(std::string_view text) : text_(text) {
+    starts_.push_back(0);
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') starts_.push_back(uint32_t(i + 1));
 }
 
 CallLabel ScriptSource::label(int line) const {
     const size_t i = size_t(line - 1);
-    return {"line " + std::to_string(line), i < lines_.size() ? without_comment(lines_[i]) : std::string()};
+    if (i >= starts_.size()) return {"line " + std::to_string(line), {}};
+    const size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : text_.size();
+    return {"line " + std::to_string(line), without_comment(text_.substr(starts_[i], end - starts_[i]))};
 }
 
-ScriptSteps::ScriptSteps(const cptdraw::Script& script, std::string_view text)
-    : script_(script), source_(text), host_(pc_, frame::build_driver_image()), runner_(host_, printed_, nullptr) {}
+ScriptSteps::ScriptSteps(const cptdraw::Script& script, std::string_view text, bool track_rows)
+    : script_(script), source_(text), host_(pc_, frame::build_driver_image()), runner_(host_, printed_, nullptr) {
+    if (track_rows) tracker_.emplace(host_.driver());
+}
 
 std::string ScriptSteps::step() {
-    printed_.str({});
-    runner_.run_step(script_, script_.steps()[next_]);
+    if (!printed_.view().empty()) printed_.str({});
+    const cptdraw::Step& s = script_.steps()[next_];
+    const bool call = s.kind == cptdraw::StepKind::Call || s.kind == cptdraw::StepKind::RawCall;
+    std::optional<ScreenBox> block;
+    if (tracker_) {
+        tracker_->arm();
+        constexpr size_t kCorners = 4;
+        if (s.kind == cptdraw::StepKind::Call && s.count == kCorners && is_block_entry(s.slot) && host_.loaded()) {
+            auto word = [&](size_t i) { return int16_t(script_.argument(s, i).word); };
+            block = block_entry_box(host_.driver(), s.slot, word(0), word(1), word(2), word(3));
+        }
+    }
+    runner_.run_step(script_, s);
     ++next_;
-    return printed_.str();
+    changed_box_.reset();
+    // Directives draw nothing; an entry draws only through the table, or a
+    // known block, or anywhere at all.
+    if (tracker_ && (!call || slot_draws_only_through_raster_table(s.slot))) changed_box_ = tracker_->box();
+    if (tracker_ && block) changed_box_ = block;
+    return std::string(printed_.view());
 }
 
 }  // namespace cpt::inspect

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -12,25 +13,28 @@
 #include "host/host.h"
 #include "pixel_watch.h"
 #include "platform/simulated_pc.h"
+#include "row_tracker.h"
 #include "runner.h"
 #include "script.h"
 
 namespace cpt::inspect {
 
 // The script's lines as written, for showing a step: "line N" and the line
-// without its comment.
+// without its comment. text must outlive it.
 class ScriptSource {
 public:
     explicit ScriptSource(std::string_view text);
     CallLabel label(int line) const;
 
 private:
-    std::vector<std::string> lines_;
+    std::string_view text_;
+    std::vector<uint32_t> starts_;  // of each line in text_
 };
 
 class ScriptSteps {
 public:
-    ScriptSteps(const cptdraw::Script& script, std::string_view text);
+    // track_rows: note which rows each step can have changed (see RowTracker).
+    ScriptSteps(const cptdraw::Script& script, std::string_view text, bool track_rows = false);
 
     bool done() const { return next_ == script_.steps().size(); }
     size_t index() const { return next_; }
@@ -39,6 +43,9 @@ public:
 
     // Runs the next step and returns what it printed. Throws cptdraw::ScriptError.
     std::string step();
+    // With track_rows, after a step: the box it can have changed in; nullopt
+    // when it may have changed any (and always without track_rows).
+    std::optional<ScreenBox> changed_box() const { return changed_box_; }
 
     platform::SimulatedPc& pc() { return pc_; }
     driver::Driver& driver() { return host_.driver(); }
@@ -51,6 +58,8 @@ private:
     host::Host host_;
     std::ostringstream printed_;
     cptdraw::Runner runner_;
+    std::optional<RowTracker> tracker_;
+    std::optional<ScreenBox> changed_box_;
     size_t next_ = 0;
 };
 

@@ -14,7 +14,8 @@ namespace {
 
 // The run travels as one gzip stream (the page unpacks it with the browser's
 // DecompressionStream) in base64: a little-endian u32 length and the JSON of
-// the texts, then the arrays, each starting on a multiple of four bytes.
+// the texts, then the arrays, each starting on a multiple of four bytes, in
+// the order the page's unpack() takes them.
 class Blob {
 public:
     template <typename T>
@@ -48,7 +49,7 @@ void json_string(std::string& out, std::string_view s) {
     out += '"';
 }
 
-std::string texts_json(const RunRecord& run, const std::string& title) {
+std::string texts_json(const RunRecord& run, std::span<const CallLabel> labels, const std::string& title) {
     std::string j = "{\"title\":";
     json_string(j, title);
     j += ",\"fields\":[";
@@ -62,15 +63,14 @@ std::string texts_json(const RunRecord& run, const std::string& title) {
         j += std::to_string(int(run.first_state()[i].form));
     }
     j += "],\"steps\":[";
-    for (size_t i = 0; i < run.steps().size(); ++i) {
-        const RecordedStep& s = run.steps()[i];
+    for (size_t i = 0; i < run.size(); ++i) {
         if (i) j += ',';
         j += '[';
-        json_string(j, s.label.where);
+        json_string(j, labels[i].where);
         j += ',';
-        json_string(j, s.label.call);
+        json_string(j, labels[i].call);
         j += ',';
-        json_string(j, s.printed);
+        json_string(j, run.printed(i));
         j += ']';
     }
     j += "],\"changes\":" + std::to_string(run.changes().offsets.size()) +
@@ -82,7 +82,7 @@ std::vector<uint8_t> gzip(const std::vector<uint8_t>& in) {
     constexpr int kGzipWindow = 15 + 16;  // zlib's way of asking for a gzip header
     constexpr int kMemLevel = 8;
     z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, kGzipWindow, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("cannot start zlib");
     std::vector<uint8_t> out(deflateBound(&z, uLong(in.size())));
     z.next_in = const_cast<Bytef*>(in.data());
@@ -126,15 +126,27 @@ std::string html_escaped(std::string_view s) {
 
 }  // namespace
 
-void write_viewer_page(std::ostream& out, const RunRecord& run, const std::string& title) {
-    const std::string json = texts_json(run, title);
+void write_viewer_page(std::ostream& out, const RunRecord& run, std::span<const CallLabel> labels,
+                       const std::string& title) {
+    if (labels.size() != run.size()) throw std::logic_error("a viewer page wants a label for every step");
+    const std::string json = texts_json(run, labels, title);
     Blob blob;
     blob.array(std::vector<uint32_t>{uint32_t(json.size())});
     blob.bytes().insert(blob.bytes().end(), json.begin(), json.end());
     while (blob.bytes().size() % 4) blob.bytes().push_back(0);
     blob.array(run.first_display());
     blob.array(run.change_start());
-    blob.array(run.changes().offsets);
+    // Offsets within a step as steps from the one before: rows and runs of bytes
+    // then repeat the same few numbers, which gzip packs far better.
+    std::vector<uint16_t> steps_between(run.changes().offsets.size());
+    for (size_t i = 0; i < run.size(); ++i) {
+        uint16_t before = 0;
+        for (uint32_t j = run.change_start()[i]; j < run.change_start()[i + 1]; ++j) {
+            steps_between[j] = uint16_t(run.changes().offsets[j] - before);
+            before = run.changes().offsets[j];
+        }
+    }
+    blob.array(steps_between);
     blob.array(run.changes().xors);
     std::vector<int32_t> first_state;
     for (const cptdraw::StateField& f : run.first_state()) first_state.push_back(f.value);

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 
+#include "pixel_watch.h"
 #include "run_record.h"
 
 namespace cpt::inspect {
 
-// title: what was run, shown at the top of the page.
-void write_viewer_page(std::ostream& out, const RunRecord& run, const std::string& title);
+// labels: one for each step of the run; title: what was run, shown at the top of the page.
+void write_viewer_page(std::ostream& out, const RunRecord& run, std::span<const CallLabel> labels,
+                       const std::string& title);
 
 }  // namespace cpt::inspect

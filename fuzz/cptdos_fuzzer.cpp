@@ -1,0 +1,48 @@
+// libFuzzer target: a DOS program (.COM, or .EXE when it starts with MZ),
+// loaded and run by cptdos's machine with a small instruction budget. Loading
+// refuses it with a ProgramError or the program runs until it exits or is
+// stopped; anything else (a crash, a sanitizer report, an exception) is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "dos/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kInstructions = 20'000;
+constexpr double kSeconds = 10;
+
+// Where the programs' files go: a folder of this process's own, emptied after each run.
+const fs::path& write_dir() {
+    static const fs::path dir = [] {
+        std::string name = (fs::temp_directory_path() / "cptdos_fuzz_XXXXXX").string();
+        if (!::mkdtemp(name.data())) std::abort();
+        return fs::path(name);
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace cpt;
+    dos::MachineOptions options;
+    options.max_instructions = kInstructions;
+    options.max_seconds = kSeconds;
+    dos::Machine machine(dos::DosFiles(CPT_DOS_PROGRAMS, CPT_DRIVER_IMAGE, write_dir()), options);
+    try {
+        machine.load(std::span<const uint8_t>(data, size), "C:\\FUZZ.COM", {});
+    } catch (const dos::ProgramError&) {
+        return 0;
+    }
+    machine.run();
+    if (!fs::is_empty(write_dir()))
+        for (const fs::directory_entry& e : fs::directory_iterator(write_dir())) fs::remove_all(e.path());
+    return 0;
+}

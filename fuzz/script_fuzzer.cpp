@@ -1,0 +1,35 @@
+// libFuzzer target: a script, checked and run as cptdraw runs it. Whatever the
+// text, the check refuses it with a ScriptError or passes it, and a script
+// that passed runs to its end or stops with a ScriptError naming its line;
+// anything else (a crash, a sanitizer report, another exception) is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "frame/driver_image.h"
+#include "host/host.h"
+#include "platform/simulated_pc.h"
+#include "runner.h"
+#include "script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace cpt;
+    static const std::vector<uint8_t> image = frame::build_driver_image();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    cptdraw::Script script;
+    try {
+        script = cptdraw::parse_script(text, "fuzz.cpt");
+    } catch (const cptdraw::ScriptError&) {
+        return 0;
+    }
+    platform::SimulatedPc pc;
+    host::Host host(pc, image);
+    std::ostringstream out;
+    try {
+        cptdraw::Runner(host, out, nullptr).run(script);
+    } catch (const cptdraw::ScriptError&) {
+    }
+    return 0;
+}
