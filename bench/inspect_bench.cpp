@@ -92,6 +92,33 @@ void BM_TypicalDrawingRecordedWholeDisplay(benchmark::State& st) { recorded(st, 
 BENCHMARK(BM_TypicalDrawingRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypicalDrawingRecordedWholeDisplay)->Unit(benchmark::kMillisecond);
 
+// The same two runs from the script's text, as the tools start: parsed, then run.
+void BM_TypicalDrawingParsedAndPlain(benchmark::State& st) {
+    for (auto _ : st) {
+        const cptdraw::Script parsed = cptdraw::parse_script(text(), "typical");
+        PlainRun r;
+        r.runner.run(parsed);
+        benchmark::DoNotOptimize(r.pc.memory().display().data());
+    }
+    st.SetItemsProcessed(st.iterations() * kCalls);
+}
+BENCHMARK(BM_TypicalDrawingParsedAndPlain)->Unit(benchmark::kMillisecond);
+
+void BM_TypicalDrawingParsedAndRecorded(benchmark::State& st) {
+    for (auto _ : st) {
+        const cptdraw::Script parsed = cptdraw::parse_script(text(), "typical");
+        inspect::ScriptSteps steps(parsed, text(), true);
+        inspect::RunRecord record(steps.display(), steps.driver());
+        while (!steps.done()) {
+            const std::string printed = steps.step();
+            record.add(printed, steps.display(), steps.driver(), steps.changed_box());
+        }
+        benchmark::DoNotOptimize(record.changes().offsets.data());
+    }
+    st.SetItemsProcessed(st.iterations() * kCalls);
+}
+BENCHMARK(BM_TypicalDrawingParsedAndRecorded)->Unit(benchmark::kMillisecond);
+
 void BM_TypicalDrawingWhy(benchmark::State& st) {
     for (auto _ : st) {
         PlainRun r;

@@ -114,36 +114,25 @@ void reference_side(benchmark::State& state, TextBench& b) {
     state.counters["writes"] = double(writes.size());
 }
 
-void BM_bitmap_text_aligned(benchmark::State& s) {
+void aligned(TextBench& b) { bitmap_runs(b, 0); }
+void unaligned(TextBench& b) { bitmap_runs(b, 3); }
+
+// One side of a pair, on a bench set up afresh.
+void side(benchmark::State& state, void (*setup)(TextBench&), bool reference) {
     TextBench b;
-    bitmap_runs(b, 0);
-    driver_side(s, b);
+    setup(b);
+    if (reference)
+        reference_side(state, b);
+    else
+        driver_side(state, b);
 }
-void BM_bitmap_text_aligned_reference(benchmark::State& s) {
-    TextBench b;
-    bitmap_runs(b, 0);
-    reference_side(s, b);
-}
-void BM_bitmap_text_unaligned(benchmark::State& s) {
-    TextBench b;
-    bitmap_runs(b, 3);
-    driver_side(s, b);
-}
-void BM_bitmap_text_unaligned_reference(benchmark::State& s) {
-    TextBench b;
-    bitmap_runs(b, 3);
-    reference_side(s, b);
-}
-void BM_stroke_text_size4(benchmark::State& s) {
-    TextBench b;
-    stroke_runs(b);
-    driver_side(s, b);
-}
-void BM_stroke_text_size4_reference(benchmark::State& s) {
-    TextBench b;
-    stroke_runs(b);
-    reference_side(s, b);
-}
+
+void BM_bitmap_text_aligned(benchmark::State& s) { side(s, aligned, false); }
+void BM_bitmap_text_aligned_reference(benchmark::State& s) { side(s, aligned, true); }
+void BM_bitmap_text_unaligned(benchmark::State& s) { side(s, unaligned, false); }
+void BM_bitmap_text_unaligned_reference(benchmark::State& s) { side(s, unaligned, true); }
+void BM_stroke_text_size4(benchmark::State& s) { side(s, stroke_runs, false); }
+void BM_stroke_text_size4_reference(benchmark::State& s) { side(s, stroke_runs, true); }
 
 BENCHMARK(BM_bitmap_text_aligned)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_bitmap_text_aligned_reference)->Unit(benchmark::kMicrosecond);

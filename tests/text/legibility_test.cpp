@@ -4,6 +4,8 @@
 // engine was measured to read it, and the identity line as its two strings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "nearest_names.h"
 #include "text/identity_line.h"
 #include "text_fixture.h"
 
@@ -22,21 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr double kMinCorrect = 0.95;
 constexpr int kMargin = 24;  // white pixels around the line, as on a page
-
-size_t edit_distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
 
 std::string without_blanks(const std::string& s) {
     std::string out;
@@ -50,8 +38,8 @@ protected:
     // Rows top..bottom of the display, enlarged scale times, dark ink on white
     // blurred over a square of radius r, read by tesseract as one line of text.
     std::string read_back(int top, int bottom, int scale, int r) {
-        const fs::path dir = fs::path(::testing::TempDir()) /
-                             ("cpt_legibility_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // One folder per process: other builds may run the same tests at the same time.
+        const fs::path dir = fs::path(::testing::TempDir()) / ("cpt_legibility_" + std::to_string(getpid()));
         fs::create_directories(dir);
         const fs::path image = dir / "line.pgm", base = dir / "line";
         const int width = 720 * scale + 2 * kMargin, height = (bottom - top + 1) * scale + 2 * kMargin;
@@ -77,13 +65,16 @@ protected:
         const std::string cmd = "tesseract '" + image.string() + "' '" + base.string() + "' --psm 7 -l eng 2>/dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << "tesseract did not run (tools/ensure_deps.sh installs it)";
         std::ifstream in(base.string() + ".txt");
-        return {std::istreambuf_iterator<char>(in), {}};
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        in.close();
+        fs::remove_all(dir);
+        return text;
     }
 
     // The share of the line's characters read right, blanks aside.
     double correct(const std::string& expected, const std::string& read) {
         const std::string e = without_blanks(expected), r = without_blanks(read);
-        return 1.0 - double(edit_distance(e, r)) / double(e.size());
+        return 1.0 - double(cptdraw::edit_distance(e, r)) / double(e.size());
     }
 };
 
@@ -113,7 +104,7 @@ struct Shortfall {
     size_t wrong;
 };
 const Shortfall kShortfalls[] = {
-    {"bitmap", "upper", 2},          {"bitmap", "lower", 3},          {"bitmap", "punctuation 1", 1},
+    {"bitmap", "lower", 3},          {"bitmap", "punctuation 1", 1},
     {"bitmap", "punctuation 2", 5},  {"bitmap", "punctuation 3", 8},  {"bitmap", "punctuation 4", 14},
     {"stroke 2", "punctuation 1", 3}, {"stroke 2", "punctuation 2", 5}, {"stroke 2", "punctuation 3", 3},
     {"stroke 2", "punctuation 4", 11}, {"stroke 3", "punctuation 1", 6}, {"stroke 3", "punctuation 2", 3},
@@ -137,7 +128,7 @@ TEST_F(Legibility, BitmapFontLines) {
         std::fill(display().begin(), display().end(), 0);
         call("text_pstr", cat(ptr(pstr(l.text)), {8, 30}));
         const std::string read = read_back(20, 32, kBitmapScale, kBitmapBlur);
-        const size_t wrong = edit_distance(without_blanks(l.text), without_blanks(read));
+        const size_t wrong = cptdraw::edit_distance(without_blanks(l.text), without_blanks(read));
         EXPECT_LE(wrong, allowed_wrong("bitmap", l)) << l.name << ": read '" << read << "'";
         std::printf("bitmap   %-13s %5.1f%% right, read %s", l.name, 100 * correct(l.text, read), read.c_str());
     }
@@ -150,7 +141,7 @@ TEST_F(Legibility, StrokeFontLinesAtSizes2And3) {
             std::fill(display().begin(), display().end(), 0);
             call("text_pstr_sized", cat(ptr(pstr(l.text)), {8, 100, size}));
             const std::string read = read_back(100 - 8 * size, 100 + 3 * size, kStrokeScale, kStrokeBlur);
-            const size_t wrong = edit_distance(without_blanks(l.text), without_blanks(read));
+            const size_t wrong = cptdraw::edit_distance(without_blanks(l.text), without_blanks(read));
             EXPECT_LE(wrong, allowed_wrong(font, l)) << font << " " << l.name << ": read '" << read << "'";
             std::printf("%s %-13s %5.1f%% right, read %s", font.c_str(), l.name, 100 * correct(l.text, read),
                         read.c_str());

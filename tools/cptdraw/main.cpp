@@ -40,8 +40,11 @@ constexpr const char* kScriptHelp =
     "  ENTRY ARG...          an entry by name: numbers, _ for an out-pointer,\n"
     "                        \"text\", bytes:HEX, [x0,y0,x1,y1,...]\n"
     "  slot N WORD...        slot N with raw words in push order\n"
-    "  @load MARKER          load handshake (otherwise the first call loads with A55Ah)\n"
-    "  @state  @console  @peek SEG:OFF|display:OFF|workbuf:OFF|zoommap:OFF N\n"
+    "  @load MARKER          load handshake (otherwise the first call loads with 0xA55A)\n"
+    "  @state  @console  @peek SSSS:OOOO|display:OOOO|workbuf:OOOO|zoommap:OOOO N\n"
+    "numbers: a word is written in decimal or in hexadecimal after 0x, and results\n"
+    "print it in decimal; a far pointer is SSSS:OOOO in hexadecimal, as results\n"
+    "print it and @peek takes it. --entries lists the entries and their arguments.\n"
     "exit status: 0 done, 1 the run failed or the display differs from --expect,\n"
     "2 bad options, input, script or reference\n";
 

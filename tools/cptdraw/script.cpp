@@ -88,6 +88,13 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
     return low | ((y - kOnes) & ~y & kHighs);
 }
 
+// The same for the bytes below 21h only: a '#' right after a token then stays
+// in it, which makes no name and no number, so the quick path gives such a
+// line to the general one.
+[[gnu::always_inline]] inline uint64_t blank_stops(uint64_t x) {
+    return (x - kOnes * 0x21) & ~x & (kOnes * 0x80);
+}
+
 // Moves p to the end of a plain token, the first character that is not of
 // CharClass::Token. Eight characters are looked at a time for the ones that
 // can end a token (those up to a blank, and '#'); a control character that
@@ -350,7 +357,7 @@ private:
         size_t length = 0;
         for (size_t i = 0;; ++i) {
             if (i == std::size(key.w)) return false;  // longer than any entry name
-            const uint64_t stops = token_stops(key.w[i]);
+            const uint64_t stops = blank_stops(key.w[i]);
             if (stops == 0) continue;
             const size_t in_word = size_t(std::countr_zero(stops)) / 8;
             length = 8 * i + in_word;
@@ -373,12 +380,12 @@ private:
             // A short decimal ends within the eight bytes it starts.
             uint64_t x;
             std::memcpy(&x, p, sizeof x);
-            const uint64_t stops = token_stops(x);
+            const uint64_t stops = blank_stops(x);
             if (stops == 0) return false;
             const unsigned n = unsigned(std::countr_zero(stops)) / 8;
             if (n == 0 || char_class(p[n]) == CharClass::Token) return false;
             const int32_t decimal = eight_byte_decimal(x, n);
-            if (decimal < 0 || decimal > kWordMax) return false;
+            if (decimal < 0 || (n > 4 && decimal > kWordMax)) return false;
             words[given] = uint32_t(decimal);
             p += n;
         }

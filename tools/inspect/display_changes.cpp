@@ -1,6 +1,7 @@
 #include "display_changes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "picture.h"
@@ -38,14 +39,27 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
             was[i] = now[i];
         }
     };
-    auto words = [&](uint32_t at, uint32_t end) {
-        for (; at + kWordBytes <= end; at += kWordBytes) {
-            uint64_t a, b;
-            std::memcpy(&a, now + at, kWordBytes);
-            std::memcpy(&b, was + at, kWordBytes);
-            if (a != b) bytes(at, at + kWordBytes);
+    // The differing bytes of a word read at `at` (little-endian: its first
+    // byte lowest), only those under `mask`, found by their set bits.
+    auto word_at = [&](uint32_t at, uint64_t mask) {
+        uint64_t a, b;
+        std::memcpy(&a, now + at, kWordBytes);
+        std::memcpy(&b, was + at, kWordBytes);
+        for (uint64_t x = (a ^ b) & mask; x != 0;) {
+            const uint32_t byte = uint32_t(std::countr_zero(x)) / 8;
+            const uint32_t i = at + byte;
+            out.offsets.push_back(uint16_t(i));
+            out.xors.push_back(uint8_t(now[i] ^ was[i]));
+            was[i] = now[i];
+            x &= ~(uint64_t(0xFF) << (8 * byte));
         }
-        bytes(at, end);
+    };
+    // A short tail is read as one word too where the picture goes on past it.
+    auto words = [&](uint32_t at, uint32_t end) {
+        for (; at + kWordBytes <= end; at += kWordBytes) word_at(at, ~uint64_t(0));
+        if (at == end) return;
+        if (at + kWordBytes > tools::kPictureBytes) return bytes(at, end);
+        word_at(at, ~uint64_t(0) >> (8 * (kWordBytes - (end - at))));
     };
     const bool whole_rows = box.x0 == 0 && box.x1 == raster::kMaxX;
     for (uint32_t y = box.y0; y <= box.y1;) {

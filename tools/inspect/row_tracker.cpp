@@ -123,9 +123,13 @@ bool slot_draws_only_through_raster_table(int slot) {
     return by_slot[size_t(slot)];
 }
 
-std::optional<ScreenBox> block_entry_box(driver::Driver& d, int slot, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+bool is_block_entry(int slot) {
     const std::string_view entry = frame::kEntryTable[size_t(slot)].name;
-    if (entry != "clear_rect" && entry != "invert_rect") return std::nullopt;
+    return entry == "clear_rect" || entry == "invert_rect";
+}
+
+std::optional<ScreenBox> block_entry_box(driver::Driver& d, int slot, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (!is_block_entry(slot)) return std::nullopt;
     const driver::DrawingState& s = d.state;
     if (x1 > x2 || x1 > s.clip_xmax || x2 < s.clip_xmin || y1 > y2 || y1 > s.clip_ymax || y2 < s.clip_ymin)
         return ScreenBox{};

@@ -30,6 +30,7 @@ bool slot_draws_only_through_raster_table(int slot);
 // clear_rect and invert_rect write blocks past the raster table: the box such
 // an entry can change, found before it runs the way it finds its block (the
 // corners clipped to the window and mapped); nullopt for any other entry.
+bool is_block_entry(int slot);
 std::optional<ScreenBox> block_entry_box(driver::Driver& d, int slot, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
 class RowTracker {

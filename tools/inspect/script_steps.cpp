@@ -55,7 +55,7 @@ std::string ScriptSteps::step() {
     if (tracker_) {
         tracker_->arm();
         constexpr size_t kCorners = 4;
-        if (s.kind == cptdraw::StepKind::Call && s.count == kCorners && host_.loaded()) {
+        if (s.kind == cptdraw::StepKind::Call && s.count == kCorners && is_block_entry(s.slot) && host_.loaded()) {
             auto word = [&](size_t i) { return int16_t(script_.argument(s, i).word); };
             block = block_entry_box(host_.driver(), s.slot, word(0), word(1), word(2), word(3));
         }
