@@ -4,6 +4,8 @@
 //   solid_line            horizontal (span) | vertical | shallow: a span per row | line walk, every pixel
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
+//   plot_dots             one BitMask byte a dot, in order; a dot off the display left out
+//   row_spans             a span per row, as solid_line's horizontal lines; rows off the display left out
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
 //   draw_glyphs           each glyph row whole, split over two bytes off a byte boundary
 //   blit_rows             each source byte, split across two display bytes when unaligned

@@ -14,7 +14,7 @@ namespace {
 
 enum class OvalKind { Circle, Wide, Tall };
 
-// Steps 1 to 3 of every oval: the centre becomes the current position before
+// What every oval does first: the centre becomes the current position before
 // anything is tested; then the figure is dropped when it lies wholly beyond
 // one side of the window, or a radius is 0. Radii above 32767 (negative ones
 // among them) are dropped as well: the midpoint walk and the products of the
@@ -114,7 +114,7 @@ private:
     driver::Driver& d_;
     raster::DisplayMemory display_;
     geometry::ScreenPoint centre_;
-    std::array<raster::Dot, 256> dots_{};
+    std::array<raster::Dot, 256> dots_;  // only the first n_ are ever read
     size_t n_ = 0;
 };
 

@@ -391,6 +391,17 @@ TEST_F(CptdrawTest, HelpAndUsageErrors) {
     EXPECT_EQ(run("'" + file("missing.cpt") + "'").status, 2);
 }
 
+// A thick arc leaves its SpanTable at the start of the WorkBuffer: rows 6 and
+// 7 of this ring hold (11, 11) and (11, 13).
+TEST_F(CptdrawTest, PeekShowsTheSpanTableAfterAThickArc) {
+    const Outcome r = run("", "open_display _ 1 _\nset_clip 0 0 719 727\nthick_arc 10 10 10 0 10 20 2 3\n"
+                              "@peek workbuf:18 8\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 2u) << r.out;
+    EXPECT_NE(got[1].find(": 0B 00 0B 00 0B 00 0D 00"), std::string::npos) << got[1];
+}
+
 TEST_F(CptdrawTest, EveryExampleRunsAndDraws) {
     int seen = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(CPT_SOURCE_DIR) / "examples")) {
