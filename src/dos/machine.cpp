@@ -18,9 +18,10 @@ constexpr uint8_t kInt3Opcode = 0xCC;
 constexpr uint8_t kIntoOpcode = 0xCE;
 
 // The program runs in slices of this many instructions, its time checked after
-// each, and after every few driver calls (a call may draw the whole display).
+// each, and after every few driver calls and services (a call may draw the whole
+// display; opening a file searches its folder).
 constexpr uint64_t kSliceInstructions = uint64_t(1) << 20;
-constexpr uint64_t kDriverCallsPerClockCheck = 64;
+constexpr uint64_t kCallsPerClockCheck = 64;
 
 uint32_t linear(uint16_t seg, uint16_t off) { return ((uint32_t(seg) << 4) + off) & platform::kAddressMask; }
 
@@ -221,7 +222,7 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
         pending_return_ = linear(cs, after);
     }
     cpu_.set_registers(c);
-    if (driver_calls_ % kDriverCallsPerClockCheck == 0) check_time(cs, ip);
+    if (++host_calls_ % kCallsPerClockCheck == 0) check_time(cs, ip);
     if (!stop_message_.empty()) cpu_.stop();
     return true;
 }
@@ -243,6 +244,7 @@ bool Machine::service(uint8_t vector) {
     if (!supported) return false;
     from_platform(r, c);
     cpu_.set_registers(c);
+    if (++host_calls_ % kCallsPerClockCheck == 0) check_time(cpu_.instruction_cs(), cpu_.instruction_ip());
     if (pc_.exit_code() || !stop_message_.empty()) cpu_.stop();
     return true;
 }

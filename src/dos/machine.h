@@ -120,6 +120,7 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     std::vector<platform::PlatformCall> calls_;
     uint64_t driver_calls_ = 0;
+    uint64_t host_calls_ = 0;  // driver calls and services, for the clock
     DriverCallListener* listener_ = nullptr;
     std::string stop_message_;
 };
