@@ -100,8 +100,10 @@ public:
 
     void add(const VisitPoints& points) {
         if (n_ + points.size() > dots_.size()) flush();
+        // The centre in locals: the dot stores could otherwise alias it.
+        const int32_t cx = centre_.x, cy = centre_.y;
         raster::Dot* out = &dots_[n_];
-        for (const Offset& o : points) *out++ = {uint16_t(centre_.x + o.dx), uint16_t(centre_.y + o.dy)};
+        for (const Offset& o : points) *out++ = {uint16_t(cx + o.dx), uint16_t(cy + o.dy)};
         n_ += points.size();
     }
 

@@ -79,13 +79,15 @@ void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
     // What the line entry does with each row when the whole window lies on
     // the display at zoom 1: clip the row to the window's columns and move it
     // by the origin; the rows then go to the display in one call.
-    const int32_t k = int32_t(s.origin_x) - s.clip_xmin;
+    // The window in locals: the span stores could otherwise alias the state.
+    const int16_t xmin = s.clip_xmin, xmax = s.clip_xmax;
+    const int32_t k = int32_t(s.origin_x) - xmin;
     ScreenRows out;
     for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
         raster::Span& span = out.spans[i];
         span = kEmptySpan;
-        if (!table.row_inside(i, s)) continue;
-        span = {uint16_t(std::max(table.min_x(i), s.clip_xmin) + k), uint16_t(std::min(table.max_x(i), s.clip_xmax) + k)};
+        if (!table.row_inside(i, xmin, xmax)) continue;
+        span = {uint16_t(std::max(table.min_x(i), xmin) + k), uint16_t(std::min(table.max_x(i), xmax) + k)};
         out.last_drawn = int32_t(i);
     }
     if (out.last_drawn < 0) return;
@@ -99,14 +101,15 @@ void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
 void fill_spans_screen(driver::Driver& d, const SpanTable& table) {
     const driver::DrawingState& s = d.state;
     const SpanRows& rows = table.rows();
-    const int32_t k = int32_t(s.origin_x) - s.clip_xmin;
+    const int16_t xmin = s.clip_xmin, xmax = s.clip_xmax;  // in locals, as above
+    const int32_t k = int32_t(s.origin_x) - xmin;
     ScreenRows out;
     for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
         raster::Span& span = out.spans[i];
         span = kEmptySpan;
-        if (!table.row_inside(i, s)) continue;
-        const int32_t sa = std::max(table.min_x(i), s.clip_xmin) + k;
-        const int32_t sb = std::min(table.max_x(i), s.clip_xmax) + k;
+        if (!table.row_inside(i, xmin, xmax)) continue;
+        const int32_t sa = std::max(table.min_x(i), xmin) + k;
+        const int32_t sb = std::min(table.max_x(i), xmax) + k;
         if (sa > raster::kMaxX || sb < 0) continue;
         span = {uint16_t(std::max(sa, 0)), uint16_t(std::min<int32_t>(sb, raster::kMaxX))};
     }

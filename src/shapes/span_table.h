@@ -61,12 +61,13 @@ public:
     int16_t min_x(uint32_t i) const { return buffer_.word(2 * i); }
     int16_t max_x(uint32_t i) const { return buffer_.word(2 * i + 1); }
 
-    // Whether row i holds a point inside the window's columns. A row no edge
-    // reached keeps its empty value and never does.
-    bool row_inside(uint32_t i, const driver::DrawingState& s) const {
+    // Whether row i holds a point inside the window's columns xmin..xmax. A
+    // row no edge reached keeps its empty value and never does.
+    bool row_inside(uint32_t i, int16_t xmin, int16_t xmax) const {
         const int16_t lo = min_x(i), hi = max_x(i);
-        return lo <= s.clip_xmax && hi >= s.clip_xmin && lo <= hi;
+        return lo <= xmax && hi >= xmin && lo <= hi;
     }
+    bool row_inside(uint32_t i, const driver::DrawingState& s) const { return row_inside(i, s.clip_xmin, s.clip_xmax); }
 
 private:
     driver::WorkBuffer buffer_;

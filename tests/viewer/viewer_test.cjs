@@ -1,15 +1,20 @@
 // The viewer page in a real browser: headless chromium, driven by puppeteer-core,
 // opens a page cptview wrote, steps to given calls and checks that the display
 // canvas shows what `cptdraw --pbm` draws after the same calls, then clicks
-// pixels and checks the calls listed against `cptdraw --why`.
+// pixels and checks the calls listed against `cptdraw --why`. With --dos, the
+// page is cptdos --view's of a DOS program, checked against the recording of
+// the same run (one script line a call), which replays to the same display.
 // usage: node viewer_test.cjs CPTVIEW CPTDRAW SCRIPT NODE_MODULES [SCREENSHOT.png]
+//        node viewer_test.cjs --dos CPTDOS CPTDRAW PROGRAM NODE_MODULES [ARGS...]
 "use strict";
 const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 
-const [cptview, cptdraw, script, nodeModules, screenshot] = process.argv.slice(2);
+const dos = process.argv[2] === "--dos";
+const [maker, cptdraw, input, nodeModules, ...rest] = process.argv.slice(dos ? 3 : 2);
+const screenshot = dos ? undefined : rest[0];
 const puppeteer = require(path.resolve(nodeModules, "puppeteer-core"));
 const WIDTH = 720, HEIGHT = 728, ROW_BYTES = 90;
 
@@ -50,8 +55,17 @@ async function position(page) { return Number(await page.$eval("#goto", e => e.v
 async function main() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "cptview-test-"));
   const page_file = path.join(dir, "run.html");
-  execFileSync(cptview, [script, page_file]);
+  let script = input;
+  if (dos) {
+    script = path.join(dir, "recorded.cpt");
+    execFileSync(maker, ["--write-dir", dir, "--view", page_file, "--record", script, input, ...rest],
+                 { stdio: ["ignore", "ignore", "inherit"] });
+  } else {
+    execFileSync(maker, [script, page_file]);
+  }
   const { lines, steps } = stepLines(fs.readFileSync(script, "utf8"));
+  // How the page names call k: by its script line, or for a DOS program by its number.
+  const where = k => dos ? "call " + k : "line " + (steps[k - 1] + 1);
   const n = steps.length;
 
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
@@ -84,8 +98,8 @@ async function main() {
       execFileSync(cptdraw, ["--pbm", pbm, cut], { stdio: ["ignore", "ignore", "inherit"] });
       check(Buffer.compare(shown, pbmBits(pbm)) === 0, "after call " + k + " the canvas differs from cptdraw --pbm");
       if (k > 0) {
-        const where = await page.$eval("#where", e => e.textContent);
-        check(where === "call " + k + ", line " + (steps[k - 1] + 1), "call " + k + " is shown as '" + where + "'");
+        const shownWhere = await page.$eval("#where", e => e.textContent);
+        check(shownWhere === "call " + k + ", " + where(k), "call " + k + " is shown as '" + shownWhere + "'");
       }
     }
     await page.click("#prev");
@@ -103,6 +117,7 @@ async function main() {
       probes.push({ x: (off % ROW_BYTES) * 8 + bit, y: Math.floor(off / ROW_BYTES) });
     }
     probes.push({ x: WIDTH - 1, y: HEIGHT - 1 });
+    let listedAny = false;
     for (const [zoom, p] of [[1, probes[0]], [4, probes[1] || probes[0]], [1, probes[probes.length - 1]]]) {
       await page.select("#zoom", String(zoom));
       await page.$eval("#screen", (e, p) => { e.scrollLeft = p.x * p.zoom - 200; e.scrollTop = p.y * p.zoom - 200; },
@@ -112,14 +127,17 @@ async function main() {
       const listed = await page.$$eval("#why li", items => items.map(li => li.textContent));
       const why = execFileSync(cptdraw, ["--why", p.x + "," + p.y, script]).toString().split("\n")
         .filter(l => l.startsWith("why ") && !l.includes(": final ") && !l.includes(" no call changed it"))
-        .map(l => l.slice(l.indexOf(": ") + 2));
+        .map(l => l.slice(l.indexOf(": ") + 2))
+        .map(l => dos ? l.replace(/^line (\d+)/, "call $1") : l);
       const shown = listed.map(t => t.slice(t.indexOf(", ") + 2));
+      listedAny = listedAny || shown.length > 0;
       check(JSON.stringify(shown) === JSON.stringify(why),
             "pixel (" + p.x + "," + p.y + ") at zoom " + zoom + ": the page lists " + JSON.stringify(shown) +
             ", cptdraw --why " + JSON.stringify(why));
       const heading = await page.$eval("#pixel", e => e.textContent);
       check(heading.startsWith("pixel (" + p.x + "," + p.y + ")"), "the clicked pixel is named: " + heading);
     }
+    check(listedAny, "some clicked pixel was changed by a call");
     // A listed call takes the slider there.
     const first = await page.$("#why li");
     if (first) {

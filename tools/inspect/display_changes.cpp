@@ -61,6 +61,15 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
         if (at + kWordBytes > tools::kPictureBytes) return bytes(at, end);
         word_at(at, ~uint64_t(0) >> (8 * (kWordBytes - (end - at))));
     };
+    // A box at most a word wide (most figures' boxes): one read a row, under one mask.
+    const uint32_t first_byte = box.x0 / kPixelsPerByte, width = box.x1 / kPixelsPerByte + 1 - first_byte;
+    if (width <= kWordBytes && box.y1 * raster::kRowBytes + first_byte + kWordBytes <= tools::kPictureBytes) {
+        const uint64_t mask = ~uint64_t(0) >> (8 * (kWordBytes - width));
+        for (uint32_t at = box.y0 * raster::kRowBytes + first_byte, last = box.y1 * raster::kRowBytes + first_byte;
+             at <= last; at += raster::kRowBytes)
+            word_at(at, mask);
+        return;
+    }
     const bool whole_rows = box.x0 == 0 && box.x1 == raster::kMaxX;
     for (uint32_t y = box.y0; y <= box.y1;) {
         if (whole_rows && y + kRowsAtOnce <= box.y1 + 1u) {
