@@ -131,7 +131,7 @@ struct Soak {
             }
 
             const int slot = int(rng() % frame::kSlotCount);
-            const frame::EntrySpec& e = frame::kEntryTable[size_t(slot)];
+            const frame::EntryInfo& e = frame::kEntryTable[size_t(slot)];
             std::vector<uint16_t> words;
             std::vector<std::pair<platform::FarPtr, uint16_t>> outs;
             for (char k : e.args) {

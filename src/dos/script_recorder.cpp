@@ -71,7 +71,7 @@ std::string script_line(const DriverCall& call, const platform::Memory& m) {
         std::snprintf(buf, sizeof buf, "@load 0x%04X", m.read16(request + frame::kRequestHostMarker));
         return buf;
     }
-    const frame::EntrySpec& e = frame::kEntryTable[size_t(call.slot)];
+    const frame::EntryInfo& e = frame::kEntryTable[size_t(call.slot)];
     uint16_t cursor = e.arg_bytes;  // arguments are read first to last, as the driver reads them
     std::string line(e.name);
     std::vector<platform::FarPtr> pointers;

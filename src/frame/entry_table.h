@@ -18,7 +18,7 @@ inline constexpr int kSlotCount = 52;
 //   x far pointer to raw bytes, l far pointer to a point list.
 enum class ResultKind : uint8_t { None, Word, Byte, FarPointer };
 
-struct EntrySpec {
+struct EntryInfo {
     std::string_view name;
     uint8_t arg_bytes;
     std::string_view args;
@@ -26,7 +26,7 @@ struct EntrySpec {
     ResultKind result;
 };
 
-inline constexpr std::array<EntrySpec, kSlotCount> kEntryTable{{
+inline constexpr std::array<EntryInfo, kSlotCount> kEntryTable{{
     {"open_display", 10, "oub", "work_segment max_zoom status", ResultKind::Word},
     {"close_display", 0, "", "", ResultKind::None},
     {"attach_display", 10, "oub", "work_segment max_zoom status", ResultKind::Word},
@@ -87,13 +87,13 @@ inline constexpr int kXorModeAliasSlot = 48;
 
 constexpr int arg_kind_bytes(char kind) { return (kind == 'u' || kind == 's') ? 2 : 4; }
 
-constexpr bool arg_bytes_match_kinds(const EntrySpec& e) {
+constexpr bool arg_bytes_match_kinds(const EntryInfo& e) {
     int total = 0;
     for (char k : e.args) total += arg_kind_bytes(k);
     return total == e.arg_bytes;
 }
 
-constexpr bool arg_names_match_kinds(const EntrySpec& e) {
+constexpr bool arg_names_match_kinds(const EntryInfo& e) {
     size_t names = 0;
     for (size_t i = 0; i < e.arg_names.size(); ++i)
         if (e.arg_names[i] != ' ' && (i == 0 || e.arg_names[i - 1] == ' ')) ++names;
@@ -101,13 +101,13 @@ constexpr bool arg_names_match_kinds(const EntrySpec& e) {
 }
 
 static_assert([] {
-    for (const EntrySpec& e : kEntryTable)
+    for (const EntryInfo& e : kEntryTable)
         if (!arg_names_match_kinds(e)) return false;
     return true;
 }(), "every argument kind has a name");
 
 // The name of argument i of an entry.
-constexpr std::string_view arg_name(const EntrySpec& e, size_t i) {
+constexpr std::string_view arg_name(const EntryInfo& e, size_t i) {
     std::string_view rest = e.arg_names;
     for (; i > 0; --i) rest.remove_prefix(rest.find(' ') + 1);
     return rest.substr(0, rest.find(' '));

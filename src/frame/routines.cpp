@@ -105,7 +105,7 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
 constexpr bool bindings_match_table() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const RoutineBinding& b = kRoutines[size_t(slot)];
-        const EntrySpec& e = kEntryTable[size_t(slot)];
+        const EntryInfo& e = kEntryTable[size_t(slot)];
         if (b.name != e.name || b.arg_bytes != e.arg_bytes) return false;
         if (!arg_bytes_match_kinds(e) || !b.fits(e.args)) return false;
     }

@@ -11,7 +11,7 @@ class FarCall : public DriverTest {};
 TEST_F(FarCall, EverySlotLeavesTheStackBalanced) {
     open(2);
     for (int slot = 0; slot < frame::kSlotCount; ++slot) {
-        const frame::EntrySpec& e = frame::kEntryTable[size_t(slot)];
+        const frame::EntryInfo& e = frame::kEntryTable[size_t(slot)];
         if (slot == 0 || slot == 1 || slot == 2 || slot == 3) continue;  // lifecycle: below
         // Far pointers point at a zeroed scratch area; words are small and harmless.
         const platform::FarPtr scratch = host.reserve(64);

@@ -38,7 +38,7 @@ TEST_P(RandomCalls, StayWithinWhatTheDriverOwns) {
 
     for (int i = 0; i < kCallsPerSeed; ++i) {
         const int slot = int(rng() % frame::kSlotCount);
-        const frame::EntrySpec& e = frame::kEntryTable[size_t(slot)];
+        const frame::EntryInfo& e = frame::kEntryTable[size_t(slot)];
         std::vector<uint16_t> words;
         for (char k : e.args) {
             if (k == 'u' || k == 's') {

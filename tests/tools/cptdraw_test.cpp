@@ -327,7 +327,7 @@ TEST_F(CptdrawTest, EntriesListsEverySlotWithItsArgumentsAndWhetherItIsBuilt) {
     const std::vector<std::string> got = lines(r.out);
     ASSERT_EQ(got.size(), 1u + frame::kSlotCount) << r.out;
     for (int slot = 0; slot < frame::kSlotCount; ++slot) {
-        const frame::EntrySpec& e = frame::kEntryTable[size_t(slot)];
+        const frame::EntryInfo& e = frame::kEntryTable[size_t(slot)];
         std::istringstream row(got[size_t(slot) + 1]);
         int n = -1;
         std::string name;

@@ -40,18 +40,18 @@ TEST(RowTracker, BoxesHoldEveryChangeOfTheExamples) {
         if (e.path().extension() == ".cpt") expect_same_changes(read_text(e.path()), e.path().string());
 }
 
-// A call of `spec` with arguments of each kind at random.
-std::string random_call(const frame::EntrySpec& spec, std::mt19937& rng) {
+// A call of `entry` with arguments of each kind at random.
+std::string random_call(const frame::EntryInfo& entry, std::mt19937& rng) {
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::ostringstream s;
-    s << spec.name;
-    for (size_t i = 0; i < spec.args.size(); ++i) {
-        const char kind = spec.args[i];
+    s << entry.name;
+    for (size_t i = 0; i < entry.args.size(); ++i) {
+        const char kind = entry.args[i];
         s << ' ';
         switch (kind) {
         case 's':
             // A point list's count, which its four pairs must cover; else a coordinate.
-            if (i + 1 < spec.args.size() && spec.args[i + 1] == 'l') s << between(0, 4);
+            if (i + 1 < entry.args.size() && entry.args[i + 1] == 'l') s << between(0, 4);
             else s << between(-40, 760);
             break;
         case 'u': s << between(0, 12); break;
@@ -71,8 +71,8 @@ std::string random_call(const frame::EntrySpec& spec, std::mt19937& rng) {
 TEST(RowTracker, BoxesHoldEveryChangeOfRandomCalls) {
     std::mt19937 rng(5);
     for (size_t slot = 0; slot < frame::kSlotCount; ++slot) {
-        const frame::EntrySpec& spec = frame::kEntryTable[slot];
-        const bool block = spec.name == "clear_rect" || spec.name == "invert_rect";
+        const frame::EntryInfo& entry = frame::kEntryTable[slot];
+        const bool block = entry.name == "clear_rect" || entry.name == "invert_rect";
         if (!block && !inspect::slot_draws_only_through_raster_table(int(slot))) continue;
         std::ostringstream script;
         script << "open_display _ 3 _\nset_clip 0 0 719 727\n";
@@ -80,9 +80,9 @@ TEST(RowTracker, BoxesHoldEveryChangeOfRandomCalls) {
             if (i % 20 == 10) script << "set_xor_mode\n";
             if (i % 20 == 0) script << "set_or_mode\n";
             if (i == 30) script << "set_clip -20 -10 600 500\nset_origin 30 40\nset_zoom 2\n";
-            script << random_call(spec, rng) << "\n";
+            script << random_call(entry, rng) << "\n";
         }
-        expect_same_changes(script.str(), std::string(spec.name));
+        expect_same_changes(script.str(), std::string(entry.name));
     }
 }
 

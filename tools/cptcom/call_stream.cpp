@@ -15,7 +15,7 @@ namespace {
 
 // A call has at most its slot's words; its line's values fit the player's result bytes.
 static_assert([] {
-    for (const frame::EntrySpec& e : frame::kEntryTable)
+    for (const frame::EntryInfo& e : frame::kEntryTable)
         if (e.arg_bytes / 2u > kMaxCallItems) return false;
     return true;
 }());
@@ -73,7 +73,7 @@ private:
 
     void call(const cptdraw::Step& step) {
         if (!loaded_) load(frame::kQuietHostMarker, false);
-        const frame::EntrySpec& e = frame::kEntryTable[step.slot];
+        const frame::EntryInfo& e = frame::kEntryTable[step.slot];
         op(Op::Call);
         byte(step.slot);
         byte(step.count);

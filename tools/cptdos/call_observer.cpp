@@ -10,7 +10,7 @@ namespace {
 // The result as cptdraw prints it for the entry's kind of result.
 std::string result_text(const dos::DriverCall& call, const platform::Registers& r) {
     if (call.load) return "load: result=" + std::to_string(r.ax);
-    const frame::EntrySpec& e = frame::kEntryTable[size_t(call.slot)];
+    const frame::EntryInfo& e = frame::kEntryTable[size_t(call.slot)];
     switch (e.result) {
     case frame::ResultKind::None: return {};
     case frame::ResultKind::Word: return std::string(e.name) + ": result=" + std::to_string(r.ax);

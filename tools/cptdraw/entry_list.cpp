@@ -41,7 +41,7 @@ std::string_view kind_text(char kind) {
 void write_entry_list(std::ostream& out) {
     out << "slot entry                bytes result      built  arguments (name: kind, in the host's order)\n";
     for (int slot = 0; slot < frame::kSlotCount; ++slot) {
-        const frame::EntrySpec& e = frame::kEntryTable[size_t(slot)];
+        const frame::EntryInfo& e = frame::kEntryTable[size_t(slot)];
         char head[96];
         std::snprintf(head, sizeof head, "%4d %-20.*s %5u %-11.*s %-*s", slot, int(e.name.size()), e.name.data(),
                       unsigned(e.arg_bytes), int(result_text(e.result).size()), result_text(e.result).data(),

@@ -28,13 +28,13 @@ enum class ValueFormat : uint8_t {
 };
 
 // The result bytes a call's out-pointers take: none has more.
-constexpr size_t out_value_bytes(const frame::EntrySpec& e) {
+constexpr size_t out_value_bytes(const frame::EntryInfo& e) {
     size_t n = 0;
     for (char kind : e.args) n += out_pointer_bytes(kind);
     return n;
 }
 static_assert([] {
-    for (const frame::EntrySpec& e : frame::kEntryTable)
+    for (const frame::EntryInfo& e : frame::kEntryTable)
         if (kResultOuts + out_value_bytes(e) > kResultBytes) return false;
     return true;
 }());
@@ -44,7 +44,7 @@ static_assert([] {
 
 // The line of a Call or RawCall step; false, and nothing written, when the call prints none.
 template <typename LineSink>
-bool call_line(const frame::EntrySpec& e, const Step& step, LineSink& sink) {
+bool call_line(const frame::EntryInfo& e, const Step& step, LineSink& sink) {
     size_t outs = 0;
     for (char kind : e.args) outs += argument_form(kind) == ArgumentForm::Out;
     if (step.kind == StepKind::RawCall) outs = 0;  // plain words only

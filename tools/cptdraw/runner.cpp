@@ -88,7 +88,7 @@ void Runner::load(uint16_t marker, bool report) {
 void Runner::call(const Script& script, const Step& step) {
     if (!host_.loaded()) load(frame::kQuietHostMarker, false);
     platform::Memory& m = host_.pc().memory();
-    const frame::EntrySpec& e = frame::kEntryTable[step.slot];
+    const frame::EntryInfo& e = frame::kEntryTable[step.slot];
 
     // A far pointer takes two words.
     std::array<uint16_t, 2 * kMaxArguments> words;

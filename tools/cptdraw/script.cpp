@@ -215,7 +215,7 @@ constexpr NameKey name_key(std::string_view n) {
 }
 
 static_assert([] {
-    for (const frame::EntrySpec& e : frame::kEntryTable)
+    for (const frame::EntryInfo& e : frame::kEntryTable)
         if (e.name.size() >= kKeyBytes) return false;
     return true;
 }(), "every entry name fits a NameKey");
@@ -309,7 +309,7 @@ private:
         switch (context_) {
         case Context::None: break;
         case Context::Argument: {
-            const frame::EntrySpec& e = frame::kEntryTable[slot_];
+            const frame::EntryInfo& e = frame::kEntryTable[slot_];
             label = std::string(e.name) + " argument " + std::to_string(index_ + 1) + " (" +
                     std::string(frame::arg_name(e, index_)) + ")";
             break;
@@ -369,7 +369,7 @@ private:
         if (char_class(*p) == CharClass::Token) return false;
         const std::optional<int> slot = slot_by_key(key);
         if (!slot || !kWordsOnly[size_t(*slot)]) return false;
-        const frame::EntrySpec& e = frame::kEntryTable[size_t(*slot)];
+        const frame::EntryInfo& e = frame::kEntryTable[size_t(*slot)];
         std::array<uint32_t, kMaxArguments> words;
         size_t given = 0;
         for (; given < e.args.size(); ++given) {
@@ -521,7 +521,7 @@ private:
 
     // The pointer arguments of one call must fit the host's argument memory
     // together, or the call could not be made.
-    void check_host_memory(const frame::EntrySpec& e, size_t first) const {
+    void check_host_memory(const frame::EntryInfo& e, size_t first) const {
         uint32_t bytes = 0;
         for (size_t i = 0; i < e.args.size(); ++i) {
             const uint32_t operand = s_.operands_[first + i];
@@ -599,7 +599,7 @@ private:
             fail("unknown entry " + quoted(t[0]) + did_you_mean(t[0], names));
         }
         slot_ = uint8_t(*slot);
-        const frame::EntrySpec& e = frame::kEntryTable[slot_];
+        const frame::EntryInfo& e = frame::kEntryTable[slot_];
         const size_t given = t.count - 1;
         if (given != e.args.size()) {
             std::string names;

@@ -48,7 +48,7 @@ constexpr uint16_t out_pointer_bytes(char kind) { return kind == 'o' ? 2 : kind 
 // The most arguments a call can have: every argument takes at least one word.
 inline constexpr size_t kMaxArguments = [] {
     size_t most = 0;
-    for (const frame::EntrySpec& e : frame::kEntryTable) most = e.arg_bytes / 2 > most ? e.arg_bytes / 2 : most;
+    for (const frame::EntryInfo& e : frame::kEntryTable) most = e.arg_bytes / 2 > most ? e.arg_bytes / 2 : most;
     return most;
 }();
 
