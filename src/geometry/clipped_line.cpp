@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include "geometry/cohen_sutherland.h"
 #include "geometry/map_point.h"
+#include "geometry/screen_line.h"
 
 namespace cpt::geometry {
 
@@ -42,39 +42,41 @@ std::optional<ClipSegment> clamp_horizontal(const driver::DrawingState& s, const
 
 enum class Stroke { Solid, Styled };
 
+// Draws a line whose ends are mapped; an end off the display drops it.
+void draw_screen(driver::Driver& d, ScreenPoint p0, ScreenPoint p1, Stroke stroke) {
+    if (stroke == Stroke::Solid) {
+        solid_screen_line(d, p0, p1);
+        return;
+    }
+    if (!raster::on_display(p0.x, p0.y) || !raster::on_display(p1.x, p1.y)) return;
+    const raster::DisplayMemory display = driver::display(d);
+    if (p0 == p1)
+        d.raster->plot_pixel(display, p0.x, p0.y);
+    else
+        d.raster->pattern_line(display, p0.x, p0.y, p1.x, p1.y);
+}
+
 // Maps both clipped ends and draws; an end that would land off the display
 // drops the whole line.
 void draw_clipped(driver::Driver& d, const ClipSegment& seg, Stroke stroke) {
     const std::optional<ScreenPoint> a = map_point(d, int16_t(seg.x0), int16_t(seg.y0));
     const std::optional<ScreenPoint> b = map_point(d, int16_t(seg.x1), int16_t(seg.y1));
-    if (!a || !b) return;
-    ScreenPoint p0 = *a, p1 = *b;
-    const raster::DisplayMemory display = driver::display(d);
-    if (p0 == p1) {
-        d.raster->plot_pixel(display, p0.x, p0.y);
-        return;
-    }
-    if (stroke == Stroke::Styled) {
-        d.raster->pattern_line(display, p0.x, p0.y, p1.x, p1.y);
-        return;
-    }
-    // solid_line wants horizontal lines left to right and vertical ones top to bottom.
-    if ((p0.x == p1.x && p0.y > p1.y) || (p0.y == p1.y && p0.x > p1.x)) std::swap(p0, p1);
-    d.raster->solid_line(display, p0.x, p0.y, p1.x, p1.y);
+    if (a && b) draw_screen(d, *a, *b, stroke);
 }
 
-}  // namespace
-
-void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
-    driver::DrawingState& s = d.state;
-    ClipSegment seg = advance(s, dx, dy);
-    // An inverted window holds no point; clipping against it would not settle.
-    if (window_inverted(s)) return;
+// Clips the line from (x, y) by (dx, dy) and draws what is left: the path of
+// every line not wholly inside the window at zoom 1. Kept out of line_from, whose
+// fast path would otherwise pay for building this one's segment.
+[[gnu::noinline]] void clip_and_draw(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
+    const driver::DrawingState& s = d.state;
+    ClipSegment seg{x, y, int16_t(x + dx), int16_t(y + dy)};
     // A line wholly inside the window is what clipping would leave of it.
     if (inside(s, seg.x0, seg.y0) && inside(s, seg.x1, seg.y1)) {
         draw_clipped(d, seg, Stroke::Solid);
         return;
     }
+    // An inverted window holds no point; clipping against it would not settle.
+    if (window_inverted(s)) return;
     std::optional<ClipSegment> clipped;
     if (dx == 0) {
         clipped = clamp_vertical(s, seg);
@@ -84,6 +86,30 @@ void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
         clipped = seg;
     }
     if (clipped) draw_clipped(d, *clipped, Stroke::Solid);
+}
+
+}  // namespace
+
+void line_from(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
+    const driver::DrawingState& s = d.state;
+    const int16_t x1 = int16_t(x + dx), y1 = int16_t(y + dy);
+    // At zoom 1 a line wholly inside the window is left whole by clipping, and
+    // mapping subtracts the window's corner and adds the origin: one add
+    // modulo 2^16 an axis.
+    if (s.zoom == 1 && inside(s, x, y) && inside(s, x1, y1)) {
+        const uint16_t ox = uint16_t(s.origin_x - s.clip_xmin), oy = uint16_t(s.origin_y - s.clip_ymin);
+        solid_screen_line(d, {uint16_t(x + ox), uint16_t(y + oy)}, {uint16_t(x1 + ox), uint16_t(y1 + oy)});
+        return;
+    }
+    clip_and_draw(d, x, y, dx, dy);
+}
+
+void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
+    driver::DrawingState& s = d.state;
+    const int16_t x = s.cur_x, y = s.cur_y;
+    s.cur_x = int16_t(x + dx);
+    s.cur_y = int16_t(y + dy);
+    line_from(d, x, y, dx, dy);
 }
 
 void styled_line_rel(driver::Driver& d, int16_t dx, int16_t dy) {

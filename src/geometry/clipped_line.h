@@ -2,7 +2,8 @@
 // to the unclipped end, the line is clipped against the window, both ends are
 // mapped, and the screen line goes to solid_line, pattern_line or plot_pixel.
 //
-//   line ──> line_rel ──> clamp (axis-parallel) | cohen_sutherland ──> map_point ──> solid_line | plot_pixel
+//   line ──> line_rel ──> line_from ──> (inside, zoom 1: one add) | clamp (axis-parallel) | cohen_sutherland
+//                                       ──> map_point ──> solid_screen_line ──> solid_line | plot_pixel
 //   styled_line ──> styled_line_rel ──> cohen_sutherland ──> map_point ──> pattern_line | plot_pixel
 #pragma once
 
@@ -14,6 +15,9 @@ namespace cpt::geometry {
 
 void line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);         // slot 28
 void line_rel(driver::Driver& d, int16_t dx, int16_t dy);                             // slot 29
+// line_rel from (x, y) with the current position left alone, for callers that
+// keep their own pen and set the position once at the end.
+void line_from(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy);
 void styled_line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // slot 23
 void styled_line_rel(driver::Driver& d, int16_t dx, int16_t dy);                      // slot 24
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
+#include <tuple>
 
 #include "geometry/clipped_line.h"
 #include "geometry/map_point.h"
@@ -91,34 +93,51 @@ std::optional<geometry::ScreenPoint> unclipped_centre(const driver::DrawingState
     return geometry::ScreenPoint{uint16_t(cx + kx), uint16_t(cy + ky)};
 }
 
-// Dots gathered in order and handed to the display a batch at a time.
-class DotBatch {
-public:
-    DotBatch(driver::Driver& d, raster::DisplayMemory display, geometry::ScreenPoint centre)
-        : d_(d), display_(display), centre_(centre) {}
-    ~DotBatch() { flush(); }
-
-    void add(const VisitPoints& points) {
-        if (n_ + points.size() > dots_.size()) flush();
-        // The centre in locals: the dot stores could otherwise alias it.
-        const int32_t cx = centre_.x, cy = centre_.y;
-        raster::Dot* out = &dots_[n_];
-        for (const Offset& o : points) *out++ = {uint16_t(cx + o.dx), uint16_t(cy + o.dy)};
-        n_ += points.size();
-    }
-
-private:
-    void flush() {
-        if (n_ != 0) d_.raster->plot_dots(display_, dots_.data(), uint16_t(n_));
-        n_ = 0;
-    }
-
-    driver::Driver& d_;
-    raster::DisplayMemory display_;
-    geometry::ScreenPoint centre_;
-    std::array<raster::Dot, 256> dots_;  // only the first n_ are ever read
-    size_t n_ = 0;
+// A visit's eight dots as sixteen 16-bit lanes (x, y of each dot in turn):
+// the centres of the half circles, plus x and y each times 1, 0 or -1. The
+// lanes wrap as the dots' uint16_t coordinates do.
+using DotLanes = uint16_t __attribute__((vector_size(16)));
+struct VisitLanes {
+    DotLanes first, second;  // dots 0-3, dots 4-7
 };
+constexpr uint16_t kMinus = uint16_t(-1);
+// oval_points' order: (x, y), (y, x), (y, -x), (-y, -x), (-y, x), (x, -y), (-x, -y), (-x, y).
+constexpr VisitLanes kTimesX{{1, 0, 0, 1, 0, kMinus, 0, kMinus}, {0, 1, 1, 0, kMinus, 0, kMinus, 0}};
+constexpr VisitLanes kTimesY{{0, 1, 1, 0, 1, 0, kMinus, 0}, {kMinus, 0, 0, kMinus, 0, kMinus, 0, 1}};
+static_assert(sizeof(VisitLanes) == sizeof(raster::Dot) * std::tuple_size_v<VisitPoints>);
+
+// The outline of a figure unclipped_centre accepts: the eight dots of each
+// visit, in oval_points' order, gathered and handed to the display a batch at
+// a time, each visit worked out as two vectors of lanes.
+void plot_unclipped(driver::Driver& d, raster::DisplayMemory display, geometry::ScreenPoint centre, OvalKind kind,
+                    int32_t gap, int32_t rho) {
+    constexpr size_t kBatchDots = 256;
+    constexpr size_t kVisitDots = std::tuple_size_v<VisitPoints>;
+    std::array<raster::Dot, kBatchDots> dots;  // only the first n are ever read
+    size_t n = 0;
+    const auto plot = d.raster->plot_dots;
+    const int32_t gx = kind == OvalKind::Wide ? gap : 0, gy = kind == OvalKind::Tall ? gap : 0;
+    // The right and left half circles' centres, and the lower and upper ones'.
+    const uint16_t rx = uint16_t(centre.x + gx), lx = uint16_t(centre.x - gx);
+    const uint16_t ly = uint16_t(centre.y + gy), uy = uint16_t(centre.y - gy);
+    const VisitLanes base{{rx, ly, rx, ly, rx, uy, lx, uy}, {lx, ly, rx, uy, lx, uy, lx, ly}};
+    const auto none = [](int32_t, int32_t) {};
+    midpoint_walk(
+        rho,
+        [&](int32_t x, int32_t y) {
+            if (n + kVisitDots > kBatchDots) {
+                plot(display, dots.data(), uint16_t(n));
+                n = 0;
+            }
+            const uint16_t ux = uint16_t(x), uy_ = uint16_t(y);
+            const VisitLanes v{base.first + kTimesX.first * ux + kTimesY.first * uy_,
+                               base.second + kTimesX.second * ux + kTimesY.second * uy_};
+            std::memcpy(&dots[n], &v, sizeof v);
+            n += kVisitDots;
+        },
+        none);
+    if (n != 0) plot(display, dots.data(), uint16_t(n));
+}
 
 // The straight sides first, then the points of every visit.
 void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, OvalKind kind, int16_t rho,
@@ -136,8 +155,7 @@ void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, Ov
     const raster::DisplayMemory display = driver::display(d);  // select_display
     const auto none = [](int32_t, int32_t) {};
     if (const std::optional<geometry::ScreenPoint> centre = unclipped_centre(d.state, cx, cy, a, b)) {
-        DotBatch batch(d, display, *centre);
-        midpoint_walk(rho, [&](int32_t x, int32_t y) { batch.add(oval_points(kind, gap, x, y)); }, none);
+        plot_unclipped(d, display, *centre, kind, gap, rho);
         return;
     }
     // plot_oval_points: each point clipped and mapped on its own.

@@ -9,6 +9,7 @@
 // Each index entry holds the word offset of its list's first word.
 #include "text/stroke_font.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -216,9 +217,33 @@ constexpr std::array<uint16_t, kAltStrokeCodes> kAltStrokeIndex = [] {
     return index;
 }();
 
+constexpr StrokeBox box_of_list(uint16_t start) {
+    StrokeBox box{0, 0, 0, 0};
+    int16_t x = 0, y = 0;
+    for (uint16_t i = start; kStrokeLists[i] != kEnd; ++i) {
+        const StrokeStep step = decode_stroke(kStrokeLists[i]);
+        x = int16_t(x + step.dx);
+        y = int16_t(y + step.dy);
+        box = {std::min(box.x_min, x), std::max(box.x_max, x), std::min(box.y_min, y), std::max(box.y_max, y)};
+    }
+    return box;
+}
+
+template <std::size_t N>
+constexpr std::array<StrokeBox, N> boxes_of(const std::array<uint16_t, N>& index) {
+    std::array<StrokeBox, N> boxes{};
+    for (std::size_t k = 0; k < N; ++k) boxes[k] = box_of_list(index[k]);
+    return boxes;
+}
+
+constexpr std::array<StrokeBox, kStrokeCodes> kStrokeBoxes = boxes_of(kStrokeIndex);
+constexpr std::array<StrokeBox, kAltStrokeCodes> kAltStrokeBoxes = boxes_of(kAltStrokeIndex);
+
 }  // namespace
 
 const uint16_t* stroke_list(uint8_t k) { return &kStrokeLists[kStrokeIndex[k & (kStrokeCodes - 1)]]; }
 const uint16_t* alt_stroke_list(uint8_t k) { return &kStrokeLists[kAltStrokeIndex[k & (kAltStrokeCodes - 1)]]; }
+StrokeBox stroke_box(uint8_t k) { return kStrokeBoxes[k & (kStrokeCodes - 1)]; }
+StrokeBox alt_stroke_box(uint8_t k) { return kAltStrokeBoxes[k & (kAltStrokeCodes - 1)]; }
 
 }  // namespace cpt::text

@@ -24,4 +24,12 @@ const uint16_t* stroke_list(uint8_t k);
 // The first word of the alternate list of code k (k < 20h).
 const uint16_t* alt_stroke_list(uint8_t k);
 
+// The extent of a list's pen positions in font units: its start (0, 0) and
+// the position after every word.
+struct StrokeBox {
+    int16_t x_min, x_max, y_min, y_max;
+};
+StrokeBox stroke_box(uint8_t k);      // of stroke_list(k)
+StrokeBox alt_stroke_box(uint8_t k);  // of alt_stroke_list(k)
+
 }  // namespace cpt::text

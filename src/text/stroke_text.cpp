@@ -1,8 +1,11 @@
 #include "text/stroke_text.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "geometry/clipped_line.h"
+#include "geometry/map_point.h"
+#include "geometry/screen_line.h"
 #include "geometry/state_entries.h"
 #include "text/bitmap_font.h"
 #include "text/bitmap_text.h"
@@ -26,11 +29,10 @@ bool for_bitmap_font(const driver::DrawingState& s, const driver::TextBuffer& te
     return size == 1 && s.zoom == 1 && !(text[0] == 1 && text[1] <= kFirstGlyph);
 }
 
-// The pen while a string is drawn. It is kept here and handed to the state
-// only for the strokes: line_rel moves the current position to the stroke's
-// end, which is where the pen goes. Adding a move to the state's two fields
-// right after line_rel stored them separately would read them back as one
-// word and stall on every move.
+// The pen while a string is drawn. Each stroke is line_rel from the pen,
+// which moves the current position to the stroke's end, where the pen goes;
+// the position is set back to the start when the string is done, so it is
+// not written for every stroke.
 struct Pen {
     int16_t x, y;
     void move(int16_t dx, int16_t dy) {
@@ -40,10 +42,37 @@ struct Pen {
 };
 
 void stroke(driver::Driver& d, Pen& pen, int16_t dx, int16_t dy) {
-    d.state.cur_x = pen.x;
-    d.state.cur_y = pen.y;
-    geometry::line_rel(d, dx, dy);
+    geometry::line_from(d, pen.x, pen.y, dx, dy);
     pen.move(dx, dy);
+}
+
+// Below this scale no scaled step wraps: 128 units times it stay under 2^15.
+constexpr int kUnwrappedScale = 256;
+
+// What zoom 1 adds to a logical point to map it, when every pen position of
+// a character (its box scaled from the pen) lies inside the window: no scaled
+// step or pen position then wraps, and line_from would take each stroke whole
+// and map both its ends by this add, so the strokes can go to the screen
+// directly. Nothing when the character may need clipping.
+std::optional<geometry::ScreenPoint> unclipped_offset(const driver::DrawingState& s, Pen pen, const StrokeBox& box,
+                                                      int scale) {
+    if (s.zoom != 1 || scale >= kUnwrappedScale) return std::nullopt;
+    const int32_t x_lo = pen.x + scale * box.x_min, x_hi = pen.x + scale * box.x_max;
+    const int32_t y_lo = pen.y + scale * box.y_min, y_hi = pen.y + scale * box.y_max;
+    if (x_lo < s.clip_xmin || x_hi > s.clip_xmax || y_lo < s.clip_ymin || y_hi > s.clip_ymax) return std::nullopt;
+    return geometry::ScreenPoint{uint16_t(s.origin_x - s.clip_xmin), uint16_t(s.origin_y - s.clip_ymin)};
+}
+
+// The words of a list from the pen, scaled: draw(dx, dy) for each pen word
+// before the pen moves by it.
+template <typename Draw>
+void walk_list(const uint16_t* word, int scale, Pen& pen, Draw draw) {
+    for (; *word != kStrokeEnd; ++word) {
+        const StrokeStep step = decode_stroke(*word);
+        const int16_t dx = scaled(step.dx, scale), dy = scaled(step.dy, scale);
+        if (step.pen) draw(dx, dy);
+        pen.move(dx, dy);
+    }
 }
 
 // One character with its origin at the pen; the pen stays where the
@@ -55,18 +84,23 @@ void draw_stroke_char(driver::Driver& d, Pen& pen, uint8_t c, int scale) {
     }
     const uint8_t k = c & kCodeMask;
     const uint16_t* word = stroke_list(k);
+    StrokeBox box = stroke_box(k);
     if (d.alt_symbol_flag != 0) {
         d.alt_symbol_flag = 0;
-        if (k < kAltSymbolLimit) word = alt_stroke_list(k);
+        if (k < kAltSymbolLimit) {
+            word = alt_stroke_list(k);
+            box = alt_stroke_box(k);
+        }
     }
-    for (; *word != kStrokeEnd; ++word) {
-        const StrokeStep step = decode_stroke(*word);
-        const int16_t dx = scaled(step.dx, scale), dy = scaled(step.dy, scale);
-        if (step.pen)
-            stroke(d, pen, dx, dy);
-        else
-            pen.move(dx, dy);
+    if (const std::optional<geometry::ScreenPoint> offset = unclipped_offset(d.state, pen, box, scale)) {
+        const geometry::ScreenPoint o = *offset;
+        walk_list(word, scale, pen, [&d, &pen, o](int16_t dx, int16_t dy) {
+            const uint16_t x = uint16_t(pen.x + o.x), y = uint16_t(pen.y + o.y);
+            geometry::solid_screen_line(d, {x, y}, {uint16_t(x + dx), uint16_t(y + dy)});
+        });
+        return;
     }
+    walk_list(word, scale, pen, [&d, &pen](int16_t dx, int16_t dy) { geometry::line_from(d, pen.x, pen.y, dx, dy); });
 }
 
 // Entries 39 and 40 after the marker test: the position set to (x, y) or

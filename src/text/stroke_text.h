@@ -2,9 +2,11 @@
 // drawn in the StrokeFont, each stroke scaled by |size| and drawn through
 // line_rel, so it is clipped, zoomed and placed like any line. A negative size
 // stacks the characters in a column. The current position ends at the start.
+// A character wholly inside the window at zoom 1 needs no clipping: its
+// strokes go straight to the screen, as line_rel would draw them.
 //
 //   text_cstr_sized ──> copy_to_text_buffer ──> text_pstr_sized (TextBuffer)
-//   text_pstr_sized ──> marker | text_pstr (bitmap) | draw_stroke_string ──> line_rel
+//   text_pstr_sized ──> marker | text_pstr (bitmap) | draw_stroke_string ──> solid_screen_line | line_from
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,13 @@
 // the alternate symbols, and the current position back at the start.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <string>
 
+#include "geometry/clipped_line.h"
 #include "support/recording_raster.h"
+#include "text/stroke_text.h"
 #include "text/stroke_font.h"
 #include "text/stroke_word.h"
 #include "text_fixture.h"
@@ -168,6 +172,93 @@ TEST_F(StrokeText, WrappingSizesStayBoundedAndReturnToTheStart) {
         call("text_cstr_sized_rel", cat(cat({300}, ptr(cstr(many))), {0, 0, size}));
         EXPECT_EQ(cur(), std::pair(7, 9)) << size;
     }
+}
+
+// The plain path of a stroke string: every stroke, the overbar's too, a
+// line_rel from the pen, with the scaling, column steps and symbol choice
+// written out again here.
+void plain_stroke_string(driver::Driver& d, const driver::TextBuffer& t, int16_t size) {
+    const int16_t x0 = d.state.cur_x, y0 = d.state.cur_y;
+    const unsigned scale = unsigned(std::abs(int(size)));
+    auto scaled = [scale](int units) { return int16_t(uint16_t(unsigned(units) * scale)); };
+    auto stroke = [&d](int16_t x, int16_t y, int16_t dx, int16_t dy) {
+        d.state.cur_x = x;
+        d.state.cur_y = y;
+        geometry::line_rel(d, dx, dy);
+    };
+    int16_t x = x0, y = y0;
+    for (int i = 1; size != 0 && i <= t[0]; ++i) {
+        if (i > 1 && size < 0) {
+            x = int16_t(x + scaled(-text::kStrokeAdvance));
+            y = int16_t(y + scaled(10));
+        }
+        const uint8_t c = t[size_t(i)], k = c & text::kCodeMask;
+        if (c & text::kOverbarBit) stroke(x, int16_t(y - scaled(8)), scaled(text::kStrokeAdvance), 0);
+        const uint16_t* w = text::stroke_list(k);
+        if (d.alt_symbol_flag != 0) {
+            d.alt_symbol_flag = 0;
+            if (k < text::kAltSymbolLimit) w = text::alt_stroke_list(k);
+        }
+        for (; *w != text::kStrokeEnd; ++w) {
+            const text::StrokeStep st = text::decode_stroke(*w);
+            const int16_t dx = scaled(st.dx), dy = scaled(st.dy);
+            if (st.pen) stroke(x, y, dx, dy);
+            x = int16_t(x + dx);
+            y = int16_t(y + dy);
+        }
+    }
+    d.state.cur_x = x0;
+    d.state.cur_y = y0;
+    d.alt_symbol_flag = 0;
+}
+
+// Characters that fit the window at zoom 1 skip clipping; every string must
+// still make the same primitive calls as the plain path, and leave the same
+// bytes in XOR mode, at every zoom, window, origin, position and size.
+TEST_F(StrokeText, SameCallsAsOneLineRelAStroke) {
+    std::mt19937 rng(9);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int sizes[] = {1, 2, 3, 4, 5, 7, -1, -2, -4, 255, 256, -257, 4681, 32767, -32768};
+    driver::Driver& d = driver();
+    for (int n = 0; n < 4000; ++n) {
+        call("set_zoom", {pick(0, 3) == 0 ? pick(2, 3) : 1});
+        driver::DrawingState& s = d.state;
+        if (pick(0, 2) == 0) {
+            s.clip_xmin = 0, s.clip_ymin = 0, s.clip_xmax = 719, s.clip_ymax = 727;
+        } else {
+            s.clip_xmin = int16_t(pick(-50, 600)), s.clip_ymin = int16_t(pick(-50, 600));
+            s.clip_xmax = int16_t(s.clip_xmin + pick(-5, 200)), s.clip_ymax = int16_t(s.clip_ymin + pick(-5, 200));
+        }
+        s.origin_x = int16_t(pick(0, 7) == 0 ? pick(-32768, 32767) : pick(-40, 200));
+        s.origin_y = int16_t(pick(0, 7) == 0 ? pick(-32768, 32767) : pick(-40, 200));
+        // Mostly near the window, so that characters cross its edges.
+        const int16_t x = int16_t(pick(0, 7) == 0 ? pick(-32768, 32767) : pick(s.clip_xmin - 40, s.clip_xmax + 10));
+        const int16_t y = int16_t(pick(0, 7) == 0 ? pick(-32768, 32767) : pick(s.clip_ymin - 10, s.clip_ymax + 40));
+        const int16_t size = int16_t(pick(0, 9) == 0 ? pick(-32768, 32767) : sizes[pick(0, std::size(sizes) - 1)]);
+        driver::TextBuffer t{};
+        t[0] = uint8_t(pick(1, 6));
+        for (int i = 1; i <= t[0]; ++i) t[size_t(i)] = uint8_t(pick(0, 3) == 0 ? pick(0, 255) : pick(0x21, 0x7E));
+        const uint8_t flag = uint8_t(pick(0, 1));
+
+        std::vector<std::vector<PrimCall>> logs;
+        std::vector<std::vector<uint8_t>> bytes;
+        for (auto draw : {&text::draw_stroke_string, &plain_stroke_string}) {
+            s.cur_x = x, s.cur_y = y, d.alt_symbol_flag = flag;
+            record();
+            draw(d, t, size);
+            logs.push_back(raster_log());
+            EXPECT_EQ(cur(), std::pair(int(x), int(y)));
+            EXPECT_EQ(d.alt_symbol_flag, 0);
+            std::fill(display().begin(), display().end(), 0);
+            d.raster = &raster::raster_ops(raster::RasterMode::Xor);
+            s.cur_x = x, s.cur_y = y, d.alt_symbol_flag = flag;
+            draw(d, t, size);
+            bytes.emplace_back(display().begin(), display().end());
+        }
+        ASSERT_EQ(logs[0], logs[1]) << "case " << n << " size " << size << " at " << x << "," << y;
+        ASSERT_TRUE(bytes[0] == bytes[1]) << "case " << n;
+    }
+    driver().raster = &raster::raster_ops(raster::RasterMode::Or);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// A solid line between two points already mapped to the screen, as the line
+// entries hand it to the raster table once it is clipped and mapped.
+#pragma once
+
+#include <utility>
+
+#include "driver/driver.h"
+#include "geometry/map_point.h"
+#include "raster/display_memory.h"
+
+namespace cpt::geometry {
+
+// A point is one dot; solid_line gets horizontal lines left to right and
+// vertical ones top to bottom. An end off the display drops the line.
+inline void solid_screen_line(driver::Driver& d, ScreenPoint p0, ScreenPoint p1) {
+    if (!raster::on_display(p0.x, p0.y) || !raster::on_display(p1.x, p1.y)) return;
+    const raster::DisplayMemory display = driver::display(d);
+    if (p0 == p1) {
+        d.raster->plot_pixel(display, p0.x, p0.y);
+        return;
+    }
+    if ((p0.x == p1.x && p0.y > p1.y) || (p0.y == p1.y && p0.x > p1.x)) std::swap(p0, p1);
+    d.raster->solid_line(display, p0.x, p0.y, p1.x, p1.y);
+}
+
+}  // namespace cpt::geometry
