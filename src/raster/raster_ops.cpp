@@ -57,7 +57,11 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
     // draws the same pixels as given the other way.
     if (y1 == y2) {
         if (x1 > x2) std::swap(x1, x2);
-        write_span<Combine>(display, screen_address(x1, y1).offset, x1, x2);
+        const ScreenAddress a = screen_address(x1, y1);
+        if (a.bit + uint32_t(x2 - x1) < kByteSpanPixels)
+            write_byte_span<Combine>(display, a.offset, a.bit, uint32_t(x2 - x1));
+        else
+            write_span<Combine>(display, a.offset, x1, x2);
         return;
     }
     if (x1 == x2) {
@@ -81,7 +85,9 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         return;
     }
     const LineWalk walk = line_walk(x1, y1, x2, y2);
-    if (walk.major < kShortLine)
+    if (walk.minor == walk.major)
+        walk_diagonal(walk, PixelCombine<Combine>{display});
+    else if (walk.major < kShortLine)
         walk_pixels(walk, PixelCombine<Combine>{display});
     else
         walk_pairs<2>(walk, PixelCombine<Combine>{display});
