@@ -77,7 +77,7 @@ void recorded(benchmark::State& st, bool track_rows) {
     size_t changes = 0;
     for (auto _ : st) {
         inspect::ScriptSteps steps(script(), text(), track_rows);
-        inspect::RunRecord record(steps.display(), steps.driver());
+        inspect::RunRecord record(steps.display(), steps.driver(), script().steps().size());
         while (!steps.done()) {
             const std::string printed = steps.step();
             record.add(printed, steps.display(), steps.driver(), steps.changed_box());
@@ -108,7 +108,7 @@ void BM_TypicalDrawingParsedAndRecorded(benchmark::State& st) {
     for (auto _ : st) {
         const cptdraw::Script parsed = cptdraw::parse_script(text(), "typical");
         inspect::ScriptSteps steps(parsed, text(), true);
-        inspect::RunRecord record(steps.display(), steps.driver());
+        inspect::RunRecord record(steps.display(), steps.driver(), parsed.steps().size());
         while (!steps.done()) {
             const std::string printed = steps.step();
             record.add(printed, steps.display(), steps.driver(), steps.changed_box());

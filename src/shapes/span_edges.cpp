@@ -1,6 +1,8 @@
 #include "shapes/span_edges.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace cpt::shapes {
@@ -121,26 +123,80 @@ void walk_edge_stepped(SpanTable& shared, Point a, Point b) {
     }
 }
 
-void walk_circle_edge(SpanTable& shared, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
-    SpanTable table = local_view(shared);
-    if (ya > yb) std::swap(ya, yb);
-    const int32_t sign = side == ArcSide::Left ? -1 : 1;
-    if (rho >= 1 && ya >= -rho && yb <= rho) {
-        // Rows y and -y have the same x: each |y| is worked out once, from the
-        // row nearest the centre outwards, and inserted into whichever of the
-        // two rows the edge covers.
+namespace {
+
+// The rows |y| = nearest .. farthest of a circle edge whose rows all lie within
+// its circle, worked out outwards from the row nearest the centre: rows y and
+// -y have the same x.
+struct SymmetricRows {
+    int32_t ya, yb, nearest, farthest;
+
+    static std::optional<SymmetricRows> of(int16_t rho, int16_t ya, int16_t yb) {
+        if (ya > yb) std::swap(ya, yb);
+        if (rho < 1 || ya < -rho || yb > rho) return std::nullopt;
         const int32_t nearest = ya <= 0 && yb >= 0 ? 0 : std::min(std::abs(int32_t(ya)), std::abs(int32_t(yb)));
         const int32_t farthest = std::max(std::abs(int32_t(ya)), std::abs(int32_t(yb)));
-        CircleRows rows(rho, nearest);
-        for (int32_t k = nearest; k <= farthest; ++k) {
+        return SymmetricRows{ya, yb, nearest, farthest};
+    }
+
+    bool has(int32_t k) const { return k >= nearest && k <= farthest; }
+    // Row k and row -k, for a k the edge has.
+    bool below(int32_t k) const { return k <= yb; }
+    bool above(int32_t k) const { return k != 0 && -k >= ya; }
+};
+
+// Row y widened by what the two edges bring to it: both x, one or none.
+void widen_both(SpanTable& table, int16_t y, bool has_a, int16_t xa, bool has_b, int16_t xb) {
+    if (has_a && has_b)
+        table.widen_span(std::min(xa, xb), std::max(xa, xb), y);
+    else if (has_a)
+        table.widen(xa, y);
+    else if (has_b)
+        table.widen(xb, y);
+}
+
+}  // namespace
+
+void walk_circle_edge(SpanTable& shared, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
+    SpanTable table = local_view(shared);
+    const int32_t sign = side == ArcSide::Left ? -1 : 1;
+    if (const std::optional<SymmetricRows> r = SymmetricRows::of(rho, ya, yb)) {
+        // Each |y| is worked out once, from the row nearest the centre
+        // outwards, and inserted into whichever of the two rows the edge covers.
+        CircleRows rows(rho, r->nearest);
+        for (int32_t k = r->nearest; k <= r->farthest; ++k) {
             const int32_t x = sign * int32_t(rows.x_at(k));
-            if (k <= yb) widen_at(table, centre, x, k);
-            if (k != 0 && -k >= ya) widen_at(table, centre, x, -k);
+            if (r->below(k)) widen_at(table, centre, x, k);
+            if (r->above(k)) widen_at(table, centre, x, -k);
         }
         return;
     }
     // Rows beyond the circle: arc_sqrt's own loop for each.
+    if (ya > yb) std::swap(ya, yb);
     for (int32_t y = ya; y <= yb; ++y) widen_at(table, centre, circle_x(int16_t(y), rho, side), y);
+}
+
+void walk_circle_edges(SpanTable& shared, Point centre, ArcSide side, CircleEdge a, CircleEdge b) {
+    const std::optional<SymmetricRows> ra = SymmetricRows::of(a.rho, a.ya, a.yb);
+    const std::optional<SymmetricRows> rb = SymmetricRows::of(b.rho, b.ya, b.yb);
+    if (!ra || !rb) {
+        walk_circle_edge(shared, centre, a.rho, side, a.ya, a.yb);
+        walk_circle_edge(shared, centre, b.rho, side, b.ya, b.yb);
+        return;
+    }
+    // Each edge's rows as walk_circle_edge walks them, side by side: every
+    // row's least and greatest x do not depend on the order of insertion.
+    SpanTable table = local_view(shared);
+    const int32_t sign = side == ArcSide::Left ? -1 : 1;
+    CircleRows rows_a(a.rho, ra->nearest), rows_b(b.rho, rb->nearest);
+    const int32_t first = std::min(ra->nearest, rb->nearest), last = std::max(ra->farthest, rb->farthest);
+    for (int32_t k = first; k <= last; ++k) {
+        const bool in_a = ra->has(k), in_b = rb->has(k);
+        const int16_t xa = in_a ? int16_t(centre.x + sign * int32_t(rows_a.x_at(k))) : 0;
+        const int16_t xb = in_b ? int16_t(centre.x + sign * int32_t(rows_b.x_at(k))) : 0;
+        widen_both(table, int16_t(centre.y + k), in_a && ra->below(k), xa, in_b && rb->below(k), xb);
+        widen_both(table, int16_t(centre.y - k), in_a && ra->above(k), xa, in_b && rb->above(k), xb);
+    }
 }
 
 }  // namespace cpt::shapes

@@ -1,7 +1,7 @@
 // The edge walkers that fill a SpanTable: one point per step along an edge's
 // longer axis (or per row of a circle edge), each handed to span_widen.
 //
-//   thick arc:  walk_edge_interpolated (straight edges), walk_circle_edge (circle edges)
+//   thick arc:  walk_edge_interpolated (straight edges), walk_circle_edges (both circle edges)
 //   wide line:  walk_edge_stepped (its four sides)
 #pragma once
 
@@ -25,5 +25,14 @@ void walk_edge_stepped(SpanTable& table, Point a, Point b);
 // The thick arc's circle edge of radius rho on the given side, one x a row for
 // the rows ya..yb relative to centre (in either order): circle_x of each row.
 void walk_circle_edge(SpanTable& table, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb);
+
+// One circle edge of a ring: radius rho, rows ya..yb relative to the centre.
+struct CircleEdge {
+    int16_t rho, ya, yb;
+};
+
+// The table walk_circle_edge leaves for a, then b, on the same side: a row both
+// edges reach is widened once by the two x together.
+void walk_circle_edges(SpanTable& table, Point centre, ArcSide side, CircleEdge a, CircleEdge b);
 
 }  // namespace cpt::shapes

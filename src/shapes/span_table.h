@@ -58,6 +58,14 @@ public:
         buffer_.set_word(2 * i + 1, std::max(x, max_x(i)));
     }
 
+    // widen(a, y) then widen(b, y) for lo = min(a, b), hi = max(a, b).
+    void widen_span(int16_t lo, int16_t hi, int16_t y) {
+        const uint32_t i = uint32_t(int32_t(y) - rows_.first_y);
+        if (i >= uint32_t(rows_.count)) return;
+        buffer_.set_word(2 * i, std::min(lo, min_x(i)));
+        buffer_.set_word(2 * i + 1, std::max(hi, max_x(i)));
+    }
+
     int16_t min_x(uint32_t i) const { return buffer_.word(2 * i); }
     int16_t max_x(uint32_t i) const { return buffer_.word(2 * i + 1); }
 

@@ -77,8 +77,7 @@ void thick_arc(driver::Driver& d, int16_t cx, int16_t cy, int16_t start_x, int16
     SpanTable table(d);
     walk_edge_interpolated(table, centre, inner_start, outer_start);
     walk_edge_interpolated(table, centre, inner_end, outer_end);
-    walk_circle_edge(table, centre, r, *side, inner_start.y, inner_end.y);
-    walk_circle_edge(table, centre, outer, *side, outer_start.y, outer_end.y);
+    walk_circle_edges(table, centre, *side, {r, inner_start.y, inner_end.y}, {outer, outer_start.y, outer_end.y});
     fill_spans_logical(d, table);
 }
 

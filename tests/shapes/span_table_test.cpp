@@ -197,6 +197,39 @@ TEST_F(SpanTableTest, CircleEdgeInsertsCircleXOfEveryRow) {
     check(32767, shapes::ArcSide::Left, -32767, 32767, {0, 0});   // the equator
 }
 
+// The ring's two circle edges walked together leave the WorkBuffer exactly as
+// the two walks one after the other do: edges of any radius and rows (within
+// their circle or beyond it), on a table other points already widened.
+TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
+    std::mt19937 rng(21);
+    const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
+    const auto edge = [&] {
+        const int16_t rho = pick(-2, 400);
+        const int16_t reach = int16_t(std::max<int>(rho, 1) + 3);
+        return shapes::CircleEdge{rho, pick(-reach, reach), pick(-reach, reach)};
+    };
+    const auto bytes = [&] {
+        const std::span<uint8_t> b = driver::work_buffer(driver()).bytes();
+        return std::vector<uint8_t>(b.begin(), b.end());
+    };
+    window(-1000, 0, 1000, 727);
+    for (int n = 0; n < 2000; ++n) {
+        const shapes::CircleEdge a = edge(), b = edge();
+        const shapes::ArcSide side = n % 2 ? shapes::ArcSide::Left : shapes::ArcSide::Right;
+        const Point centre{pick(-500, 500), pick(-50, 780)};
+        SpanTable t(driver());
+        for (int i = 0; i < 20; ++i) t.widen(pick(-1000, 1000), pick(0, 727));
+        const std::vector<uint8_t> seeded = bytes();
+        shapes::walk_circle_edge(t, centre, a.rho, side, a.ya, a.yb);
+        shapes::walk_circle_edge(t, centre, b.rho, side, b.ya, b.yb);
+        const std::vector<uint8_t> in_turn = bytes();
+        std::copy(seeded.begin(), seeded.end(), driver::work_buffer(driver()).bytes().begin());
+        shapes::walk_circle_edges(t, centre, side, a, b);
+        ASSERT_EQ(bytes(), in_turn) << "rho " << a.rho << " " << a.ya << ".." << a.yb << " and " << b.rho << " "
+                                    << b.ya << ".." << b.yb;
+    }
+}
+
 // Rows clipped to the window, moved by the origin at zoom 1 whatever the
 // zoom divisor, and cut to the display's columns.
 TEST_F(SpanTableTest, ScreenFillMapsRowsAtZoomOneAndCutsThemToTheDisplay) {

@@ -48,7 +48,7 @@ int run_cptview(int argc, char** argv) {
     }
 
     inspect::ScriptSteps steps(script, text, true);
-    inspect::RunRecord record(steps.display(), steps.driver());
+    inspect::RunRecord record(steps.display(), steps.driver(), script.steps().size());
     std::vector<inspect::CallLabel> labels;
     int status = 0;
     while (!steps.done()) {

@@ -1,6 +1,7 @@
 #include "display_changes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -24,6 +25,43 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ChangeList& out) 
     collect(display, kWholeDisplay, out);
 }
 
+namespace {
+
+// The changes found, gathered in a small buffer of the stack and appended to
+// the list a chunk at a time: the two lists' ends are not loaded and stored
+// again for every byte.
+class Gathered {
+public:
+    explicit Gathered(ChangeList& out) : out_(out) {}
+    ~Gathered() { flush(); }
+    Gathered(const Gathered&) = delete;
+    Gathered& operator=(const Gathered&) = delete;
+
+    // Room for a word's worth of changes.
+    void make_room() {
+        if (count_ + kWordBytes > kChunk) flush();
+    }
+    void add(uint32_t offset, uint8_t x) {
+        offsets_[count_] = uint16_t(offset);
+        xors_[count_] = x;
+        ++count_;
+    }
+    void flush() {
+        out_.offsets.insert(out_.offsets.end(), offsets_.begin(), offsets_.begin() + count_);
+        out_.xors.insert(out_.xors.end(), xors_.begin(), xors_.begin() + count_);
+        count_ = 0;
+    }
+
+private:
+    static constexpr uint32_t kChunk = 256;
+    ChangeList& out_;
+    std::array<uint16_t, kChunk> offsets_;
+    std::array<uint8_t, kChunk> xors_;
+    uint32_t count_ = 0;
+};
+
+}  // namespace
+
 // Row by row over the box's bytes, a word at a time, and byte by byte only
 // within a word that differs. A box of whole rows lies back to back: runs of
 // rows that match are passed over with one comparison.
@@ -31,27 +69,31 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
     if (box.empty()) return;
     const uint8_t* now = display.data();
     uint8_t* was = copy_.data();
+    Gathered found(out);
     auto bytes = [&](uint32_t from, uint32_t to) {
         for (uint32_t i = from; i < to; ++i) {
             if (now[i] == was[i]) continue;
-            out.offsets.push_back(uint16_t(i));
-            out.xors.push_back(uint8_t(now[i] ^ was[i]));
+            found.make_room();
+            found.add(i, uint8_t(now[i] ^ was[i]));
             was[i] = now[i];
         }
     };
     // The differing bytes of a word read at `at` (little-endian: its first
-    // byte lowest), only those under `mask`, found by their set bits.
+    // byte lowest), only those under `mask`, found by their set bits; the
+    // word goes back into the copy with those bytes taken from the display.
     auto word_at = [&](uint32_t at, uint64_t mask) {
         uint64_t a, b;
         std::memcpy(&a, now + at, kWordBytes);
         std::memcpy(&b, was + at, kWordBytes);
-        for (uint64_t x = (a ^ b) & mask; x != 0;) {
-            const uint32_t byte = uint32_t(std::countr_zero(x)) / 8;
-            const uint32_t i = at + byte;
-            out.offsets.push_back(uint16_t(i));
-            out.xors.push_back(uint8_t(now[i] ^ was[i]));
-            was[i] = now[i];
-            x &= ~(uint64_t(0xFF) << (8 * byte));
+        uint64_t x = (a ^ b) & mask;
+        if (x == 0) return;
+        const uint64_t taken = b ^ x;
+        std::memcpy(was + at, &taken, kWordBytes);
+        found.make_room();
+        for (; x != 0;) {
+            const uint32_t shift = uint32_t(std::countr_zero(x)) & ~uint32_t(7);
+            found.add(at + shift / 8, uint8_t(x >> shift));
+            x &= ~(uint64_t(0xFF) << shift);
         }
     };
     // A short tail is read as one word too where the picture goes on past it.
@@ -61,13 +103,22 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
         if (at + kWordBytes > tools::kPictureBytes) return bytes(at, end);
         word_at(at, ~uint64_t(0) >> (8 * (kWordBytes - (end - at))));
     };
-    // A box at most a word wide (most figures' boxes): one read a row, under one mask.
+    // A box at most two words wide (most figures' boxes): one or two reads a
+    // row, under masks worked out once.
     const uint32_t first_byte = box.x0 / kPixelsPerByte, width = box.x1 / kPixelsPerByte + 1 - first_byte;
-    if (width <= kWordBytes && box.y1 * raster::kRowBytes + first_byte + kWordBytes <= tools::kPictureBytes) {
-        const uint64_t mask = ~uint64_t(0) >> (8 * (kWordBytes - width));
-        for (uint32_t at = box.y0 * raster::kRowBytes + first_byte, last = box.y1 * raster::kRowBytes + first_byte;
-             at <= last; at += raster::kRowBytes)
-            word_at(at, mask);
+    const uint32_t first_at = box.y0 * raster::kRowBytes + first_byte, last_at = box.y1 * raster::kRowBytes + first_byte;
+    auto tail_mask = [](uint32_t n) { return ~uint64_t(0) >> (8 * (kWordBytes - n)); };
+    if (width <= kWordBytes && last_at + kWordBytes <= tools::kPictureBytes) {
+        const uint64_t mask = tail_mask(width);
+        for (uint32_t at = first_at; at <= last_at; at += raster::kRowBytes) word_at(at, mask);
+        return;
+    }
+    if (width > kWordBytes && width <= 2 * kWordBytes && last_at + 2 * kWordBytes <= tools::kPictureBytes) {
+        const uint64_t mask = tail_mask(width - kWordBytes);
+        for (uint32_t at = first_at; at <= last_at; at += raster::kRowBytes) {
+            word_at(at, ~uint64_t(0));
+            word_at(at + kWordBytes, mask);
+        }
         return;
     }
     const bool whole_rows = box.x0 == 0 && box.x1 == raster::kMaxX;
@@ -78,7 +129,7 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
             y += kRowsAtOnce;
             continue;
         }
-        words(y * raster::kRowBytes + box.x0 / kPixelsPerByte, y * raster::kRowBytes + box.x1 / kPixelsPerByte + 1);
+        words(y * raster::kRowBytes + first_byte, y * raster::kRowBytes + box.x1 / kPixelsPerByte + 1);
         ++y;
     }
 }

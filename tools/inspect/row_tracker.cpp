@@ -114,19 +114,29 @@ bool draws_only_through_raster_table(std::string_view entry) {
     return std::find(kThroughTable.begin(), kThroughTable.end(), entry) != kThroughTable.end();
 }
 
-bool slot_draws_only_through_raster_table(int slot) {
-    static const std::array<bool, frame::kSlotCount> by_slot = [] {
-        std::array<bool, frame::kSlotCount> t{};
-        for (size_t i = 0; i < t.size(); ++i) t[i] = draws_only_through_raster_table(frame::kEntryTable[i].name);
-        return t;
-    }();
-    return by_slot[size_t(slot)];
-}
+namespace {
 
-bool is_block_entry(int slot) {
-    const std::string_view entry = frame::kEntryTable[size_t(slot)].name;
-    return entry == "clear_rect" || entry == "invert_rect";
-}
+// Both answers by slot, worked out at compile time: they are asked before and
+// after every call a tool steps.
+struct SlotKind {
+    bool through_table = false;
+    bool block = false;
+};
+constexpr std::array<SlotKind, frame::kSlotCount> kSlotKinds = [] {
+    std::array<SlotKind, frame::kSlotCount> t{};
+    for (size_t i = 0; i < t.size(); ++i) {
+        const std::string_view entry = frame::kEntryTable[i].name;
+        t[i] = {std::find(kThroughTable.begin(), kThroughTable.end(), entry) != kThroughTable.end(),
+                entry == "clear_rect" || entry == "invert_rect"};
+    }
+    return t;
+}();
+
+}  // namespace
+
+bool slot_draws_only_through_raster_table(int slot) { return kSlotKinds[size_t(slot)].through_table; }
+
+bool is_block_entry(int slot) { return kSlotKinds[size_t(slot)].block; }
 
 std::optional<ScreenBox> block_entry_box(driver::Driver& d, int slot, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!is_block_entry(slot)) return std::nullopt;

@@ -4,11 +4,29 @@
 
 namespace cpt::inspect {
 
-RunRecord::RunRecord(std::span<const uint8_t> display, const driver::Driver& d)
+namespace {
+
+// Room reserved a step for the bytes and state fields it changes: more than a
+// typical drawing's calls need (9 bytes and 2 fields in the benchmark's). A
+// reserved page that is never written is never given memory, so a generous
+// guess costs little, and a run that needs more grows the lists as usual.
+constexpr size_t kChangesPerStep = 16;
+constexpr size_t kStateChangesPerStep = 4;
+
+}  // namespace
+
+RunRecord::RunRecord(std::span<const uint8_t> display, const driver::Driver& d, size_t steps)
     : first_display_(display.begin(), display.begin() + tools::kPictureBytes),
       first_state_(cptdraw::state_fields(d)),
       last_state_(cptdraw::state_values(d)),
-      display_(display) {}
+      display_(display) {
+    if (steps == 0) return;
+    for (std::vector<uint32_t>* starts : {&printed_start_, &change_start_, &state_start_}) starts->reserve(steps + 1);
+    changes_.offsets.reserve(steps * kChangesPerStep);
+    changes_.xors.reserve(steps * kChangesPerStep);
+    state_field_.reserve(steps * kStateChangesPerStep);
+    state_xor_.reserve(steps * kStateChangesPerStep);
+}
 
 void RunRecord::add(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d,
                     std::optional<ScreenBox> box) {

@@ -18,7 +18,9 @@ namespace cpt::inspect {
 
 class RunRecord {
 public:
-    RunRecord(std::span<const uint8_t> display, const driver::Driver& d);
+    // steps, when known, is how many steps will be added: the lists are then
+    // reserved once rather than grown (and copied) as the run goes on.
+    RunRecord(std::span<const uint8_t> display, const driver::Driver& d, size_t steps = 0);
 
     // After each step, with the display and driver as the step left them;
     // box, when given, bounds where the step can have changed the display.

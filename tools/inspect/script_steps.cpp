@@ -1,5 +1,8 @@
 #include "script_steps.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "frame/driver_image.h"
 
 namespace cpt::inspect {
@@ -29,10 +32,17 @@ std::string without_comment(std::string_view line) {
 
 }  // namespace
 
+// Counted first, so that the index is allocated once; memchr finds the ends.
 ScriptSource::ScriptSource(std::string_view text) : text_(text) {
+    starts_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     starts_.push_back(0);
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') starts_.push_back(uint32_t(i + 1));
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p < end;) {
+        p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (p == nullptr) break;
+        starts_.push_back(uint32_t(++p - begin));
+    }
 }
 
 CallLabel ScriptSource::label(int line) const {
