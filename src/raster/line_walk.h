@@ -93,6 +93,16 @@ inline void walk_pixels(const LineWalk& w, Visit visit) {
     }
 }
 
+// The same pixels when minor == major: every step then carries, so the walk
+// is one fixed stride.
+template <typename Visit>
+inline void walk_diagonal(const LineWalk& w, Visit visit) {
+    const uint32_t stride = w.major_step + w.minor_step;
+    uint32_t p = w.start;
+    visit(p);
+    for (uint32_t n = w.major; n != 0; --n) visit(p += stride);
+}
+
 template <typename Run>
 inline void walk_shallow_runs(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Run run) {
     if (x1 > x2) {

@@ -50,6 +50,26 @@ struct PixelCombine {
     }
 };
 
+// The paths of long lines, out of solid_line's body: the registers they need
+// would otherwise be saved and restored on every call, which is most of the
+// cost of the short lines that are the common case.
+template <typename Combine>
+[[gnu::noinline]] void long_span(DisplayMemory display, uint16_t offset, uint16_t x1, uint16_t x2) {
+    write_span<Combine>(display, offset, x1, x2);
+}
+
+template <typename Combine>
+[[gnu::noinline]] void shallow_runs(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    walk_shallow_runs(x1, y1, x2, y2, [display](uint16_t xa, uint16_t xb, uint16_t y) {
+        write_span<Combine>(display, screen_address(xa, y).offset, xa, xb);
+    });
+}
+
+template <typename Combine>
+[[gnu::noinline]] void long_walk(DisplayMemory display, const LineWalk& walk) {
+    walk_pairs<2>(walk, PixelCombine<Combine>{display});
+}
+
 template <typename Combine>
 void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (!on_display(x1, y1) || !on_display(x2, y2)) return;
@@ -57,7 +77,11 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
     // draws the same pixels as given the other way.
     if (y1 == y2) {
         if (x1 > x2) std::swap(x1, x2);
-        write_span<Combine>(display, screen_address(x1, y1).offset, x1, x2);
+        const ScreenAddress a = screen_address(x1, y1);
+        if (a.bit + uint32_t(x2 - x1) < kByteSpanPixels)
+            write_byte_span<Combine>(display, a.offset, a.bit, uint32_t(x2 - x1));
+        else
+            long_span<Combine>(display, a.offset, x1, x2);
         return;
     }
     if (x1 == x2) {
@@ -75,16 +99,16 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
     const uint16_t adx = x1 <= x2 ? uint16_t(x2 - x1) : uint16_t(x1 - x2);
     const uint16_t ady = y1 <= y2 ? uint16_t(y2 - y1) : uint16_t(y1 - y2);
     if (adx >= kRunLength * ady && adx >= kMinRunLine) {
-        walk_shallow_runs(x1, y1, x2, y2, [display](uint16_t xa, uint16_t xb, uint16_t y) {
-            write_span<Combine>(display, screen_address(xa, y).offset, xa, xb);
-        });
+        shallow_runs<Combine>(display, x1, y1, x2, y2);
         return;
     }
     const LineWalk walk = line_walk(x1, y1, x2, y2);
-    if (walk.major < kShortLine)
+    if (walk.minor == walk.major)
+        walk_diagonal(walk, PixelCombine<Combine>{display});
+    else if (walk.major < kShortLine)
         walk_pixels(walk, PixelCombine<Combine>{display});
     else
-        walk_pairs<2>(walk, PixelCombine<Combine>{display});
+        long_walk<Combine>(display, walk);
 }
 
 template <typename Combine>

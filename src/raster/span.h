@@ -27,6 +27,22 @@ inline void write_short_span(DisplayMemory display, uint16_t offset, uint32_t b,
 }
 
 inline constexpr uint32_t kShortSpanPixels = 64;
+
+// Pixels b..b + n (b + n < 24) from the byte at offset, byte by byte. For a
+// line that starts where the last one ended: a word read over the byte that
+// line has just written would wait until that write is done.
+inline constexpr uint32_t kByteSpanPixels = 24;
+template <typename Combine>
+inline void write_byte_span(DisplayMemory display, uint16_t offset, uint32_t b, uint32_t n) {
+    const uint32_t last = b + n;
+    if (last < 8) {
+        Combine::apply(display[offset], uint8_t(kLeftMask[b] & kRightMask[last]));
+        return;
+    }
+    Combine::apply(display[offset], kLeftMask[b]);
+    if (last >= 16) Combine::apply(display[uint16_t(offset + 1)], kAllPixels);
+    Combine::apply(display[uint16_t(offset + (last >> 3))], kRightMask[last & 7]);
+}
 static_assert(uint32_t(kRows) * kRowBytes + sizeof(uint64_t) <= kDisplayBytes);
 
 // Precondition: x1 <= x2 <= kMaxX, offset is the byte holding x1.

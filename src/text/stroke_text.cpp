@@ -63,16 +63,28 @@ std::optional<geometry::ScreenPoint> unclipped_offset(const driver::DrawingState
     return geometry::ScreenPoint{uint16_t(s.origin_x - s.clip_xmin), uint16_t(s.origin_y - s.clip_ymin)};
 }
 
-// The words of a list from the pen, scaled: draw(dx, dy) for each pen word
-// before the pen moves by it.
-template <typename Draw>
-void walk_list(const uint16_t* word, int scale, Pen& pen, Draw draw) {
+// The words of a list from the point at, scaled: draw(at, dx, dy) for each
+// pen word before at moves by it. at ends where the last word leaves it.
+template <typename Point, typename Draw>
+void walk_list(const uint16_t* word, int scale, Point& at, Draw draw) {
+    using Coordinate = decltype(at.x);
     for (; *word != kStrokeEnd; ++word) {
         const StrokeStep step = decode_stroke(*word);
         const int16_t dx = scaled(step.dx, scale), dy = scaled(step.dy, scale);
-        if (step.pen) draw(dx, dy);
-        pen.move(dx, dy);
+        if (step.pen) draw(at, dx, dy);
+        at.x = Coordinate(at.x + dx);
+        at.y = Coordinate(at.y + dy);
     }
+}
+
+// A list whose strokes need no clipping, from its origin's screen point;
+// the screen point where the list leaves the pen. The point is kept apart
+// from the pen so that it stays in registers around the raster calls.
+geometry::ScreenPoint draw_unclipped(driver::Driver& d, const uint16_t* word, int scale, geometry::ScreenPoint at) {
+    walk_list(word, scale, at, [&d](geometry::ScreenPoint p, int16_t dx, int16_t dy) {
+        geometry::solid_screen_line(d, p, {uint16_t(p.x + dx), uint16_t(p.y + dy)});
+    });
+    return at;
 }
 
 // One character with its origin at the pen; the pen stays where the
@@ -93,14 +105,13 @@ void draw_stroke_char(driver::Driver& d, Pen& pen, uint8_t c, int scale) {
         }
     }
     if (const std::optional<geometry::ScreenPoint> offset = unclipped_offset(d.state, pen, box, scale)) {
-        const geometry::ScreenPoint o = *offset;
-        walk_list(word, scale, pen, [&d, &pen, o](int16_t dx, int16_t dy) {
-            const uint16_t x = uint16_t(pen.x + o.x), y = uint16_t(pen.y + o.y);
-            geometry::solid_screen_line(d, {x, y}, {uint16_t(x + dx), uint16_t(y + dy)});
-        });
+        const geometry::ScreenPoint start{uint16_t(pen.x + offset->x), uint16_t(pen.y + offset->y)};
+        const geometry::ScreenPoint end = draw_unclipped(d, word, scale, start);
+        pen.move(int16_t(end.x - start.x), int16_t(end.y - start.y));
         return;
     }
-    walk_list(word, scale, pen, [&d, &pen](int16_t dx, int16_t dy) { geometry::line_from(d, pen.x, pen.y, dx, dy); });
+    walk_list(word, scale, pen,
+              [&d](Pen from, int16_t dx, int16_t dy) { geometry::line_from(d, from.x, from.y, dx, dy); });
 }
 
 // Entries 39 and 40 after the marker test: the position set to (x, y) or
