@@ -1,5 +1,8 @@
 #include "run_record.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "picture.h"
 
 namespace cpt::inspect {
@@ -12,6 +15,7 @@ namespace {
 // guess costs little, and a run that needs more grows the lists as usual.
 constexpr size_t kChangesPerStep = 16;
 constexpr size_t kStateChangesPerStep = 4;
+constexpr size_t kFieldsAtOnce = 8;
 
 }  // namespace
 
@@ -35,11 +39,19 @@ void RunRecord::add(std::string_view printed, std::span<const uint8_t> display, 
     if (box) display_.collect(display, *box, changes_);
     else display_.collect(display, changes_);
     change_start_.push_back(uint32_t(changes_.offsets.size()));
+    // A call changes few fields: blocks of them that match are passed over
+    // with one comparison, and only a block that differs is looked at a field at a time.
     const cptdraw::StateValues now = cptdraw::state_values(d);
-    for (size_t i = 0; i < now.size(); ++i) {
-        if (now[i] == last_state_[i]) continue;
-        state_field_.push_back(uint8_t(i));
-        state_xor_.push_back(now[i] ^ last_state_[i]);
+    for (size_t block = 0; block < now.size(); block += kFieldsAtOnce) {
+        const size_t end = std::min(block + kFieldsAtOnce, now.size());
+        if (end - block == kFieldsAtOnce &&
+            std::memcmp(&now[block], &last_state_[block], kFieldsAtOnce * sizeof(int32_t)) == 0)
+            continue;
+        for (size_t i = block; i < end; ++i) {
+            if (now[i] == last_state_[i]) continue;
+            state_field_.push_back(uint8_t(i));
+            state_xor_.push_back(now[i] ^ last_state_[i]);
+        }
     }
     last_state_ = now;
     state_start_.push_back(uint32_t(state_field_.size()));

@@ -33,11 +33,11 @@ std::string without_comment(std::string_view line) {
 }  // namespace
 
 // Counted first, so that the index is allocated once; memchr finds the ends.
-ScriptSource::ScriptSource(std::string_view text) : text_(text) {
-    starts_.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+void ScriptSource::index() const {
+    starts_.reserve(size_t(std::count(text_.begin(), text_.end(), '\n')) + 1);
     starts_.push_back(0);
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
+    const char* const begin = text_.data();
+    const char* const end = begin + text_.size();
     for (const char* p = begin; p < end;) {
         p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (p == nullptr) break;
@@ -46,6 +46,7 @@ ScriptSource::ScriptSource(std::string_view text) : text_(text) {
 }
 
 CallLabel ScriptSource::label(int line) const {
+    if (starts_.empty()) index();
     const size_t i = size_t(line - 1);
     if (i >= starts_.size()) return {"line " + std::to_string(line), {}};
     const size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : text_.size();

@@ -20,15 +20,18 @@
 namespace cpt::inspect {
 
 // The script's lines as written, for showing a step: "line N" and the line
-// without its comment. text must outlive it.
+// without its comment. text must outlive it. The lines are found when the
+// first label is asked for: a run that is only recorded never needs them.
 class ScriptSource {
 public:
-    explicit ScriptSource(std::string_view text);
+    explicit ScriptSource(std::string_view text) : text_(text) {}
     CallLabel label(int line) const;
 
 private:
+    void index() const;
+
     std::string_view text_;
-    std::vector<uint32_t> starts_;  // of each line in text_
+    mutable std::vector<uint32_t> starts_;  // of each line in text_, once index() has run
 };
 
 class ScriptSteps {
