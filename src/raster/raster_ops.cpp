@@ -66,8 +66,8 @@ template <typename Combine>
 }
 
 template <typename Combine>
-[[gnu::noinline]] void long_walk(DisplayMemory display, const LineWalk& walk) {
-    walk_pairs<2>(walk, PixelCombine<Combine>{display});
+[[gnu::noinline]] void long_walk(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    walk_pairs<2>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
 }
 
 template <typename Combine>
@@ -102,13 +102,17 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         shallow_runs<Combine>(display, x1, y1, x2, y2);
         return;
     }
+    // A 45-degree line of any length is one fixed stride; the walk of any
+    // other long line is set up where the short ones do not pay for it.
+    if (adx != ady && std::max(adx, ady) >= kShortLine) {
+        long_walk<Combine>(display, x1, y1, x2, y2);
+        return;
+    }
     const LineWalk walk = line_walk(x1, y1, x2, y2);
-    if (walk.minor == walk.major)
+    if (adx == ady)
         walk_diagonal(walk, PixelCombine<Combine>{display});
-    else if (walk.major < kShortLine)
-        walk_pixels(walk, PixelCombine<Combine>{display});
     else
-        long_walk<Combine>(display, walk);
+        walk_pixels(walk, PixelCombine<Combine>{display});
 }
 
 template <typename Combine>

@@ -189,14 +189,28 @@ void walk_circle_edges(SpanTable& shared, Point centre, ArcSide side, CircleEdge
     SpanTable table = local_view(shared);
     const int32_t sign = side == ArcSide::Left ? -1 : 1;
     CircleRows rows_a(a.rho, ra->nearest), rows_b(b.rho, rb->nearest);
-    const int32_t first = std::min(ra->nearest, rb->nearest), last = std::max(ra->farthest, rb->farthest);
-    for (int32_t k = first; k <= last; ++k) {
+    const auto x_of = [&](CircleRows& rows, int32_t k) { return int16_t(centre.x + sign * int32_t(rows.x_at(k))); };
+    const auto any_rows = [&](int32_t k) {
         const bool in_a = ra->has(k), in_b = rb->has(k);
-        const int16_t xa = in_a ? int16_t(centre.x + sign * int32_t(rows_a.x_at(k))) : 0;
-        const int16_t xb = in_b ? int16_t(centre.x + sign * int32_t(rows_b.x_at(k))) : 0;
+        const int16_t xa = in_a ? x_of(rows_a, k) : 0;
+        const int16_t xb = in_b ? x_of(rows_b, k) : 0;
         widen_both(table, int16_t(centre.y + k), in_a && ra->below(k), xa, in_b && rb->below(k), xb);
         widen_both(table, int16_t(centre.y - k), in_a && ra->above(k), xa, in_b && rb->above(k), xb);
+    };
+    // The k whose rows k and -k both edges reach, where the tests above all
+    // hold and are left out.
+    const int32_t both_first = std::max({ra->nearest, rb->nearest, int32_t(1)});
+    const int32_t both_last = std::min({ra->yb, -ra->ya, rb->yb, -rb->ya});
+    const int32_t first = std::min(ra->nearest, rb->nearest), last = std::max(ra->farthest, rb->farthest);
+    int32_t k = first;
+    for (; k <= last && k < both_first; ++k) any_rows(k);
+    for (; k <= both_last; ++k) {
+        const int16_t xa = x_of(rows_a, k), xb = x_of(rows_b, k);
+        const int16_t lo = std::min(xa, xb), hi = std::max(xa, xb);
+        table.widen_span(lo, hi, int16_t(centre.y + k));
+        table.widen_span(lo, hi, int16_t(centre.y - k));
     }
+    for (; k <= last; ++k) any_rows(k);
 }
 
 }  // namespace cpt::shapes
