@@ -34,7 +34,7 @@ RunRecord::RunRecord(std::span<const uint8_t> display, const driver::Driver& d, 
 
 void RunRecord::add(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d,
                     std::optional<ScreenBox> box) {
-    printed_ += printed;
+    if (!printed.empty()) printed_ += printed;  // most calls print nothing
     printed_start_.push_back(uint32_t(printed_.size()));
     if (box) display_.collect(display, *box, changes_);
     else display_.collect(display, changes_);
