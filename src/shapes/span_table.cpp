@@ -53,15 +53,43 @@ bool window_columns_on_display(const driver::DrawingState& s) {
     return s.zoom == 1 && s.clip_xmin <= s.clip_xmax && left >= 0 && right <= raster::kMaxX;
 }
 
-// Each row clipped to the window, moved by the origin at zoom 1; an empty span
-// for a row with nothing to draw. Precondition: every clipped row lands on the
-// display's columns, or the caller cuts them itself.
+// Each row clipped to the window, moved by the origin at zoom 1 and cut to the
+// display's columns; an empty span for a row with nothing to draw.
 struct ScreenRows {
     std::array<raster::Span, raster::kRows> spans;
     int32_t last_drawn = -1;  // index of the last row with a span
 };
 
 constexpr raster::Span kEmptySpan{1, 0};
+
+ScreenRows screen_rows(const driver::DrawingState& s, const SpanTable& table) {
+    // The window in locals: the span stores could otherwise alias the state.
+    const int16_t xmin = s.clip_xmin, xmax = s.clip_xmax;
+    const int32_t k = int32_t(s.origin_x) - xmin;
+    const uint32_t count = uint32_t(table.rows().count);
+    ScreenRows out;
+    for (uint32_t i = 0; i < count; ++i) {
+        raster::Span& span = out.spans[i];
+        span = kEmptySpan;
+        if (!table.row_inside(i, xmin, xmax)) continue;
+        const int32_t sa = std::max(table.min_x(i), xmin) + k;
+        const int32_t sb = std::min(table.max_x(i), xmax) + k;
+        if (sa > raster::kMaxX || sb < 0) continue;
+        span = {uint16_t(std::max(sa, 0)), uint16_t(std::min<int32_t>(sb, raster::kMaxX))};
+        out.last_drawn = int32_t(i);
+    }
+    return out;
+}
+
+// Hands the rows up to the last one drawn to the rasterizer in one call; the
+// index of that row, or -1 when none was.
+int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
+    const ScreenRows out = screen_rows(d.state, table);
+    if (out.last_drawn >= 0)
+        d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row), out.spans.data(),
+                            uint16_t(out.last_drawn + 1));
+    return out.last_drawn;
+}
 
 }  // namespace
 
@@ -78,42 +106,14 @@ void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
     }
     // What the line entry does with each row when the whole window lies on
     // the display at zoom 1: clip the row to the window's columns and move it
-    // by the origin; the rows then go to the display in one call.
-    // The window in locals: the span stores could otherwise alias the state.
-    const int16_t xmin = s.clip_xmin, xmax = s.clip_xmax;
-    const int32_t k = int32_t(s.origin_x) - xmin;
-    ScreenRows out;
-    for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
-        raster::Span& span = out.spans[i];
-        span = kEmptySpan;
-        if (!table.row_inside(i, xmin, xmax)) continue;
-        span = {uint16_t(std::max(table.min_x(i), xmin) + k), uint16_t(std::min(table.max_x(i), xmax) + k)};
-        out.last_drawn = int32_t(i);
-    }
-    if (out.last_drawn < 0) return;
-    d.raster->row_spans(driver::display(d), uint16_t(rows.first_screen_row), out.spans.data(),
-                        uint16_t(out.last_drawn + 1));
+    // by the origin (the cut to the display then changes nothing).
+    const int32_t last = draw_screen_rows(d, table);
+    if (last < 0) return;
     // The line entry leaves the position at the unclipped right end of each row.
-    d.state.cur_x = table.max_x(uint32_t(out.last_drawn));
-    d.state.cur_y = int16_t(rows.first_y + out.last_drawn);
+    d.state.cur_x = table.max_x(uint32_t(last));
+    d.state.cur_y = int16_t(rows.first_y + last);
 }
 
-void fill_spans_screen(driver::Driver& d, const SpanTable& table) {
-    const driver::DrawingState& s = d.state;
-    const SpanRows& rows = table.rows();
-    const int16_t xmin = s.clip_xmin, xmax = s.clip_xmax;  // in locals, as above
-    const int32_t k = int32_t(s.origin_x) - xmin;
-    ScreenRows out;
-    for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
-        raster::Span& span = out.spans[i];
-        span = kEmptySpan;
-        if (!table.row_inside(i, xmin, xmax)) continue;
-        const int32_t sa = std::max(table.min_x(i), xmin) + k;
-        const int32_t sb = std::min(table.max_x(i), xmax) + k;
-        if (sa > raster::kMaxX || sb < 0) continue;
-        span = {uint16_t(std::max(sa, 0)), uint16_t(std::min<int32_t>(sb, raster::kMaxX))};
-    }
-    d.raster->row_spans(driver::display(d), uint16_t(rows.first_screen_row), out.spans.data(), uint16_t(rows.count));
-}
+void fill_spans_screen(driver::Driver& d, const SpanTable& table) { draw_screen_rows(d, table); }
 
 }  // namespace cpt::shapes
