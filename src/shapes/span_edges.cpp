@@ -17,10 +17,6 @@ struct Delta {
 
 Delta delta(Point a, Point b) { return {int32_t(b.x) - a.x, int32_t(b.y) - a.y}; }
 
-// A copy of the table's view (the words stay in the WorkBuffer): its fields
-// then live in registers instead of being read again after every word stored.
-SpanTable local_view(const SpanTable& table) { return table; }
-
 void widen_at(SpanTable& table, Point centre, int32_t x, int32_t y) {
     table.widen(int16_t(centre.x + x), int16_t(centre.y + y));
 }
@@ -71,8 +67,7 @@ private:
 
 }  // namespace
 
-void walk_edge_interpolated(SpanTable& shared, Point centre, Point a, Point b) {
-    SpanTable table = local_view(shared);
+void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
     Delta d = delta(a, b);
     if (std::abs(d.dx) > std::abs(d.dy)) {
         if (d.dx < 0) {
@@ -90,8 +85,16 @@ void walk_edge_interpolated(SpanTable& shared, Point centre, Point a, Point b) {
     for (int32_t i = 0; i <= d.dy; ++i) widen_at(table, centre, interpolate(a.x, i, d.dx, divisor), a.y + i);
 }
 
-void walk_edge_stepped(SpanTable& shared, Point a, Point b) {
-    SpanTable table = local_view(shared);
+namespace {
+
+// The points (x, y), (x + 1, y), ... of a run along x, inserted as one span.
+void widen_run(SpanTable& table, int32_t first_x, int32_t last_x, int32_t y) {
+    table.widen_span(int16_t(first_x), int16_t(last_x), int16_t(y));
+}
+
+}  // namespace
+
+void walk_edge_stepped(SpanTable& table, Point a, Point b) {
     constexpr Point kOrigin{};
     const Delta d0 = delta(a, b);
     const int32_t adx = std::abs(d0.dx), ady = std::abs(d0.dy);
@@ -109,17 +112,35 @@ void walk_edge_stepped(SpanTable& shared, Point a, Point b) {
     int32_t e = 2 * minor - major;
     int32_t m = along_x ? a.y : a.x;
     const int32_t start = along_x ? a.x : a.y;
-    for (int32_t i = 0;; ++i) {
-        if (along_x)
-            widen_at(table, kOrigin, start + i, m);
-        else
+    if (!along_x) {
+        for (int32_t i = 0;; ++i) {
             widen_at(table, kOrigin, m, start + i);
-        if (i == major) break;
-        // The minor step taken by selection rather than a branch, which the
-        // slope would make unpredictable.
-        const bool step = e > 0;
-        m += step ? minor_step : 0;
-        e += step ? 2 * minor - 2 * major : 2 * minor;
+            if (i == major) break;
+            // The minor step taken by selection rather than a branch, which the
+            // slope would make unpredictable.
+            const bool step = e > 0;
+            m += step ? minor_step : 0;
+            e += step ? 2 * minor - 2 * major : 2 * minor;
+        }
+        return;
+    }
+    // Along x the points of a row come one after another: each row's run is
+    // inserted once, as the points one at a time would each read back the
+    // row the one before had just written.
+    int32_t run = start;
+    for (int32_t i = 0;; ++i) {
+        if (i == major) {
+            widen_run(table, run, start + i, m);
+            break;
+        }
+        if (e > 0) {
+            widen_run(table, run, start + i, m);
+            run = start + i + 1;
+            m += minor_step;
+            e += 2 * minor - 2 * major;
+        } else {
+            e += 2 * minor;
+        }
     }
 }
 
@@ -157,8 +178,7 @@ void widen_both(SpanTable& table, int16_t y, bool has_a, int16_t xa, bool has_b,
 
 }  // namespace
 
-void walk_circle_edge(SpanTable& shared, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
-    SpanTable table = local_view(shared);
+void walk_circle_edge(SpanTable& table, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
     const int32_t sign = side == ArcSide::Left ? -1 : 1;
     if (const std::optional<SymmetricRows> r = SymmetricRows::of(rho, ya, yb)) {
         // Each |y| is worked out once, from the row nearest the centre
@@ -176,17 +196,16 @@ void walk_circle_edge(SpanTable& shared, Point centre, int16_t rho, ArcSide side
     for (int32_t y = ya; y <= yb; ++y) widen_at(table, centre, circle_x(int16_t(y), rho, side), y);
 }
 
-void walk_circle_edges(SpanTable& shared, Point centre, ArcSide side, CircleEdge a, CircleEdge b) {
+void walk_circle_edges(SpanTable& table, Point centre, ArcSide side, CircleEdge a, CircleEdge b) {
     const std::optional<SymmetricRows> ra = SymmetricRows::of(a.rho, a.ya, a.yb);
     const std::optional<SymmetricRows> rb = SymmetricRows::of(b.rho, b.ya, b.yb);
     if (!ra || !rb) {
-        walk_circle_edge(shared, centre, a.rho, side, a.ya, a.yb);
-        walk_circle_edge(shared, centre, b.rho, side, b.ya, b.yb);
+        walk_circle_edge(table, centre, a.rho, side, a.ya, a.yb);
+        walk_circle_edge(table, centre, b.rho, side, b.ya, b.yb);
         return;
     }
     // Each edge's rows as walk_circle_edge walks them, side by side: every
     // row's least and greatest x do not depend on the order of insertion.
-    SpanTable table = local_view(shared);
     const int32_t sign = side == ArcSide::Left ? -1 : 1;
     CircleRows rows_a(a.rho, ra->nearest), rows_b(b.rho, rb->nearest);
     const auto x_of = [&](CircleRows& rows, int32_t k) { return int16_t(centre.x + sign * int32_t(rows.x_at(k))); };
@@ -198,18 +217,34 @@ void walk_circle_edges(SpanTable& shared, Point centre, ArcSide side, CircleEdge
         widen_both(table, int16_t(centre.y - k), in_a && ra->above(k), xa, in_b && rb->above(k), xb);
     };
     // The k whose rows k and -k both edges reach, where the tests above all
-    // hold and are left out.
+    // hold and are left out; of those, the k whose rows centre.y + k and
+    // centre.y - k lie in the table, which go by index. The table's rows are
+    // rows of the window, within the 16-bit range, so these rows do not wrap.
     const int32_t both_first = std::max({ra->nearest, rb->nearest, int32_t(1)});
     const int32_t both_last = std::min({ra->yb, -ra->ya, rb->yb, -rb->ya});
+    const SpanRows& t = table.rows();
+    const int32_t top = t.first_y, bottom = t.first_y + t.count - 1;
+    const int32_t cy = centre.y;
+    const int32_t indexed_first = std::max({both_first, top - cy, cy - bottom});
+    const int32_t indexed_last = std::min({both_last, bottom - cy, cy - top});
     const int32_t first = std::min(ra->nearest, rb->nearest), last = std::max(ra->farthest, rb->farthest);
-    int32_t k = first;
-    for (; k <= last && k < both_first; ++k) any_rows(k);
-    for (; k <= both_last; ++k) {
+    const auto both_rows = [&](int32_t k) {
         const int16_t xa = x_of(rows_a, k), xb = x_of(rows_b, k);
         const int16_t lo = std::min(xa, xb), hi = std::max(xa, xb);
         table.widen_span(lo, hi, int16_t(centre.y + k));
         table.widen_span(lo, hi, int16_t(centre.y - k));
+    };
+    int32_t k = first;
+    for (; k <= last && k < both_first; ++k) any_rows(k);
+    for (; k <= both_last && k < indexed_first; ++k) both_rows(k);
+    const uint32_t centre_row = uint32_t(cy - top);
+    for (; k <= indexed_last; ++k) {
+        const int16_t xa = x_of(rows_a, k), xb = x_of(rows_b, k);
+        const int16_t lo = std::min(xa, xb), hi = std::max(xa, xb);
+        table.widen_row(centre_row + uint32_t(k), lo, hi);
+        table.widen_row(centre_row - uint32_t(k), lo, hi);
     }
+    for (; k <= both_last; ++k) both_rows(k);
     for (; k <= last; ++k) any_rows(k);
 }
 
