@@ -1,8 +1,11 @@
 #include "shapes/span_edges.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstdlib>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace cpt::shapes {
@@ -43,13 +46,16 @@ public:
     }
 
     // Precondition: k no nearer the centre than the row before.
-    int64_t x_at(int32_t k) {
-        const int64_t v = n(k);
-        // One step without a branch; only near the top and bottom rows does x
-        // fall further.
-        const bool down = v < lo_;
+    int64_t x_at(int32_t k) { return x_at_square(int64_t(k) * k); }
+
+    // The same given k^2.
+    int64_t x_at_square(int64_t k2) {
+        const int64_t v = rho2_ - k2;
+        // One step without a branch (the mask, as a select may become one);
+        // only near the top and bottom rows does x fall further.
+        const int64_t down = v < lo_;
         x_ -= down;
-        lo_ -= down ? 2 * x_ : 0;
+        lo_ -= (2 * x_) & -down;
         while (v < lo_) {
             --x_;
             lo_ -= 2 * x_;
@@ -87,10 +93,40 @@ void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
 
 namespace {
 
-// The points (x, y), (x + 1, y), ... of a run along x, inserted as one span.
-void widen_run(SpanTable& table, int32_t first_x, int32_t last_x, int32_t y) {
-    table.widen_span(int16_t(first_x), int16_t(last_x), int16_t(y));
+// Bresenham's walk along x from a to b (a.x < b.x, |b.y - a.y| < b.x - a.x),
+// inserted into the table once for each offset: the points of a row come one
+// after another, so each row's run goes in as one span, as the points one at
+// a time would each read back the row the one before had just written. The
+// edges a + offset to b + offset are to lie within the 16-bit coordinates.
+template <size_t N>
+void walk_runs_along_x(SpanTable& table, Point a, Point b, const std::array<Delta, N>& offsets) {
+    const int32_t major = int32_t(b.x) - a.x, minor = std::abs(int32_t(b.y) - a.y);
+    const int32_t minor_step = a.y <= b.y ? 1 : -1;
+    // Each edge's current row as an index into the table, wrapping past its
+    // end (as does a row above the table) so that one test finds it outside.
+    const uint32_t count = uint32_t(table.rows().count);
+    std::array<uint32_t, N> row;
+    for (size_t k = 0; k < N; ++k) row[k] = uint32_t(int32_t(a.y) + offsets[k].dy - table.rows().first_y);
+    const auto insert = [&](int32_t first, int32_t last) {
+        for (size_t k = 0; k < N; ++k)
+            if (row[k] < count) table.widen_row(row[k], int16_t(first + offsets[k].dx), int16_t(last + offsets[k].dx));
+    };
+    int32_t e = 2 * minor - major;
+    int32_t run = a.x;
+    for (int32_t x = a.x; x != b.x; ++x) {
+        if (e > 0) {
+            insert(run, x);
+            run = x + 1;
+            for (uint32_t& r : row) r += uint32_t(minor_step);
+            e += 2 * minor - 2 * major;
+        } else {
+            e += 2 * minor;
+        }
+    }
+    insert(run, b.x);
 }
+
+bool walked_along_x(Delta d) { return std::abs(d.dx) > std::abs(d.dy); }
 
 }  // namespace
 
@@ -105,43 +141,41 @@ void walk_edge_stepped(SpanTable& table, Point a, Point b) {
         for (int32_t i = 0; i <= ady; ++i) widen_at(table, kOrigin, a.x + i * x_step, a.y + i);
         return;
     }
-    const bool along_x = adx > ady;
-    if (along_x ? a.x > b.x : a.y > b.y) std::swap(a, b);
-    const int32_t major = along_x ? adx : ady, minor = along_x ? ady : adx;
-    const int32_t minor_step = (along_x ? a.y <= b.y : a.x <= b.x) ? 1 : -1;
-    int32_t e = 2 * minor - major;
-    int32_t m = along_x ? a.y : a.x;
-    const int32_t start = along_x ? a.x : a.y;
-    if (!along_x) {
-        for (int32_t i = 0;; ++i) {
-            widen_at(table, kOrigin, m, start + i);
-            if (i == major) break;
-            // The minor step taken by selection rather than a branch, which the
-            // slope would make unpredictable.
-            const bool step = e > 0;
-            m += step ? minor_step : 0;
-            e += step ? 2 * minor - 2 * major : 2 * minor;
-        }
+    if (walked_along_x(d0)) {
+        if (a.x > b.x) std::swap(a, b);
+        walk_runs_along_x<1>(table, a, b, {Delta{0, 0}});
         return;
     }
-    // Along x the points of a row come one after another: each row's run is
-    // inserted once, as the points one at a time would each read back the
-    // row the one before had just written.
-    int32_t run = start;
+    if (a.y > b.y) std::swap(a, b);
+    const int32_t major = ady, minor = adx;
+    const int32_t minor_step = a.x <= b.x ? 1 : -1;
+    int32_t e = 2 * minor - major;
+    int32_t m = a.x;
     for (int32_t i = 0;; ++i) {
-        if (i == major) {
-            widen_run(table, run, start + i, m);
-            break;
-        }
-        if (e > 0) {
-            widen_run(table, run, start + i, m);
-            run = start + i + 1;
-            m += minor_step;
-            e += 2 * minor - 2 * major;
-        } else {
-            e += 2 * minor;
-        }
+        widen_at(table, kOrigin, m, a.y + i);
+        if (i == major) break;
+        // The minor step taken by selection rather than a branch, which the
+        // slope would make unpredictable.
+        const bool step = e > 0;
+        m += step ? minor_step : 0;
+        e += step ? 2 * minor - 2 * major : 2 * minor;
     }
+}
+
+void walk_parallel_edges_stepped(SpanTable& table, Point a1, Point b1, Point a2, Point b2) {
+    const Delta d = delta(a1, b1);
+    assert(d.dx == delta(a2, b2).dx && d.dy == delta(a2, b2).dy);
+    if (!walked_along_x(d)) {
+        walk_edge_stepped(table, a1, b1);
+        walk_edge_stepped(table, a2, b2);
+        return;
+    }
+    // Both walks make the same steps: the second is the first moved by a2 - a1.
+    if (a1.x > b1.x) {
+        std::swap(a1, b1);
+        std::swap(a2, b2);
+    }
+    walk_runs_along_x<2>(table, a1, b1, {Delta{0, 0}, delta(a1, a2)});
 }
 
 namespace {
@@ -237,13 +271,24 @@ void walk_circle_edges(SpanTable& table, Point centre, ArcSide side, CircleEdge 
     int32_t k = first;
     for (; k <= last && k < both_first; ++k) any_rows(k);
     for (; k <= both_last && k < indexed_first; ++k) both_rows(k);
+    // No other edge has reached these rows, nor has this walk for a lesser k.
     const uint32_t centre_row = uint32_t(cy - top);
-    for (; k <= indexed_last; ++k) {
-        const int16_t xa = x_of(rows_a, k), xb = x_of(rows_b, k);
-        const int16_t lo = std::min(xa, xb), hi = std::max(xa, xb);
-        table.widen_row(centre_row + uint32_t(k), lo, hi);
-        table.widen_row(centre_row - uint32_t(k), lo, hi);
-    }
+    const SpanRow empty = table.empty();
+    const auto indexed_rows = [&](auto side_sign) {
+        for (; k <= indexed_last; ++k) {
+            const int64_t k2 = int64_t(k) * k;
+            const int16_t xa = int16_t(centre.x + side_sign * int32_t(rows_a.x_at_square(k2)));
+            const int16_t xb = int16_t(centre.x + side_sign * int32_t(rows_b.x_at_square(k2)));
+            const SpanRow r = SpanTable::widened(empty, std::min(xa, xb), std::max(xa, xb));
+            table.place_row(centre_row + uint32_t(k), r);
+            table.place_row(centre_row - uint32_t(k), r);
+        }
+    };
+    // The side's sign a constant in each copy of the loop.
+    if (sign > 0)
+        indexed_rows(std::integral_constant<int32_t, 1>{});
+    else
+        indexed_rows(std::integral_constant<int32_t, -1>{});
     for (; k <= both_last; ++k) both_rows(k);
     for (; k <= last; ++k) any_rows(k);
 }

@@ -38,8 +38,10 @@ SpanTable::SpanTable(driver::Driver& d) : buffer_(driver::work_buffer(d)), rows_
     // One row per screen row at most, so the table fits its rows and the
     // WorkBuffer's first half.
     assert(rows_.count <= raster::kRows);
+    // From a local: the rows' stores could otherwise alias empty_.
     const SpanRow empty{saturate(int32_t(d.state.clip_xmax) + kSpanEmptyMargin),
                         saturate(int32_t(d.state.clip_xmin) - kSpanEmptyMargin)};
+    empty_ = empty;
     std::fill_n(row_.begin(), rows_.count, empty);
 }
 

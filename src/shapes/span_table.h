@@ -74,8 +74,19 @@ public:
     // The same for row i of the table. Precondition: i < rows().count.
     void widen_row(uint32_t i, int16_t lo, int16_t hi) {
         assert(i < uint32_t(rows_.count));
-        const SpanRow r = row_[i];
-        row_[i] = {std::min(lo, r.min_x), std::max(hi, r.max_x)};
+        row_[i] = widened(row_[i], lo, hi);
+    }
+
+    // The empty value, and a row that still holds it given its value without
+    // reading it back: r is the empty value widened by the row's points, as
+    // widened() makes it. Precondition: i < rows().count, no edge reached row i yet.
+    SpanRow empty() const { return empty_; }
+    static SpanRow widened(SpanRow r, int16_t lo, int16_t hi) {
+        return {std::min(lo, r.min_x), std::max(hi, r.max_x)};
+    }
+    void place_row(uint32_t i, SpanRow r) {
+        assert(i < uint32_t(rows_.count) && row_[i].min_x == empty_.min_x && row_[i].max_x == empty_.max_x);
+        row_[i] = r;
     }
 
     int16_t min_x(uint32_t i) const { return row_[i].min_x; }
@@ -97,6 +108,7 @@ public:
 private:
     driver::WorkBuffer buffer_;
     SpanRows rows_;
+    SpanRow empty_;
     std::array<SpanRow, raster::kRows> row_;
 };
 

@@ -131,6 +131,8 @@ TEST(SolidLine, RandomLinesMatchTheReference) {
 TEST(RowSpans, EachRowAsItsHorizontalSolidLine) {
     std::mt19937 rng(77);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<uint8_t> pattern(raster::kDisplayBytes);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t(i * 37 + i / 91);
     for (int n = 0; n < 400; ++n) {
         const uint16_t first_row = uint16_t(n % 10 == 0 ? pick(700, 800) : pick(0, 727));
         std::vector<raster::Span> spans(size_t(pick(0, 60)));
@@ -141,7 +143,8 @@ TEST(RowSpans, EachRowAsItsHorizontalSolidLine) {
         }
         for (const RasterMode mode : {RasterMode::Or, RasterMode::Xor}) {
             DisplayBuffer got, want;
-            for (size_t i = 0; i < got.bytes().size(); ++i) got.bytes()[i] = want.bytes()[i] = uint8_t(i * 37 + n);
+            std::copy(pattern.begin(), pattern.end(), got.bytes().begin());
+            std::copy(pattern.begin(), pattern.end(), want.bytes().begin());
             raster_ops(mode).row_spans(got.memory(), first_row, spans.data(), uint16_t(spans.size()));
             for (size_t i = 0; i < spans.size(); ++i) {
                 const raster::Span s = spans[i];

@@ -176,6 +176,35 @@ TEST_F(SpanTableTest, SteppedEdgeInsertsTheBresenhamPointsOfItsLine) {
     }
 }
 
+// Two parallel edges walked together leave the table as the two walks one
+// after the other: every slope, edges reaching beyond the table's rows, and
+// edges far apart across the 16-bit range, on a table other points widened.
+TEST_F(SpanTableTest, ParallelSteppedEdgesTogetherAsEachInTurn) {
+    std::mt19937 rng(31);
+    const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
+    const auto rows_of = [](const SpanTable& t) {
+        std::vector<std::pair<int, int>> out;
+        for (uint32_t i = 0; i < uint32_t(t.rows().count); ++i) out.emplace_back(t.min_x(i), t.max_x(i));
+        return out;
+    };
+    window(-32768, -100, 32767, 800);
+    for (int n = 0; n < 2000; ++n) {
+        const int reach = n % 4 == 0 ? 30000 : 900;
+        const Point a1{pick(-reach, reach), pick(-200, 900)};
+        const Point a2{pick(-reach, reach), pick(-200, 900)};
+        const int16_t dx = pick(-600, 600), dy = n % 3 == 0 ? pick(-5, 5) : pick(-600, 600);
+        const Point b1{int16_t(a1.x + dx), int16_t(a1.y + dy)}, b2{int16_t(a2.x + dx), int16_t(a2.y + dy)};
+        SpanTable in_turn(driver());
+        for (int i = 0; i < 20; ++i) in_turn.widen(pick(-1000, 1000), pick(-100, 800));
+        SpanTable together = in_turn;
+        shapes::walk_edge_stepped(in_turn, a1, b1);
+        shapes::walk_edge_stepped(in_turn, a2, b2);
+        shapes::walk_parallel_edges_stepped(together, a1, b1, a2, b2);
+        ASSERT_EQ(rows_of(together), rows_of(in_turn)) << a1.x << "," << a1.y << " and " << a2.x << "," << a2.y
+                                                        << " by " << dx << "," << dy;
+    }
+}
+
 // One x a row, the circle's own: circle_x(y) for every row, on both sides,
 // at every radius that fits the table and at the largest one.
 TEST_F(SpanTableTest, CircleEdgeInsertsCircleXOfEveryRow) {
@@ -201,10 +230,10 @@ TEST_F(SpanTableTest, CircleEdgeInsertsCircleXOfEveryRow) {
     check(32767, shapes::ArcSide::Left, -32767, 32767, {0, 0});   // the equator
 }
 
-// The ring's two circle edges walked together leave the table exactly as the
-// two walks one after the other do: edges of any radius and rows (within their
-// circle or beyond it), any centre (rows beyond the table, or wrapping past the
-// 16-bit ends), on a table other points already widened.
+// The ring's two circle edges walked together, then other points, leave the
+// table exactly as those points and then the two walks one after the other
+// do: edges of any radius and rows (within their circle or beyond it), any
+// centre (rows beyond the table, or wrapping past the 16-bit ends).
 TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
     std::mt19937 rng(21);
     const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
@@ -224,12 +253,14 @@ TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
         const shapes::CircleEdge a = edge(), b = edge();
         const shapes::ArcSide side = n % 2 ? shapes::ArcSide::Left : shapes::ArcSide::Right;
         const Point centre{pick(-500, 500), n % 5 == 0 ? pick(-32768, 32767) : int16_t(ymin + pick(-50, 780))};
-        SpanTable in_turn(driver());
-        for (int i = 0; i < 20; ++i) in_turn.widen(pick(-1000, 1000), int16_t(ymin + pick(0, 727)));
-        SpanTable together = in_turn;
+        std::vector<Point> others(20);
+        for (Point& p : others) p = {pick(-1000, 1000), int16_t(ymin + pick(0, 727))};
+        SpanTable in_turn(driver()), together(driver());
+        for (const Point& p : others) in_turn.widen(p.x, p.y);
         shapes::walk_circle_edge(in_turn, centre, a.rho, side, a.ya, a.yb);
         shapes::walk_circle_edge(in_turn, centre, b.rho, side, b.ya, b.yb);
         shapes::walk_circle_edges(together, centre, side, a, b);
+        for (const Point& p : others) together.widen(p.x, p.y);
         ASSERT_EQ(stored(together), stored(in_turn))
             << "centre " << centre.y << " window from " << ymin << ": rho " << a.rho << " " << a.ya << ".." << a.yb
             << " and " << b.rho << " " << b.ya << ".." << b.yb;
