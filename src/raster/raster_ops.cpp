@@ -9,6 +9,7 @@
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
 //   draw_glyphs           each glyph row whole, split over two bytes off a byte boundary
 //   blit_rows             each source byte, split across two display bytes when unaligned
+//   combine_bytes         one combine a write, at its offset from the base
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -225,6 +226,14 @@ void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* co
 }
 
 template <typename Combine>
+void combine_bytes(DisplayMemory display, uint16_t base, const ByteWrite* writes, uint16_t count) {
+    for (const ByteWrite* w = writes; w != writes + count; ++w) {
+        const uint16_t offset = uint16_t(base + w->offset);
+        if (offset < kScreenBytes) Combine::apply(display[offset], w->mask);
+    }
+}
+
+template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
     return {
         .mode = mode,
@@ -237,6 +246,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .plot_dot_grid = &plot_dot_grid<Combine>,
         .draw_glyphs = &draw_glyphs<Combine>,
         .blit_rows = &blit_rows<Combine>,
+        .combine_bytes = &combine_bytes<Combine>,
     };
 }
 
