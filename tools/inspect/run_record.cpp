@@ -30,15 +30,14 @@ RunRecord::RunRecord(std::span<const uint8_t> display, const driver::Driver& d, 
     state_xor_.reserve(steps * kStateChangesPerStep);
 }
 
-void RunRecord::add(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d,
-                    std::optional<ScreenBox> box) {
+void RunRecord::add_within(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d,
+                           ScreenBox box) {
     if (!printed.empty()) {
         printing_steps_.push_back(uint32_t(size()));
         printed_ += printed;
         printed_end_.push_back(uint32_t(printed_.size()));
     }
-    if (box) display_.collect(display, *box, changes_);
-    else display_.collect(display, changes_);
+    display_.collect(display, box, changes_);
     change_start_.push_back(uint32_t(changes_.offsets.size()));
     // Lengthened by every field, written in place, trimmed to those that changed.
     const size_t had = state_field_.size();

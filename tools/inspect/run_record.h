@@ -25,7 +25,11 @@ public:
     // After each step, with the display and driver as the step left them;
     // box, when given, bounds where the step can have changed the display.
     void add(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d,
-             std::optional<ScreenBox> box = std::nullopt);
+             std::optional<ScreenBox> box = std::nullopt) {
+        // Unwrapped here, where the caller's optional is at hand, so that only
+        // the box itself is passed on.
+        add_within(printed, display, d, box.value_or(kWholeDisplay));
+    }
 
     const std::vector<uint8_t>& first_display() const { return first_display_; }
     const cptdraw::StateFields& first_state() const { return first_state_; }
@@ -41,6 +45,8 @@ public:
     const RecordList<int32_t>& state_xor() const { return state_xor_; }
 
 private:
+    void add_within(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d, ScreenBox box);
+
     std::vector<uint8_t> first_display_;
     cptdraw::StateFields first_state_;
     cptdraw::StateValues last_state_;
