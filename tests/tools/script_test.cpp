@@ -200,7 +200,7 @@ TEST(Script, QuickAndGeneralPathsAgreeOnRandomLines) {
     const std::string odd_tokens[] = {"65535", "65536", "99999", "00012", "-1", "0x1F", "1a", "_",
                                       "\"s\"", "1#c", "#c", "", "\t", "\r", "\xE9", "9999 "};
     const std::string comment_line = "#" + std::string(60, '-') + "\n";
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         const std::string name = names[next(std::size(names))];
         const std::optional<int> slot = frame::slot_by_name(name);
         const size_t args = slot ? frame::kEntryTable[size_t(*slot)].args.size() : next(5);

@@ -340,7 +340,10 @@ private:
         if (!slot || !kWordsOnly[size_t(*slot)]) return false;
         const size_t count = frame::kEntryTable[size_t(*slot)].args.size();
 
-        std::array<uint16_t, kMaxArguments> words{};
+        Step step{line_, StepKind::Call, uint8_t(*slot), uint8_t(count)};
+        step.held = count <= kHeldWords;
+        std::array<uint16_t, kMaxArguments> more;  // the words of a call with more than kHeldWords
+        uint16_t* const words = step.held ? step.words : more.data();
         uint32_t before = spaces;  // the space before each word still to read
         for (size_t i = 0; i < count; ++i) {
             if (before == 0) return false;  // fewer words than arguments
@@ -352,14 +355,9 @@ private:
             words[i] = four_digit_decimal(x, stop - start);
         }
         if (before != 0) return false;  // more words than arguments
-
-        Step step{line_, StepKind::Call, uint8_t(*slot), uint8_t(count)};
-        step.held = count <= kHeldWords;
-        if (step.held) {
-            std::copy_n(words.begin(), kHeldWords, step.words);
-        } else {
+        if (!step.held) {
             set_first(step, s_.operands_.size());
-            s_.operands_.insert(s_.operands_.end(), words.begin(), words.begin() + count);
+            s_.operands_.insert(s_.operands_.end(), more.begin(), more.begin() + count);
         }
         s_.steps_.push_back(step);
         cursor = p + length + 1;
