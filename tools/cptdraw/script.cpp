@@ -269,13 +269,15 @@ public:
         // A line gives at most one step, and each operand comes after a blank,
         // so takes two characters at least: reserved once at these bounds,
         // the arrays never move while they grow. Pages never written are not
-        // resident. The same pass finds the line of the first NUL byte.
+        // resident. The pass that counts the lines also tells whether a NUL
+        // byte is in the text; only then is the line of the first one sought.
         if (text.empty()) return;
         const char* const begin = text.data();
         const char* const end = begin + text.size();
-        const char* const nul = static_cast<const char*>(std::memchr(begin, '\0', text.size()));
-        const size_t lines = count_line_ends(begin, end) + 1;
-        const uint32_t nul_line = nul ? uint32_t(count_line_ends(begin, nul)) + 1 : 0;
+        const LineEnds ends = count_line_ends(begin, end);
+        const size_t lines = ends.count + 1;
+        const char* const nul = ends.nul ? static_cast<const char*>(std::memchr(begin, '\0', text.size())) : nullptr;
+        const uint32_t nul_line = nul ? uint32_t(count_line_ends(begin, nul).count) + 1 : 0;
         s_.steps_.reserve(lines);
         s_.operands_.reserve(text.size() / 2 + 1);
 
