@@ -3,6 +3,7 @@
 #include <x86emu.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -52,6 +53,25 @@ template <unsigned N>
     }
 }
 
+constexpr uint8_t kLoopOpcode = 0xE2;
+constexpr uint8_t kShortJumpOpcode = 0xEB;
+constexpr uint8_t kNopOpcode = 0x90;
+constexpr u32 kIpEnd = 0xFFFF;        // the last offset in a 16-bit code segment
+
+// Length of each instruction the CPU runs itself, by its first byte; 0: not one of them.
+constexpr std::array<uint8_t, 256> kDirectLength = [] {
+    std::array<uint8_t, 256> n{};
+    for (unsigned r = 0; r < 8; ++r) {
+        n[0xB8 + r] = 3;  // MOV r16, imm16
+        n[0xB0 + r] = 2;  // MOV r8, imm8
+        n[0x50 + r] = 1;  // PUSH r16
+        n[0x58 + r] = 1;  // POP r16
+    }
+    n[kLoopOpcode] = n[kShortJumpOpcode] = 2;
+    n[kNopOpcode] = 1;
+    return n;
+}();
+
 unsigned access_bytes(unsigned size) { return size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1; }
 
 }  // namespace
@@ -61,6 +81,7 @@ struct Cpu::Emulator {
     Cpu* cpu = nullptr;
     uint8_t* bytes = nullptr;  // the 1 MiB of the simulated PC
     uint32_t guard_begin = 0, guard_end = 0;
+    std::array<u32*, 8> gpr{};  // EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI, as the encoding numbers them
 
     // A repeated string instruction under way, perhaps in parts.
     struct Repeat {
@@ -145,13 +166,76 @@ struct Cpu::Emulator {
     }
 
     // Called before every instruction; nonzero ends the run there. Most
-    // instructions need no look: that test stays small enough to inline.
+    // instructions need no look, and the commonest of those that touch no
+    // flag run here directly, as many in a row as come.
     static int check(x86emu_t* emu) {
         Emulator& e = self(emu);
-        const x86emu_regs_t& x = emu->x86;
-        if (!e.repeat.active && !may_need_check(e.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask])) [[likely]]
-            return 0;
-        return e.look_closer();
+        x86emu_regs_t& x = emu->x86;
+        if (e.repeat.active) return e.look_closer();
+        for (;;) {
+            const uint8_t op = e.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask];
+            if (may_need_check(op)) [[unlikely]]
+                return e.look_closer();
+            if (!e.run_directly(op)) return 0;
+            x.saved_eip = x.R_EIP;  // the instruction the emulator goes on with
+            if (++x.R_TSC >= emu->max_instr) [[unlikely]]
+                return 1;
+        }
+    }
+
+    // MOV r8/r16, imm; PUSH and POP r16; JMP short; LOOP; NOP: run here when
+    // the emulator would run them on plain real-mode 16-bit code, outside the
+    // guarded window, with IP and the stack access within their segments.
+    // Anything else, or any of these near an edge, is left to the emulator.
+    // True if the instruction ran.
+    [[gnu::always_inline]] bool run_directly(uint8_t op) {
+        x86emu_regs_t& x = emu->x86;
+        const unsigned length = kDirectLength[op];
+        if (length == 0 || ACC_D(x.R_CS_ACC) || ACC_D(x.R_SS_ACC) || (x.R_CR0 & kProtectedMode) ||
+            x.R_EIP + length > kIpEnd)  // the emulator steps IP alone, wrapping within 16 bits
+            return false;
+        const u32 at = (x.R_CS_BASE + x.R_EIP) & platform::kAddressMask;
+        if (at + length > platform::kAddressSpace || (at + length > guard_begin && at < guard_end)) return false;
+        const unsigned reg = op & 7;
+        switch (op & 0xF8) {
+        case 0xB8: set_word(reg, load<2>(bytes, at + 1)); break;
+        case 0xB0: set_byte(reg, bytes[at + 1]); break;
+        case 0x50: {
+            const u32 sp = uint16_t(x.R_SP - 2);
+            if (sp + 1 > x.R_SS_LIMIT) return false;
+            store<2>(bytes, x.R_SS_BASE + sp, uint16_t(*gpr[reg]));
+            x.R_SP = uint16_t(sp);
+            break;
+        }
+        case 0x58: {
+            const u32 sp = x.R_SP;
+            if (sp + 1 > x.R_SS_LIMIT) return false;
+            const u32 v = load<2>(bytes, x.R_SS_BASE + sp);
+            x.R_SP = uint16_t(sp + 2);
+            set_word(reg, v);
+            break;
+        }
+        default:
+            if (op == kLoopOpcode) {
+                const u32 next = x.R_EIP + length;
+                x.R_EIP = --x.R_CX ? uint16_t(next + int8_t(bytes[at + 1])) : next;
+                return true;
+            }
+            if (op == kShortJumpOpcode) {
+                x.R_EIP = uint16_t(x.R_EIP + length + int8_t(bytes[at + 1]));
+                return true;
+            }
+            break;  // NOP
+        }
+        x.R_EIP += length;
+        return true;
+    }
+
+    void set_word(unsigned reg, u32 v) { *gpr[reg] = (*gpr[reg] & 0xFFFF0000u) | (v & 0xFFFF); }
+    void set_byte(unsigned reg, u32 v) {
+        const unsigned shift = reg < 4 ? 0 : 8;
+        u32& r = *gpr[reg & 3];
+        r = (r & ~(0xFFu << shift)) | ((v & 0xFF) << shift);
     }
 
     [[gnu::noinline]] int look_closer() {
@@ -244,6 +328,8 @@ Cpu::Cpu(platform::Memory& memory) : memory_(memory), emu_(std::make_unique<Emul
     emu_->emu = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
     if (!emu_->emu) throw std::runtime_error("cannot create the x86 emulator");
     emu_->cpu = this;
+    x86emu_regs_t& x = emu_->emu->x86;
+    emu_->gpr = {&x.R_EAX, &x.R_ECX, &x.R_EDX, &x.R_EBX, &x.R_ESP, &x.R_EBP, &x.R_ESI, &x.R_EDI};
     emu_->emu->_private = emu_.get();
     x86emu_set_memio_handler(emu_->emu, &Emulator::memio);
     x86emu_set_intr_handler(emu_->emu, &Emulator::intr);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 namespace cpt::test {
@@ -276,6 +277,104 @@ TEST_F(CpuFixture, FetchGuardSeesCodeReachedThroughTheWrap) {
     cpu.set_registers(r);
     EXPECT_EQ(cpu.run(100).reason, cpu::StopReason::FetchRefused);
     EXPECT_EQ(cpu.refused_fetch(), window);
+}
+
+// The instructions the CPU runs without the emulator (MOV imm, PUSH, POP, JMP
+// short, LOOP, NOP) must leave registers, memory, counts and interrupts as the
+// emulator leaves them, edges included: IP and SP at the ends of their
+// segments, code across the 1 MiB wrap, budgets that end mid-way. A guard over
+// all of memory that refuses nothing makes the emulator run every instruction.
+struct AllowAll : cpu::FetchGuard {
+    bool may_execute(uint32_t) override { return true; }
+};
+
+struct RecordInterrupts : cpu::InterruptHandler {
+    std::vector<std::pair<uint16_t, uint16_t>> at;  // CS:IP of each INT
+    bool interrupt(cpu::Cpu& c, uint8_t, cpu::InterruptKind) override {
+        at.emplace_back(c.instruction_cs(), c.instruction_ip());
+        return true;
+    }
+};
+
+struct Program {
+    std::vector<uint8_t> code;
+    cpu::CpuRegisters regs;
+    uint64_t budget = 0;
+};
+
+struct Ran {
+    cpu::RunResult run;
+    cpu::CpuRegisters regs;
+    std::vector<std::pair<uint16_t, uint16_t>> interrupts;
+    std::vector<uint8_t> memory;
+};
+
+Ran run_program(const Program& p, bool emulator_only) {
+    platform::Memory memory;
+    for (size_t i = 0; i < p.code.size(); ++i) memory.write8({uint16_t(p.regs.ip + i), p.regs.cs}, p.code[i]);
+    cpu::Cpu c(memory);
+    RecordInterrupts handler;
+    AllowAll guard;
+    c.set_interrupt_handler(&handler);
+    if (emulator_only) c.set_fetch_guard(0, platform::kAddressSpace, &guard);
+    c.set_registers(p.regs);
+    Ran out;
+    out.run = c.run(p.budget);
+    out.regs = c.registers();
+    out.interrupts = handler.at;
+    out.memory.assign(memory.all().begin(), memory.all().end());
+    return out;
+}
+
+Program random_program(std::mt19937& rng) {
+    auto pick = [&](auto... v) {
+        const std::array<uint16_t, sizeof...(v)> a{uint16_t(v)...};
+        return a[rng() % a.size()];
+    };
+    Program p;
+    for (int n = 0; n < 40; ++n) {
+        const uint8_t r = uint8_t(rng() % 8);
+        switch (rng() % 12) {
+        case 0: p.code.insert(p.code.end(), {uint8_t(0xB8 + r), uint8_t(rng()), uint8_t(rng())}); break;
+        case 1: p.code.insert(p.code.end(), {uint8_t(0xB0 + r), uint8_t(rng())}); break;
+        case 2: case 3: p.code.push_back(uint8_t(0x50 + r)); break;
+        case 4: case 5: p.code.push_back(uint8_t(0x58 + r)); break;
+        case 6: p.code.insert(p.code.end(), {0xEB, uint8_t(rng() % 24 - 12)}); break;  // jmp short
+        case 7: p.code.insert(p.code.end(), {0xE2, uint8_t(rng() % 24 - 16)}); break;  // loop
+        case 8: p.code.push_back(0x90); break;
+        case 9: p.code.insert(p.code.end(), {0xCD, 0x21}); break;  // int 21h
+        case 10: p.code.insert(p.code.end(), {0x01, uint8_t(0xC0 + (rng() % 64))}); break;  // add r16, r16
+        default: p.code.insert(p.code.end(), {0xF3, 0xAA}); break;  // rep stosb
+        }
+    }
+    p.code.push_back(0xF4);
+    p.regs.cs = pick(0x2000, 0xFFFF, 0xF000, 0x0000);
+    p.regs.ip = pick(0x0000, 0x0100, 0xFFD0, 0xFFF0, 0xFFFB, 0xFFFD);
+    p.regs.ss = pick(0x3000, 0xFFFF, 0x2000, 0x0001);
+    p.regs.sp = pick(0x1000, 0x0000, 0x0001, 0x0002, 0xFFFF, 0xFFFE);
+    p.regs.ds = p.regs.es = pick(0x4000, 0xFFFF);
+    p.regs.ax = uint16_t(rng()), p.regs.bx = uint16_t(rng()), p.regs.dx = uint16_t(rng());
+    p.regs.cx = pick(0, 1, 2, 5, 0xFFFF, uint16_t(rng()));
+    p.regs.si = uint16_t(rng()), p.regs.di = uint16_t(rng()), p.regs.bp = uint16_t(rng());
+    p.budget = 1 + rng() % 400;
+    return p;
+}
+
+TEST(CpuDirectInstructions, LeaveEverythingAsTheEmulatorDoes) {
+    std::mt19937 rng(12);
+    for (int i = 0; i < 300; ++i) {
+        const Program p = random_program(rng);
+        const Ran direct = run_program(p, false), emulated = run_program(p, true);
+        SCOPED_TRACE("program " + std::to_string(i));
+        EXPECT_EQ(direct.run.reason, emulated.run.reason);
+        EXPECT_EQ(direct.run.instructions, emulated.run.instructions);
+        const cpu::CpuRegisters& a = direct.regs;
+        const cpu::CpuRegisters& b = emulated.regs;
+        EXPECT_EQ(std::vector<uint16_t>({a.ax, a.bx, a.cx, a.dx, a.si, a.di, a.bp, a.sp, a.ip, a.flags, a.cs, a.ds, a.es, a.ss}),
+                  std::vector<uint16_t>({b.ax, b.bx, b.cx, b.dx, b.si, b.di, b.bp, b.sp, b.ip, b.flags, b.cs, b.ds, b.es, b.ss}));
+        EXPECT_EQ(direct.interrupts, emulated.interrupts);
+        EXPECT_TRUE(direct.memory == emulated.memory);
+    }
 }
 
 }  // namespace
