@@ -56,19 +56,33 @@ template <unsigned N>
 constexpr uint8_t kLoopOpcode = 0xE2;
 constexpr uint8_t kShortJumpOpcode = 0xEB;
 constexpr uint8_t kNopOpcode = 0x90;
-constexpr u32 kIpEnd = 0xFFFF;        // the last offset in a 16-bit code segment
+constexpr uint8_t kGroup5Opcode = 0xFF;  // reg field 3: CALL FAR m16:16
+constexpr unsigned kCallFarReg = 3;
+constexpr uint8_t kRetfNOpcode = 0xCA;  // RETF imm16
+constexpr uint8_t kRetfOpcode = 0xCB;
+constexpr u32 kSegmentBytes = 0x10000;
+
+// The first byte of each instruction of one register, numbered in its low three bits.
+constexpr uint8_t kMovWordImmediate = 0xB8;
+constexpr uint8_t kMovByteImmediate = 0xB0;
+constexpr uint8_t kPushWord = 0x50;
+constexpr uint8_t kPopWord = 0x58;
+constexpr uint8_t kRegisterBits = 0x07;
 
 // Length of each instruction the CPU runs itself, by its first byte; 0: not one of them.
 constexpr std::array<uint8_t, 256> kDirectLength = [] {
     std::array<uint8_t, 256> n{};
-    for (unsigned r = 0; r < 8; ++r) {
-        n[0xB8 + r] = 3;  // MOV r16, imm16
-        n[0xB0 + r] = 2;  // MOV r8, imm8
-        n[0x50 + r] = 1;  // PUSH r16
-        n[0x58 + r] = 1;  // POP r16
+    for (unsigned r = 0; r <= kRegisterBits; ++r) {
+        n[kMovWordImmediate + r] = 3;
+        n[kMovByteImmediate + r] = 2;
+        n[kPushWord + r] = 1;
+        n[kPopWord + r] = 1;
     }
     n[kLoopOpcode] = n[kShortJumpOpcode] = 2;
     n[kNopOpcode] = 1;
+    n[kGroup5Opcode] = 2;  // at least; its address form tells the rest
+    n[kRetfNOpcode] = 3;
+    n[kRetfOpcode] = 1;
     return n;
 }();
 
@@ -172,62 +186,119 @@ struct Cpu::Emulator {
         Emulator& e = self(emu);
         x86emu_regs_t& x = emu->x86;
         if (e.repeat.active) return e.look_closer();
+        // None of the instructions run here changes the processor's mode or a segment's size.
+        const bool plain = !ACC_D(x.R_CS_ACC) && !ACC_D(x.R_SS_ACC) && !(x.R_CR0 & kProtectedMode);
         for (;;) {
             const uint8_t op = e.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask];
             if (may_need_check(op)) [[unlikely]]
                 return e.look_closer();
-            if (!e.run_directly(op)) return 0;
-            x.saved_eip = x.R_EIP;  // the instruction the emulator goes on with
+            if (!plain || !e.run_directly(op)) return 0;
+            x.saved_cs = x.R_CS;  // the instruction the emulator goes on with
+            x.saved_eip = x.R_EIP;
             if (++x.R_TSC >= emu->max_instr) [[unlikely]]
                 return 1;
         }
     }
 
-    // MOV r8/r16, imm; PUSH and POP r16; JMP short; LOOP; NOP: run here when
-    // the emulator would run them on plain real-mode 16-bit code, outside the
-    // guarded window, with IP and the stack access within their segments.
-    // Anything else, or any of these near an edge, is left to the emulator.
-    // True if the instruction ran.
+    // MOV r8/r16, imm; PUSH and POP r16; JMP short; LOOP; NOP; CALL FAR m16:16;
+    // RETF [n]: run here, on plain real-mode 16-bit code and stack, when the
+    // emulator would run them outside the guarded window, with IP and every
+    // memory access within its segment. Anything else, or any of these near an edge, is left
+    // to the emulator. True if the instruction ran.
     [[gnu::always_inline]] bool run_directly(uint8_t op) {
         x86emu_regs_t& x = emu->x86;
         const unsigned length = kDirectLength[op];
-        if (length == 0 || ACC_D(x.R_CS_ACC) || ACC_D(x.R_SS_ACC) || (x.R_CR0 & kProtectedMode) ||
-            x.R_EIP + length > kIpEnd)  // the emulator steps IP alone, wrapping within 16 bits
-            return false;
-        const u32 at = (x.R_CS_BASE + x.R_EIP) & platform::kAddressMask;
-        if (at + length > platform::kAddressSpace || (at + length > guard_begin && at < guard_end)) return false;
-        const unsigned reg = op & 7;
-        switch (op & 0xF8) {
-        case 0xB8: set_word(reg, load<2>(bytes, at + 1)); break;
-        case 0xB0: set_byte(reg, bytes[at + 1]); break;
-        case 0x50: {
+        if (length == 0) return false;
+        u32 at = 0;
+        if (!code_within(length, at)) return false;
+        const unsigned reg = op & kRegisterBits;
+        switch (op & ~kRegisterBits) {
+        case kMovWordImmediate: set_word(reg, load<2>(bytes, at + 1)); break;
+        case kMovByteImmediate: set_byte(reg, bytes[at + 1]); break;
+        case kPushWord: {
             const u32 sp = uint16_t(x.R_SP - 2);
-            if (sp + 1 > x.R_SS_LIMIT) return false;
+            if (!stack_within(sp, 2)) return false;
             store<2>(bytes, x.R_SS_BASE + sp, uint16_t(*gpr[reg]));
             x.R_SP = uint16_t(sp);
             break;
         }
-        case 0x58: {
+        case kPopWord: {
             const u32 sp = x.R_SP;
-            if (sp + 1 > x.R_SS_LIMIT) return false;
+            if (!stack_within(sp, 2)) return false;
             const u32 v = load<2>(bytes, x.R_SS_BASE + sp);
             x.R_SP = uint16_t(sp + 2);
             set_word(reg, v);
             break;
         }
         default:
-            if (op == kLoopOpcode) {
+            switch (op) {
+            case kLoopOpcode: {
                 const u32 next = x.R_EIP + length;
                 x.R_EIP = --x.R_CX ? uint16_t(next + int8_t(bytes[at + 1])) : next;
                 return true;
             }
-            if (op == kShortJumpOpcode) {
-                x.R_EIP = uint16_t(x.R_EIP + length + int8_t(bytes[at + 1]));
+            case kShortJumpOpcode: x.R_EIP = uint16_t(x.R_EIP + length + int8_t(bytes[at + 1])); return true;
+            case kGroup5Opcode: return call_far(at);
+            case kRetfNOpcode:
+            case kRetfOpcode: {
+                const u32 sp = x.R_SP;
+                if (!stack_within(sp, 4)) return false;
+                const u32 ip = load<2>(bytes, x.R_SS_BASE + sp), cs = load<2>(bytes, x.R_SS_BASE + sp + 2);
+                x.R_SP = uint16_t(sp + 4 + (op == kRetfNOpcode ? load<2>(bytes, at + 1) : 0));
+                x86emu_set_seg_register(emu, emu->x86.R_CS_SEL, uint16_t(cs));
+                x.R_EIP = ip;
                 return true;
             }
-            break;  // NOP
+            default: break;  // NOP
+            }
         }
         x.R_EIP += length;
+        return true;
+    }
+
+    // Whether the instruction's bytes at CS:IP lie within the segment, IP past
+    // them not wrapping (the emulator steps IP alone, within 16 bits), and
+    // outside the guarded window; `at` is where they start in memory.
+    bool code_within(unsigned length, u32& at) const {
+        const x86emu_regs_t& x = emu->x86;
+        if (x.R_EIP + length >= kSegmentBytes) return false;
+        at = (x.R_CS_BASE + x.R_EIP) & platform::kAddressMask;
+        return at + length <= platform::kAddressSpace && (at + length <= guard_begin || at >= guard_end);
+    }
+
+    // Whether `bytes` from SS:offset lie within the stack segment, SP stepping without a wrap.
+    bool stack_within(u32 offset, unsigned bytes) const {
+        return offset + bytes <= kSegmentBytes && offset + bytes - 1 <= emu->x86.R_SS_LIMIT;
+    }
+
+    // CALL FAR m16:16 (FF /3) with any 16-bit address form.
+    bool call_far(u32 at) {
+        x86emu_regs_t& x = emu->x86;
+        const uint8_t modrm = bytes[at + 1];
+        const unsigned mod = modrm >> 6, rm = modrm & 7;
+        if (mod == 3 || ((modrm >> 3) & 7) != kCallFarReg) return false;
+        const bool direct_address = mod == 0 && rm == 6;
+        const unsigned length = 2 + (direct_address ? 2 : mod);
+        if (!code_within(length, at)) return false;
+        u32 offset = 0;
+        if (direct_address) {
+            offset = load<2>(bytes, at + 2);
+        } else {
+            if (detail::kAddressBase[rm] >= 0) offset += *gpr[size_t(detail::kAddressBase[rm])];
+            if (detail::kAddressIndex[rm] >= 0) offset += *gpr[size_t(detail::kAddressIndex[rm])];
+            if (mod == 1) offset += u32(int32_t(int8_t(bytes[at + 2])));
+            if (mod == 2) offset += load<2>(bytes, at + 2);
+            offset &= 0xFFFF;
+        }
+        const sel_t& data = x.seg[!direct_address && detail::kAddressBase[rm] == kEbp ? R_SS_INDEX : R_DS_INDEX];
+        const u32 sp = uint16_t(x.R_SP - 4);
+        if (offset + 3 > data.limit || !stack_within(sp, 4)) return false;
+        const u32 ip = load<2>(bytes, data.base + offset), cs = load<2>(bytes, data.base + offset + 2);
+        store<2>(bytes, x.R_SS_BASE + sp + 2, x.R_CS);
+        store<2>(bytes, x.R_SS_BASE + sp, uint16_t(x.R_EIP + length));
+        x.R_SP = uint16_t(sp);
+        x86emu_set_seg_register(emu, emu->x86.R_CS_SEL, uint16_t(cs));
+        x.R_EIP = ip;
         return true;
     }
 

@@ -280,10 +280,11 @@ TEST_F(CpuFixture, FetchGuardSeesCodeReachedThroughTheWrap) {
 }
 
 // The instructions the CPU runs without the emulator (MOV imm, PUSH, POP, JMP
-// short, LOOP, NOP) must leave registers, memory, counts and interrupts as the
-// emulator leaves them, edges included: IP and SP at the ends of their
-// segments, code across the 1 MiB wrap, budgets that end mid-way. A guard over
-// all of memory that refuses nothing makes the emulator run every instruction.
+// short, LOOP, NOP, CALL FAR m16:16, RETF) must leave registers, memory, counts
+// and interrupts as the emulator leaves them, edges included: IP, SP and
+// pointers at the ends of their segments, code across the 1 MiB wrap, budgets
+// that end mid-way. A guard over all of memory that refuses nothing makes the
+// emulator run every instruction.
 struct AllowAll : cpu::FetchGuard {
     bool may_execute(uint32_t) override { return true; }
 };
@@ -309,9 +310,20 @@ struct Ran {
     std::vector<uint8_t> memory;
 };
 
+// Every far pointer and every popped return address, whatever its alignment,
+// reads 2020:2020 or 2121:2121 from memory filled with 20h and 21h (alternating
+// by 256-byte page and by 64 KiB block, so that an address off by either reads
+// the other), and a copy of the code is at each.
+constexpr uint8_t kFill = 0x20;
+constexpr std::array<uint16_t, 2> kCodeCopies{0x2020, 0x2121};
+
 Ran run_program(const Program& p, bool emulator_only) {
     platform::Memory memory;
-    for (size_t i = 0; i < p.code.size(); ++i) memory.write8({uint16_t(p.regs.ip + i), p.regs.cs}, p.code[i]);
+    for (uint32_t a = 0; a < platform::kAddressSpace; ++a) memory.all()[a] = uint8_t(kFill | (((a >> 8) ^ (a >> 16)) & 1));
+    for (size_t i = 0; i < p.code.size(); ++i) {
+        memory.write8({uint16_t(p.regs.ip + i), p.regs.cs}, p.code[i]);
+        for (uint16_t copy : kCodeCopies) memory.write8({uint16_t(copy + i), copy}, p.code[i]);
+    }
     cpu::Cpu c(memory);
     RecordInterrupts handler;
     AllowAll guard;
@@ -334,7 +346,8 @@ Program random_program(std::mt19937& rng) {
     Program p;
     for (int n = 0; n < 40; ++n) {
         const uint8_t r = uint8_t(rng() % 8);
-        switch (rng() % 12) {
+        const uint16_t far_at = pick(0xFFFC, 0xFFFD, 0xFFFE, 0x0000, uint16_t(rng()));
+        switch (rng() % 16) {
         case 0: p.code.insert(p.code.end(), {uint8_t(0xB8 + r), uint8_t(rng()), uint8_t(rng())}); break;
         case 1: p.code.insert(p.code.end(), {uint8_t(0xB0 + r), uint8_t(rng())}); break;
         case 2: case 3: p.code.push_back(uint8_t(0x50 + r)); break;
@@ -344,7 +357,15 @@ Program random_program(std::mt19937& rng) {
         case 8: p.code.push_back(0x90); break;
         case 9: p.code.insert(p.code.end(), {0xCD, 0x21}); break;  // int 21h
         case 10: p.code.insert(p.code.end(), {0x01, uint8_t(0xC0 + (rng() % 64))}); break;  // add r16, r16
-        default: p.code.insert(p.code.end(), {0xF3, 0xAA}); break;  // rep stosb
+        case 11: p.code.insert(p.code.end(), {0xF3, 0xAA}); break;  // rep stosb
+        case 12: p.code.insert(p.code.end(), {0xFF, 0x1E, uint8_t(far_at), uint8_t(far_at >> 8)}); break;  // call far [d16]
+        case 13: {  // call far through each address form ([bx+si], [bp+d8], [di+d16], ...), or a register (invalid)
+            const uint8_t modrm = uint8_t((rng() % 4) << 6 | 3 << 3 | (rng() % 8));
+            p.code.insert(p.code.end(), {0xFF, modrm, uint8_t(rng()), uint8_t(rng())});
+            break;
+        }
+        case 14: p.code.insert(p.code.end(), {0xCA, uint8_t(rng() % 8), uint8_t(rng() % 4 ? 0 : 0xFF)}); break;  // retf n
+        default: p.code.push_back(0xCB); break;  // retf
         }
     }
     p.code.push_back(0xF4);
