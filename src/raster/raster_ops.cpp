@@ -7,8 +7,9 @@
 //   plot_dots             one BitMask byte a dot, in order; a dot off the display left out
 //   row_spans             a span per row, as solid_line's horizontal lines; rows off the display left out
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
-//   draw_glyphs           each glyph row whole, split over two bytes off a byte boundary
+//   draw_glyphs           a cell's eight rows as one word, split by two word shifts off a byte boundary
 //   blit_rows             each source byte, split across two display bytes when unaligned
+//   combine_bytes         one combine a write, at its offset from the base
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -190,11 +191,11 @@ void combine_row(DisplayMemory display, uint16_t offset, uint8_t shift, uint8_t 
 constexpr uint16_t kCellWidth = 8;
 constexpr uint16_t kOverbarRise = 9;  // rows from the cell's bottom row up to its bar
 
-// The cells of one run share their bit position, so the test for a whole-byte
-// run is made once and the rows of each glyph go without a test of their own.
+// Any run, cell by cell: a cell whose column lies off the display is left out,
+// wherever in the run it falls.
 template <typename Combine, bool Aligned>
-void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
-                    uint16_t sy) {
+void combine_glyphs_cellwise(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count,
+                             uint16_t sx, uint16_t sy) {
     const uint8_t shift = uint8_t(sx & 7);
     const bool bar_fits = sy >= kOverbarRise;
     for (uint16_t i = 0; i < count; ++i, sx = uint16_t(sx + kCellWidth)) {
@@ -214,6 +215,76 @@ void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t*
     }
 }
 
+// A glyph's eight rows as one word, row r in byte r.
+constexpr uint64_t glyph_word(const GlyphRows& rows) {
+    uint64_t w = 0;
+    for (uint16_t r = 0; r < kGlyphRows; ++r) w |= uint64_t(rows[r]) << (8 * r);
+    return w;
+}
+
+// Byte r of w combined into the byte r rows above p, for the eight rows.
+template <typename Combine>
+[[gnu::always_inline]] inline void combine_column(uint8_t* p, uint64_t w) {
+    for (uint16_t r = 0; r < kGlyphRows; ++r) Combine::apply(p[-int(r) * kRowBytes], uint8_t(w >> (8 * r)));
+}
+
+// The first n cells of a run, all on the display, a cell's eight rows at a
+// time as one word: off a byte boundary every row of a cell is split the same
+// way, so one pair of word shifts splits all eight, and a display byte is
+// combined once a row with the right part of one glyph and the left part of
+// the next. Neighbouring cells never share a pixel, so in either mode that is
+// the same as combining each cell's rows in turn.
+template <typename Combine, bool Aligned>
+void combine_glyph_rows(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t n, uint16_t sx,
+                        uint16_t sy) {
+    const uint16_t bottom = screen_address(sx, sy).offset;
+    uint8_t* const p = &display[bottom];  // n + 1 bytes of rows sy - 7 .. sy, all on the display
+    const unsigned shift = sx & 7;
+    // The bits of each byte a right shift by `shift` keeps in it; the rest
+    // belongs to the next byte.
+    const uint64_t kept = 0x0101010101010101ull * (0xFFu >> shift);
+    uint64_t spill = 0;
+    for (uint16_t i = 0; i < n; ++i) {
+        const uint8_t k = codes[i] & kGlyphCodeMask;
+        const uint64_t g = k >= kFirstGlyphCode ? glyph_word(font[k - kFirstGlyphCode]) : 0;
+        if constexpr (Aligned) {
+            combine_column<Combine>(p + i, g);
+        } else {
+            combine_column<Combine>(p + i, ((g >> shift) & kept) | spill);
+            spill = (g << (8 - shift)) & ~kept;
+        }
+    }
+    if constexpr (!Aligned) combine_column<Combine>(p + n, spill);
+
+    if (sy < kOverbarRise) return;
+    uint8_t* const bar = p - kOverbarRise * kRowBytes;
+    uint8_t bar_spill = 0;
+    for (uint16_t i = 0; i < n; ++i) {
+        const bool barred = (codes[i] & kGlyphCodeMask) >= kFirstGlyphCode && (codes[i] & kOverbarBit);
+        const uint8_t b = barred ? kAllPixels : 0;
+        if constexpr (Aligned) {
+            Combine::apply(bar[i], b);
+        } else {
+            Combine::apply(bar[i], uint8_t((b >> shift) | bar_spill));
+            bar_spill = uint8_t(b << (8 - shift));
+        }
+    }
+    if constexpr (!Aligned) Combine::apply(bar[n], bar_spill);
+}
+
+template <typename Combine, bool Aligned>
+void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
+                    uint16_t sy) {
+    // A run that starts on the display and does not wrap past column 65535
+    // lands as its first cells up to the right edge.
+    if (sx <= kMaxX + 1 - kCellWidth && uint32_t(sx) + uint32_t(count) * kCellWidth <= 0x10000u) {
+        const uint16_t fit = uint16_t((kMaxX + 1 - kCellWidth - sx) / kCellWidth + 1);
+        combine_glyph_rows<Combine, Aligned>(display, font, codes, std::min(count, fit), sx, sy);
+        return;
+    }
+    combine_glyphs_cellwise<Combine, Aligned>(display, font, codes, count, sx, sy);
+}
+
 template <typename Combine>
 void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
                  uint16_t sy) {
@@ -222,6 +293,14 @@ void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* co
         combine_glyphs<Combine, true>(display, font, codes, count, sx, sy);
     else
         combine_glyphs<Combine, false>(display, font, codes, count, sx, sy);
+}
+
+template <typename Combine>
+void combine_bytes(DisplayMemory display, uint16_t base, const ByteWrite* writes, uint16_t count) {
+    for (const ByteWrite* w = writes; w != writes + count; ++w) {
+        const uint16_t offset = uint16_t(base + w->offset);
+        if (offset < kScreenBytes) Combine::apply(display[offset], w->mask);
+    }
 }
 
 template <typename Combine>
@@ -237,6 +316,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .plot_dot_grid = &plot_dot_grid<Combine>,
         .draw_glyphs = &draw_glyphs<Combine>,
         .blit_rows = &blit_rows<Combine>,
+        .combine_bytes = &combine_bytes<Combine>,
     };
 }
 

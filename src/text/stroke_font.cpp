@@ -218,13 +218,13 @@ constexpr std::array<uint16_t, kAltStrokeCodes> kAltStrokeIndex = [] {
 }();
 
 constexpr StrokeBox box_of_list(uint16_t start) {
-    StrokeBox box{0, 0, 0, 0};
+    StrokeBox box{0, 0, 0, 0, 0, 0};
     int16_t x = 0, y = 0;
     for (uint16_t i = start; kStrokeLists[i] != kEnd; ++i) {
         const StrokeStep step = decode_stroke(kStrokeLists[i]);
         x = int16_t(x + step.dx);
         y = int16_t(y + step.dy);
-        box = {std::min(box.x_min, x), std::max(box.x_max, x), std::min(box.y_min, y), std::max(box.y_max, y)};
+        box = {std::min(box.x_min, x), std::max(box.x_max, x), std::min(box.y_min, y), std::max(box.y_max, y), x, y};
     }
     return box;
 }

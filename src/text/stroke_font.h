@@ -25,9 +25,10 @@ const uint16_t* stroke_list(uint8_t k);
 const uint16_t* alt_stroke_list(uint8_t k);
 
 // The extent of a list's pen positions in font units: its start (0, 0) and
-// the position after every word.
+// the position after every word; and the last of them, where it leaves the pen.
 struct StrokeBox {
     int16_t x_min, x_max, y_min, y_max;
+    int16_t end_x, end_y;
 };
 StrokeBox stroke_box(uint8_t k);      // of stroke_list(k)
 StrokeBox alt_stroke_box(uint8_t k);  // of alt_stroke_list(k)

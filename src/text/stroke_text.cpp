@@ -5,12 +5,13 @@
 
 #include "geometry/clipped_line.h"
 #include "geometry/map_point.h"
-#include "geometry/screen_line.h"
 #include "geometry/state_entries.h"
 #include "text/bitmap_font.h"
 #include "text/bitmap_text.h"
 #include "text/host_strings.h"
 #include "text/stroke_font.h"
+#include "text/stroke_glyphs.h"
+#include "text/stroke_walk.h"
 #include "text/stroke_word.h"
 
 namespace cpt::text {
@@ -19,9 +20,6 @@ namespace {
 
 constexpr int kColumnStep = 10;         // font units down from one character to the next in a column
 constexpr int kOverbarHeight = 8;       // font units above the baseline
-
-// The low 16 bits of a product, as the driver's 16-bit multiply leaves them.
-int16_t scaled(int units, int scale) { return int16_t(uint16_t(unsigned(units) * unsigned(scale))); }
 
 // Size 1 at zoom 1 is bitmap text, unless the string is one code at or below
 // 20h, for which only the stroke font has a shape.
@@ -63,55 +61,73 @@ std::optional<geometry::ScreenPoint> unclipped_offset(const driver::DrawingState
     return geometry::ScreenPoint{uint16_t(s.origin_x - s.clip_xmin), uint16_t(s.origin_y - s.clip_ymin)};
 }
 
-// The words of a list from the point at, scaled: draw(at, dx, dy) for each
-// pen word before at moves by it. at ends where the last word leaves it.
-template <typename Point, typename Draw>
-void walk_list(const uint16_t* word, int scale, Point& at, Draw draw) {
-    using Coordinate = decltype(at.x);
-    for (; *word != kStrokeEnd; ++word) {
-        const StrokeStep step = decode_stroke(*word);
-        const int16_t dx = scaled(step.dx, scale), dy = scaled(step.dy, scale);
-        if (step.pen) draw(at, dx, dy);
-        at.x = Coordinate(at.x + dx);
-        at.y = Coordinate(at.y + dy);
+// The character of list id (kAltGlyphId and up: AltStrokeIndex) with its
+// origin at the pen, drawn from its list; the pen stays where the list leaves it.
+[[gnu::noinline]] void draw_listed_char(driver::Driver& d, Pen& pen, uint8_t id, int scale) {
+    const uint8_t k = id & kCodeMask;
+    const StrokeGlyph g = id & kAltGlyphId ? StrokeGlyph{alt_stroke_list(k), alt_stroke_box(k), id}
+                                           : StrokeGlyph{stroke_list(k), stroke_box(k), id};
+    if (const std::optional<geometry::ScreenPoint> offset = unclipped_offset(d.state, pen, g.box, scale)) {
+        const geometry::ScreenPoint start{uint16_t(pen.x + offset->x), uint16_t(pen.y + offset->y)};
+        // Unclipped, so no scaled step wraps and the list ends at its scaled end.
+        if (draw_and_keep_glyph(d, g, scale, start)) {
+            pen.move(scaled(g.box.end_x, scale), scaled(g.box.end_y, scale));
+            return;
+        }
+        const geometry::ScreenPoint end = draw_screen_list(*d.raster, driver::display(d), g.words, scale, start);
+        pen.move(int16_t(end.x - start.x), int16_t(end.y - start.y));
+        return;
     }
+    walk_list(g.words, scale, pen,
+              [&d](Pen from, int16_t dx, int16_t dy) { geometry::line_from(d, from.x, from.y, dx, dy); });
 }
 
-// A list whose strokes need no clipping, from its origin's screen point;
-// the screen point where the list leaves the pen. The point is kept apart
-// from the pen so that it stays in registers around the raster calls.
-geometry::ScreenPoint draw_unclipped(driver::Driver& d, const uint16_t* word, int scale, geometry::ScreenPoint at) {
-    walk_list(word, scale, at, [&d](geometry::ScreenPoint p, int16_t dx, int16_t dy) {
-        geometry::solid_screen_line(d, p, {uint16_t(p.x + dx), uint16_t(p.y + dy)});
-    });
-    return at;
+// What the characters of one string share on the way to their kept glyphs:
+// whether they may be kept (zoom 1, scale below kUnwrappedScale), the add
+// that maps a point when a character is unclipped, and the keys' common part.
+struct KeptPath {
+    bool open;
+    geometry::ScreenPoint offset;
+    uint32_t key_base;
+};
+
+KeptPath kept_path(const driver::Driver& d, int scale) {
+    const driver::DrawingState& s = d.state;
+    return {s.zoom == 1 && scale < kUnwrappedScale,
+            {uint16_t(s.origin_x - s.clip_xmin), uint16_t(s.origin_y - s.clip_ymin)},
+            glyph_key_base(d.raster->mode, scale)};
 }
 
-// One character with its origin at the pen; the pen stays where the
+// Whether a kept glyph from the pen lies inside the window, as unclipped_offset asks of its list.
+bool inside_window(const driver::DrawingState& s, Pen pen, const driver::KeptGlyph& g) {
+    return pen.x + g.x_min >= s.clip_xmin && pen.x + g.x_max <= s.clip_xmax && pen.y + g.y_min >= s.clip_ymin &&
+           pen.y + g.y_max <= s.clip_ymax;
+}
+
+// One character with its origin at the pen: its kept glyph when it has one
+// that needs no clipping, else from its list. The pen moves to where the
 // character's last word leaves it.
-void draw_stroke_char(driver::Driver& d, Pen& pen, uint8_t c, int scale) {
+void draw_stroke_char(driver::Driver& d, Pen& pen, uint8_t c, int scale, const KeptPath& kept) {
     if (c & kOverbarBit) {
         Pen bar{pen.x, int16_t(pen.y - scaled(kOverbarHeight, scale))};
         stroke(d, bar, scaled(kStrokeAdvance, scale), 0);
     }
     const uint8_t k = c & kCodeMask;
-    const uint16_t* word = stroke_list(k);
-    StrokeBox box = stroke_box(k);
+    uint8_t id = k;
     if (d.alt_symbol_flag != 0) {
         d.alt_symbol_flag = 0;
-        if (k < kAltSymbolLimit) {
-            word = alt_stroke_list(k);
-            box = alt_stroke_box(k);
+        if (k < kAltSymbolLimit) id = uint8_t(kAltGlyphId | k);
+    }
+    if (kept.open) {
+        const geometry::ScreenPoint start{uint16_t(pen.x + kept.offset.x), uint16_t(pen.y + kept.offset.y)};
+        const driver::KeptGlyph* g = d.glyph_cache.find(glyph_key(kept.key_base, id, start.x));
+        if (g != nullptr && inside_window(d.state, pen, *g) && kept_on_display(*g, start)) {
+            draw_kept(d, *g, start);
+            pen.move(g->end_x, g->end_y);
+            return;
         }
     }
-    if (const std::optional<geometry::ScreenPoint> offset = unclipped_offset(d.state, pen, box, scale)) {
-        const geometry::ScreenPoint start{uint16_t(pen.x + offset->x), uint16_t(pen.y + offset->y)};
-        const geometry::ScreenPoint end = draw_unclipped(d, word, scale, start);
-        pen.move(int16_t(end.x - start.x), int16_t(end.y - start.y));
-        return;
-    }
-    walk_list(word, scale, pen,
-              [&d](Pen from, int16_t dx, int16_t dy) { geometry::line_from(d, from.x, from.y, dx, dy); });
+    draw_listed_char(d, pen, id, scale);
 }
 
 // Entries 39 and 40 after the marker test: the position set to (x, y) or
@@ -150,10 +166,11 @@ void draw_stroke_string(driver::Driver& d, const driver::TextBuffer& text, int16
         const int scale = std::abs(int(size));
         const int16_t step_x = size > 0 ? 0 : scaled(-kStrokeAdvance, scale);
         const int16_t step_y = size > 0 ? 0 : scaled(kColumnStep, scale);
+        const KeptPath kept = kept_path(d, scale);
         Pen pen{x0, y0};
         for (uint16_t i = 1; i <= n; ++i) {
             if (i > 1) pen.move(step_x, step_y);
-            draw_stroke_char(d, pen, text[i], scale);
+            draw_stroke_char(d, pen, text[i], scale, kept);
         }
     }
     s.cur_x = x0;
