@@ -9,6 +9,7 @@
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
 //   draw_glyphs           a cell's eight rows as one word, split by two word shifts off a byte boundary
 //   blit_rows             each source byte, split across two display bytes when unaligned
+//   combine_bytes         one combine a write, at its offset from the base, unrolled
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "raster/blit_rows.h"
@@ -142,13 +144,46 @@ void plot_dots(DisplayMemory display, const Dot* dots, uint16_t count) {
     }
 }
 
+// write_short_span's run mask for pixels b..e of eight bytes, as two tables
+// already in memory order: the pixels from b on, and those up to e.
+constexpr std::array<uint64_t, 8> kWordFrom = [] {
+    std::array<uint64_t, 8> t{};
+    for (uint32_t b = 0; b < t.size(); ++b) t[b] = __builtin_bswap64(~uint64_t(0) >> b);
+    return t;
+}();
+constexpr std::array<uint64_t, kShortSpanPixels> kWordTo = [] {
+    std::array<uint64_t, kShortSpanPixels> t{};
+    for (uint32_t e = 0; e < t.size(); ++e) t[e] = __builtin_bswap64(~uint64_t(0) << (63 - e));
+    return t;
+}();
+
+// A row that is empty, off the display or too long for one word.
+template <typename Combine>
+[[gnu::noinline]] void other_row_span(DisplayMemory display, uint32_t row_offset, Span s) {
+    if (s.x1 > s.x2 || s.x2 > kMaxX) return;
+    write_span<Combine>(display, uint16_t(row_offset + (s.x1 >> 3)), s.x1, s.x2);
+}
+
 template <typename Combine>
 void row_spans(DisplayMemory display, uint16_t first_row, const Span* spans, uint16_t count) {
     const uint32_t rows = std::min<uint32_t>(count, first_row <= kMaxY ? kRows - first_row : 0);
-    for (uint32_t i = 0; i < rows; ++i) {
+    // The rows lie back to back: each row's offset is the one before's plus a row.
+    uint32_t row_offset = uint32_t(first_row) * kRowBytes;
+    for (uint32_t i = 0; i < rows; ++i, row_offset += kRowBytes) {
         const Span s = spans[i];
-        if (s.x1 > s.x2 || s.x2 > kMaxX) continue;
-        write_span<Combine>(display, screen_address(s.x1, uint16_t(first_row + i)).offset, s.x1, s.x2);
+        // The span's last pixel counted from the first one's byte; x1 > x2
+        // wraps it past any short span.
+        const uint32_t b = s.x1 & 7, last = b + uint32_t(s.x2 - s.x1);
+        if (last >= kShortSpanPixels || s.x2 > kMaxX) {
+            other_row_span<Combine>(display, row_offset, s);
+            continue;
+        }
+        // write_short_span, its masks from the tables.
+        const uint16_t offset = uint16_t(row_offset + (s.x1 >> 3));
+        uint64_t bytes;
+        std::memcpy(&bytes, &display[offset], sizeof bytes);
+        bytes = Combine::word(bytes, kWordFrom[b] & kWordTo[last]);
+        std::memcpy(&display[offset], &bytes, sizeof bytes);
     }
 }
 
@@ -295,6 +330,17 @@ void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* co
 }
 
 template <typename Combine>
+void combine_bytes(DisplayMemory display, uint16_t base, const ByteWrite* writes, uint16_t count) {
+    // A kept glyph is a few dozen writes: unrolled, the loop's own count
+    // and branch cost less than the writes.
+#pragma GCC unroll 4
+    for (const ByteWrite* w = writes; w != writes + count; ++w) {
+        const uint16_t offset = uint16_t(base + w->offset);
+        Combine::apply(display[offset], w->mask);
+    }
+}
+
+template <typename Combine>
 constexpr RasterOps make_ops(RasterMode mode) {
     return {
         .mode = mode,
@@ -307,6 +353,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .plot_dot_grid = &plot_dot_grid<Combine>,
         .draw_glyphs = &draw_glyphs<Combine>,
         .blit_rows = &blit_rows<Combine>,
+        .combine_bytes = &combine_bytes<Combine>,
     };
 }
 
