@@ -47,7 +47,7 @@ struct OpenDriver {
 };
 
 // The bytes of all 728 rows, back to back.
-inline constexpr size_t kScreenBytes = size_t(raster::kRows) * raster::kRowBytes;
+inline constexpr size_t kScreenBytes = raster::kScreenBytes;
 
 // Combines a 64-bit mask into every word of bytes (a multiple of 8 long).
 // Out of line and aligned like the driver's own word loop, so that neither
@@ -70,11 +70,8 @@ inline constexpr size_t kScreenBytes = size_t(raster::kRows) * raster::kRowBytes
     }
 }
 
-// One masked write of a line, replayed by the line references.
-struct ByteWrite {
-    uint16_t offset;
-    uint8_t mask;
-};
+// One masked write, replayed by the references.
+using ByteWrite = raster::ByteWrite;
 
 inline ByteWrite pixel_write(int x, int y) {
     const raster::ScreenAddress a = raster::screen_address(uint16_t(x), uint16_t(y));
@@ -134,8 +131,8 @@ inline std::vector<ByteWrite> blit_bytes(const std::vector<uint8_t>& source, uin
 // write per pixel of a point or a non-horizontal solid line, one per byte of a
 // horizontal one, one per lit pixel of a patterned line, one per byte of each
 // row of a block, one per byte of each glyph row (zero rows included, as the
-// glyph writer combines them too), and for the dot grid the gathered row's bytes written into
-// every grid row.
+// glyph writer combines them too), for the dot grid the gathered row's bytes written into
+// every grid row, and for combine_bytes each write at its offset from the base.
 inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>& calls) {
     std::vector<ByteWrite> out;
     auto append = [&out](const std::vector<ByteWrite>& w) { out.insert(out.end(), w.begin(), w.end()); };
@@ -185,12 +182,18 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
         case test::Prim::BlitRows:
             append(blit_bytes(c.bytes, uint16_t(c.y2), uint16_t(c.x2), uint16_t(c.x1), uint16_t(c.y1)));
             break;
+        case test::Prim::Bytes:
+            for (const ByteWrite& w : test::logged_writes(c)) out.push_back({uint16_t(c.x1 + w.offset), w.mask});
+            break;
         }
     }
     return out;
 }
 
-inline void replay_or(uint8_t* display, const std::vector<ByteWrite>& writes) {
+// Out of line and aligned for the same reason as or_words: inlined, the loop
+// landed across a 64-byte line in some builds and ran at half its speed.
+[[gnu::noinline]] __attribute__((aligned(64))) inline void replay_or(uint8_t* display,
+                                                                    const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) display[w.offset] |= w.mask;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,9 +57,42 @@ void BM_ScriptRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptRun)->Unit(benchmark::kMillisecond);
 
-// Runs the built cptdraw on the script written to a file; the time is the
-// process's wall time, rss_per_script_byte its peak resident memory over the
-// script file's size.
+// Runs the built cptdraw on the script written to a file, through the small
+// cptdrv_peak_rss: the time is the process's wall time, rss_per_script_byte its
+// peak resident memory over the script file's size. (Forked from this large
+// process, cptdraw would be charged this process's pages as its peak.)
+struct Measured {
+    int status = -1;
+    long peak_kb = 0;
+    double seconds = 0;
+};
+
+Measured run_measured(const std::string& png, const std::string& script) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(PEAK_RSS_PATH, "cptdrv_peak_rss", CPTDRAW_PATH, "--png", png.c_str(), script.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[128];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Measured m;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%d %ld %lf", &m.status, &m.peak_kb, &m.seconds) != 3)
+        m.status = -1;
+    return m;
+}
+
 void BM_CptdrawWhole(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cptdraw_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -66,23 +100,13 @@ void BM_CptdrawWhole(benchmark::State& state) {
     std::ofstream(script, std::ios::binary) << script_text();
     long peak_kb = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (!freopen("/dev/null", "w", stdout)) _exit(127);
-            execl(CPTDRAW_PATH, "cptdraw", "--png", png.c_str(), script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        const auto end = std::chrono::steady_clock::now();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const Measured m = run_measured(png, script);
+        if (m.status != 0) {
             state.SkipWithError("cptdraw failed");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        peak_kb = std::max(peak_kb, usage.ru_maxrss);
+        state.SetIterationTime(m.seconds);
+        peak_kb = std::max(peak_kb, m.peak_kb);
     }
     std::filesystem::remove_all(dir);
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kScriptCalls));

@@ -1,5 +1,5 @@
 // The driver record: the drawing state, the saved screen area, its two DOS
-// blocks, the active raster operations and the text state. Entries are free functions over it.
+// blocks, the active raster operations and the text state with its kept glyphs. Entries are free functions over it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "driver/cursor_save_under.h"
 #include "driver/drawing_state.h"
+#include "driver/glyph_cache.h"
 #include "driver/text_buffer.h"
 #include "driver/work_buffer.h"
 #include "platform/far_ptr.h"
@@ -37,6 +38,7 @@ struct Driver {
     uint16_t code_segment = 0;         // where the image runs, known from each call
     TextBuffer text_buffer{};          // the last NUL-terminated string copied for drawing
     uint8_t alt_symbol_flag = 0;       // the next stroke string starts in the alternate symbols
+    GlyphCache glyph_cache;            // stroke characters drawn whole, kept as their display bytes
 
     // The WorkBuffer pointer the host is given.
     platform::FarPtr work_buffer_pointer() const { return {0, work_buffer_segment}; }

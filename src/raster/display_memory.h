@@ -12,6 +12,7 @@ inline constexpr uint16_t kMaxY = 727;
 inline constexpr uint16_t kRows = 728;
 inline constexpr uint16_t kRowBytes = 90;
 inline constexpr uint32_t kDisplayBytes = 0x10000;
+inline constexpr uint32_t kScreenBytes = uint32_t(kRows) * kRowBytes;  // the rows' bytes, back to back
 
 inline constexpr std::array<uint16_t, kRows> kRowTable = [] {
     std::array<uint16_t, kRows> t{};

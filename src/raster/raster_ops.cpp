@@ -7,8 +7,9 @@
 //   plot_dots             one BitMask byte a dot, in order; a dot off the display left out
 //   row_spans             a span per row, as solid_line's horizontal lines; rows off the display left out
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
-//   draw_glyphs           each glyph row whole, split over two bytes off a byte boundary
+//   draw_glyphs           a cell's eight rows as one word, split by two word shifts off a byte boundary
 //   blit_rows             each source byte, split across two display bytes when unaligned
+//   combine_bytes         one combine a write, at its offset from the base, unrolled
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "raster/blit_rows.h"
@@ -142,13 +144,46 @@ void plot_dots(DisplayMemory display, const Dot* dots, uint16_t count) {
     }
 }
 
+// write_short_span's run mask for pixels b..e of eight bytes, as two tables
+// already in memory order: the pixels from b on, and those up to e.
+constexpr std::array<uint64_t, 8> kWordFrom = [] {
+    std::array<uint64_t, 8> t{};
+    for (uint32_t b = 0; b < t.size(); ++b) t[b] = __builtin_bswap64(~uint64_t(0) >> b);
+    return t;
+}();
+constexpr std::array<uint64_t, kShortSpanPixels> kWordTo = [] {
+    std::array<uint64_t, kShortSpanPixels> t{};
+    for (uint32_t e = 0; e < t.size(); ++e) t[e] = __builtin_bswap64(~uint64_t(0) << (63 - e));
+    return t;
+}();
+
+// A row that is empty, off the display or too long for one word.
+template <typename Combine>
+[[gnu::noinline]] void other_row_span(DisplayMemory display, uint32_t row_offset, Span s) {
+    if (s.x1 > s.x2 || s.x2 > kMaxX) return;
+    write_span<Combine>(display, uint16_t(row_offset + (s.x1 >> 3)), s.x1, s.x2);
+}
+
 template <typename Combine>
 void row_spans(DisplayMemory display, uint16_t first_row, const Span* spans, uint16_t count) {
     const uint32_t rows = std::min<uint32_t>(count, first_row <= kMaxY ? kRows - first_row : 0);
-    for (uint32_t i = 0; i < rows; ++i) {
+    // The rows lie back to back: each row's offset is the one before's plus a row.
+    uint32_t row_offset = uint32_t(first_row) * kRowBytes;
+    for (uint32_t i = 0; i < rows; ++i, row_offset += kRowBytes) {
         const Span s = spans[i];
-        if (s.x1 > s.x2 || s.x2 > kMaxX) continue;
-        write_span<Combine>(display, screen_address(s.x1, uint16_t(first_row + i)).offset, s.x1, s.x2);
+        // The span's last pixel counted from the first one's byte; x1 > x2
+        // wraps it past any short span.
+        const uint32_t b = s.x1 & 7, last = b + uint32_t(s.x2 - s.x1);
+        if (last >= kShortSpanPixels || s.x2 > kMaxX) {
+            other_row_span<Combine>(display, row_offset, s);
+            continue;
+        }
+        // write_short_span, its masks from the tables.
+        const uint16_t offset = uint16_t(row_offset + (s.x1 >> 3));
+        uint64_t bytes;
+        std::memcpy(&bytes, &display[offset], sizeof bytes);
+        bytes = Combine::word(bytes, kWordFrom[b] & kWordTo[last]);
+        std::memcpy(&display[offset], &bytes, sizeof bytes);
     }
 }
 
@@ -190,11 +225,11 @@ void combine_row(DisplayMemory display, uint16_t offset, uint8_t shift, uint8_t 
 constexpr uint16_t kCellWidth = 8;
 constexpr uint16_t kOverbarRise = 9;  // rows from the cell's bottom row up to its bar
 
-// The cells of one run share their bit position, so the test for a whole-byte
-// run is made once and the rows of each glyph go without a test of their own.
+// Any run, cell by cell: a cell whose column lies off the display is left out,
+// wherever in the run it falls.
 template <typename Combine, bool Aligned>
-void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
-                    uint16_t sy) {
+void combine_glyphs_cellwise(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count,
+                             uint16_t sx, uint16_t sy) {
     const uint8_t shift = uint8_t(sx & 7);
     const bool bar_fits = sy >= kOverbarRise;
     for (uint16_t i = 0; i < count; ++i, sx = uint16_t(sx + kCellWidth)) {
@@ -214,6 +249,76 @@ void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t*
     }
 }
 
+// A glyph's eight rows as one word, row r in byte r.
+constexpr uint64_t glyph_word(const GlyphRows& rows) {
+    uint64_t w = 0;
+    for (uint16_t r = 0; r < kGlyphRows; ++r) w |= uint64_t(rows[r]) << (8 * r);
+    return w;
+}
+
+// Byte r of w combined into the byte r rows above p, for the eight rows.
+template <typename Combine>
+[[gnu::always_inline]] inline void combine_column(uint8_t* p, uint64_t w) {
+    for (uint16_t r = 0; r < kGlyphRows; ++r) Combine::apply(p[-int(r) * kRowBytes], uint8_t(w >> (8 * r)));
+}
+
+// The first n cells of a run, all on the display, a cell's eight rows at a
+// time as one word: off a byte boundary every row of a cell is split the same
+// way, so one pair of word shifts splits all eight, and a display byte is
+// combined once a row with the right part of one glyph and the left part of
+// the next. Neighbouring cells never share a pixel, so in either mode that is
+// the same as combining each cell's rows in turn.
+template <typename Combine, bool Aligned>
+void combine_glyph_rows(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t n, uint16_t sx,
+                        uint16_t sy) {
+    const uint16_t bottom = screen_address(sx, sy).offset;
+    uint8_t* const p = &display[bottom];  // n + 1 bytes of rows sy - 7 .. sy, all on the display
+    const unsigned shift = sx & 7;
+    // The bits of each byte a right shift by `shift` keeps in it; the rest
+    // belongs to the next byte.
+    const uint64_t kept = 0x0101010101010101ull * (0xFFu >> shift);
+    uint64_t spill = 0;
+    for (uint16_t i = 0; i < n; ++i) {
+        const uint8_t k = codes[i] & kGlyphCodeMask;
+        const uint64_t g = k >= kFirstGlyphCode ? glyph_word(font[k - kFirstGlyphCode]) : 0;
+        if constexpr (Aligned) {
+            combine_column<Combine>(p + i, g);
+        } else {
+            combine_column<Combine>(p + i, ((g >> shift) & kept) | spill);
+            spill = (g << (8 - shift)) & ~kept;
+        }
+    }
+    if constexpr (!Aligned) combine_column<Combine>(p + n, spill);
+
+    if (sy < kOverbarRise) return;
+    uint8_t* const bar = p - kOverbarRise * kRowBytes;
+    uint8_t bar_spill = 0;
+    for (uint16_t i = 0; i < n; ++i) {
+        const bool barred = (codes[i] & kGlyphCodeMask) >= kFirstGlyphCode && (codes[i] & kOverbarBit);
+        const uint8_t b = barred ? kAllPixels : 0;
+        if constexpr (Aligned) {
+            Combine::apply(bar[i], b);
+        } else {
+            Combine::apply(bar[i], uint8_t((b >> shift) | bar_spill));
+            bar_spill = uint8_t(b << (8 - shift));
+        }
+    }
+    if constexpr (!Aligned) Combine::apply(bar[n], bar_spill);
+}
+
+template <typename Combine, bool Aligned>
+void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
+                    uint16_t sy) {
+    // A run that starts on the display and does not wrap past column 65535
+    // lands as its first cells up to the right edge.
+    if (sx <= kMaxX + 1 - kCellWidth && uint32_t(sx) + uint32_t(count) * kCellWidth <= 0x10000u) {
+        const uint16_t fit = uint16_t((kMaxX + 1 - kCellWidth - sx) / kCellWidth + 1);
+        combine_glyph_rows<Combine, Aligned>(display, font, codes, std::min(count, fit), sx, sy);
+        return;
+    }
+    combine_glyphs_cellwise<Combine, Aligned>(display, font, codes, count, sx, sy);
+}
+
 template <typename Combine>
 void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
                  uint16_t sy) {
@@ -222,6 +327,17 @@ void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* co
         combine_glyphs<Combine, true>(display, font, codes, count, sx, sy);
     else
         combine_glyphs<Combine, false>(display, font, codes, count, sx, sy);
+}
+
+template <typename Combine>
+void combine_bytes(DisplayMemory display, uint16_t base, const ByteWrite* writes, uint16_t count) {
+    // A kept glyph is a few dozen writes: unrolled, the loop's own count
+    // and branch cost less than the writes.
+#pragma GCC unroll 4
+    for (const ByteWrite* w = writes; w != writes + count; ++w) {
+        const uint16_t offset = uint16_t(base + w->offset);
+        Combine::apply(display[offset], w->mask);
+    }
 }
 
 template <typename Combine>
@@ -237,6 +353,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .plot_dot_grid = &plot_dot_grid<Combine>,
         .draw_glyphs = &draw_glyphs<Combine>,
         .blit_rows = &blit_rows<Combine>,
+        .combine_bytes = &combine_bytes<Combine>,
     };
 }
 

@@ -30,6 +30,13 @@ struct Span {
     uint16_t x1, x2;
 };
 
+// One byte of the display and the bits combined into it; for combine_bytes an
+// offset from the place the writes are drawn at.
+struct ByteWrite {
+    uint16_t offset;
+    uint8_t mask;
+};
+
 // All coordinates are screen coordinates; callers clip and map onto the
 // display. A figure with a point off the display (or a block with its corners
 // reversed) is dropped whole.
@@ -64,6 +71,10 @@ struct RasterOps {
     // The bitmap row writer: rows of bytes source bytes (back to back), each
     // source byte combined at its pixel position, the first at (sx, sy).
     void (*blit_rows)(DisplayMemory, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx, uint16_t sy);
+    // A shape kept as the bytes it changes: each write's mask combined into
+    // the byte at base + offset (mod 2^16) of the display segment, in order.
+    // Not tested per write: the caller puts the shape whole on the display.
+    void (*combine_bytes)(DisplayMemory, uint16_t base, const ByteWrite* writes, uint16_t count);
 };
 
 const RasterOps& raster_ops(RasterMode mode);

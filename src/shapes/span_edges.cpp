@@ -1,8 +1,11 @@
 #include "shapes/span_edges.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstdlib>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace cpt::shapes {
@@ -16,10 +19,6 @@ struct Delta {
 };
 
 Delta delta(Point a, Point b) { return {int32_t(b.x) - a.x, int32_t(b.y) - a.y}; }
-
-// A copy of the table's view (the words stay in the WorkBuffer): its fields
-// then live in registers instead of being read again after every word stored.
-SpanTable local_view(const SpanTable& table) { return table; }
 
 void widen_at(SpanTable& table, Point centre, int32_t x, int32_t y) {
     table.widen(int16_t(centre.x + x), int16_t(centre.y + y));
@@ -47,13 +46,16 @@ public:
     }
 
     // Precondition: k no nearer the centre than the row before.
-    int64_t x_at(int32_t k) {
-        const int64_t v = n(k);
-        // One step without a branch; only near the top and bottom rows does x
-        // fall further.
-        const bool down = v < lo_;
+    int64_t x_at(int32_t k) { return x_at_square(int64_t(k) * k); }
+
+    // The same given k^2.
+    int64_t x_at_square(int64_t k2) {
+        const int64_t v = rho2_ - k2;
+        // One step without a branch (the mask, as a select may become one);
+        // only near the top and bottom rows does x fall further.
+        const int64_t down = v < lo_;
         x_ -= down;
-        lo_ -= down ? 2 * x_ : 0;
+        lo_ -= (2 * x_) & -down;
         while (v < lo_) {
             --x_;
             lo_ -= 2 * x_;
@@ -71,8 +73,7 @@ private:
 
 }  // namespace
 
-void walk_edge_interpolated(SpanTable& shared, Point centre, Point a, Point b) {
-    SpanTable table = local_view(shared);
+void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
     Delta d = delta(a, b);
     if (std::abs(d.dx) > std::abs(d.dy)) {
         if (d.dx < 0) {
@@ -90,8 +91,46 @@ void walk_edge_interpolated(SpanTable& shared, Point centre, Point a, Point b) {
     for (int32_t i = 0; i <= d.dy; ++i) widen_at(table, centre, interpolate(a.x, i, d.dx, divisor), a.y + i);
 }
 
-void walk_edge_stepped(SpanTable& shared, Point a, Point b) {
-    SpanTable table = local_view(shared);
+namespace {
+
+// Bresenham's walk along x from a to b (a.x < b.x, |b.y - a.y| < b.x - a.x),
+// inserted into the table once for each offset: the points of a row come one
+// after another, so each row's run goes in as one span, as the points one at
+// a time would each read back the row the one before had just written. The
+// edges a + offset to b + offset are to lie within the 16-bit coordinates.
+template <size_t N>
+void walk_runs_along_x(SpanTable& table, Point a, Point b, const std::array<Delta, N>& offsets) {
+    const int32_t major = int32_t(b.x) - a.x, minor = std::abs(int32_t(b.y) - a.y);
+    const int32_t minor_step = a.y <= b.y ? 1 : -1;
+    // Each edge's current row as an index into the table, wrapping past its
+    // end (as does a row above the table) so that one test finds it outside.
+    const uint32_t count = uint32_t(table.rows().count);
+    std::array<uint32_t, N> row;
+    for (size_t k = 0; k < N; ++k) row[k] = uint32_t(int32_t(a.y) + offsets[k].dy - table.rows().first_y);
+    const auto insert = [&](int32_t first, int32_t last) {
+        for (size_t k = 0; k < N; ++k)
+            if (row[k] < count) table.widen_row(row[k], int16_t(first + offsets[k].dx), int16_t(last + offsets[k].dx));
+    };
+    int32_t e = 2 * minor - major;
+    int32_t run = a.x;
+    for (int32_t x = a.x; x != b.x; ++x) {
+        if (e > 0) {
+            insert(run, x);
+            run = x + 1;
+            for (uint32_t& r : row) r += uint32_t(minor_step);
+            e += 2 * minor - 2 * major;
+        } else {
+            e += 2 * minor;
+        }
+    }
+    insert(run, b.x);
+}
+
+bool walked_along_x(Delta d) { return std::abs(d.dx) > std::abs(d.dy); }
+
+}  // namespace
+
+void walk_edge_stepped(SpanTable& table, Point a, Point b) {
     constexpr Point kOrigin{};
     const Delta d0 = delta(a, b);
     const int32_t adx = std::abs(d0.dx), ady = std::abs(d0.dy);
@@ -102,18 +141,18 @@ void walk_edge_stepped(SpanTable& shared, Point a, Point b) {
         for (int32_t i = 0; i <= ady; ++i) widen_at(table, kOrigin, a.x + i * x_step, a.y + i);
         return;
     }
-    const bool along_x = adx > ady;
-    if (along_x ? a.x > b.x : a.y > b.y) std::swap(a, b);
-    const int32_t major = along_x ? adx : ady, minor = along_x ? ady : adx;
-    const int32_t minor_step = (along_x ? a.y <= b.y : a.x <= b.x) ? 1 : -1;
+    if (walked_along_x(d0)) {
+        if (a.x > b.x) std::swap(a, b);
+        walk_runs_along_x<1>(table, a, b, {Delta{0, 0}});
+        return;
+    }
+    if (a.y > b.y) std::swap(a, b);
+    const int32_t major = ady, minor = adx;
+    const int32_t minor_step = a.x <= b.x ? 1 : -1;
     int32_t e = 2 * minor - major;
-    int32_t m = along_x ? a.y : a.x;
-    const int32_t start = along_x ? a.x : a.y;
+    int32_t m = a.x;
     for (int32_t i = 0;; ++i) {
-        if (along_x)
-            widen_at(table, kOrigin, start + i, m);
-        else
-            widen_at(table, kOrigin, m, start + i);
+        widen_at(table, kOrigin, m, a.y + i);
         if (i == major) break;
         // The minor step taken by selection rather than a branch, which the
         // slope would make unpredictable.
@@ -121,6 +160,22 @@ void walk_edge_stepped(SpanTable& shared, Point a, Point b) {
         m += step ? minor_step : 0;
         e += step ? 2 * minor - 2 * major : 2 * minor;
     }
+}
+
+void walk_parallel_edges_stepped(SpanTable& table, Point a1, Point b1, Point a2, Point b2) {
+    const Delta d = delta(a1, b1);
+    assert(d.dx == delta(a2, b2).dx && d.dy == delta(a2, b2).dy);
+    if (!walked_along_x(d)) {
+        walk_edge_stepped(table, a1, b1);
+        walk_edge_stepped(table, a2, b2);
+        return;
+    }
+    // Both walks make the same steps: the second is the first moved by a2 - a1.
+    if (a1.x > b1.x) {
+        std::swap(a1, b1);
+        std::swap(a2, b2);
+    }
+    walk_runs_along_x<2>(table, a1, b1, {Delta{0, 0}, delta(a1, a2)});
 }
 
 namespace {
@@ -157,8 +212,7 @@ void widen_both(SpanTable& table, int16_t y, bool has_a, int16_t xa, bool has_b,
 
 }  // namespace
 
-void walk_circle_edge(SpanTable& shared, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
-    SpanTable table = local_view(shared);
+void walk_circle_edge(SpanTable& table, Point centre, int16_t rho, ArcSide side, int16_t ya, int16_t yb) {
     const int32_t sign = side == ArcSide::Left ? -1 : 1;
     if (const std::optional<SymmetricRows> r = SymmetricRows::of(rho, ya, yb)) {
         // Each |y| is worked out once, from the row nearest the centre
@@ -176,17 +230,16 @@ void walk_circle_edge(SpanTable& shared, Point centre, int16_t rho, ArcSide side
     for (int32_t y = ya; y <= yb; ++y) widen_at(table, centre, circle_x(int16_t(y), rho, side), y);
 }
 
-void walk_circle_edges(SpanTable& shared, Point centre, ArcSide side, CircleEdge a, CircleEdge b) {
+void walk_circle_edges(SpanTable& table, Point centre, ArcSide side, CircleEdge a, CircleEdge b) {
     const std::optional<SymmetricRows> ra = SymmetricRows::of(a.rho, a.ya, a.yb);
     const std::optional<SymmetricRows> rb = SymmetricRows::of(b.rho, b.ya, b.yb);
     if (!ra || !rb) {
-        walk_circle_edge(shared, centre, a.rho, side, a.ya, a.yb);
-        walk_circle_edge(shared, centre, b.rho, side, b.ya, b.yb);
+        walk_circle_edge(table, centre, a.rho, side, a.ya, a.yb);
+        walk_circle_edge(table, centre, b.rho, side, b.ya, b.yb);
         return;
     }
     // Each edge's rows as walk_circle_edge walks them, side by side: every
     // row's least and greatest x do not depend on the order of insertion.
-    SpanTable table = local_view(shared);
     const int32_t sign = side == ArcSide::Left ? -1 : 1;
     CircleRows rows_a(a.rho, ra->nearest), rows_b(b.rho, rb->nearest);
     const auto x_of = [&](CircleRows& rows, int32_t k) { return int16_t(centre.x + sign * int32_t(rows.x_at(k))); };
@@ -198,18 +251,45 @@ void walk_circle_edges(SpanTable& shared, Point centre, ArcSide side, CircleEdge
         widen_both(table, int16_t(centre.y - k), in_a && ra->above(k), xa, in_b && rb->above(k), xb);
     };
     // The k whose rows k and -k both edges reach, where the tests above all
-    // hold and are left out.
+    // hold and are left out; of those, the k whose rows centre.y + k and
+    // centre.y - k lie in the table, which go by index. The table's rows are
+    // rows of the window, within the 16-bit range, so these rows do not wrap.
     const int32_t both_first = std::max({ra->nearest, rb->nearest, int32_t(1)});
     const int32_t both_last = std::min({ra->yb, -ra->ya, rb->yb, -rb->ya});
+    const SpanRows& t = table.rows();
+    const int32_t top = t.first_y, bottom = t.first_y + t.count - 1;
+    const int32_t cy = centre.y;
+    const int32_t indexed_first = std::max({both_first, top - cy, cy - bottom});
+    const int32_t indexed_last = std::min({both_last, bottom - cy, cy - top});
     const int32_t first = std::min(ra->nearest, rb->nearest), last = std::max(ra->farthest, rb->farthest);
-    int32_t k = first;
-    for (; k <= last && k < both_first; ++k) any_rows(k);
-    for (; k <= both_last; ++k) {
+    const auto both_rows = [&](int32_t k) {
         const int16_t xa = x_of(rows_a, k), xb = x_of(rows_b, k);
         const int16_t lo = std::min(xa, xb), hi = std::max(xa, xb);
         table.widen_span(lo, hi, int16_t(centre.y + k));
         table.widen_span(lo, hi, int16_t(centre.y - k));
-    }
+    };
+    int32_t k = first;
+    for (; k <= last && k < both_first; ++k) any_rows(k);
+    for (; k <= both_last && k < indexed_first; ++k) both_rows(k);
+    // No other edge has reached these rows, nor has this walk for a lesser k.
+    const uint32_t centre_row = uint32_t(cy - top);
+    const SpanRow empty = table.empty();
+    const auto indexed_rows = [&](auto side_sign) {
+        for (; k <= indexed_last; ++k) {
+            const int64_t k2 = int64_t(k) * k;
+            const int16_t xa = int16_t(centre.x + side_sign * int32_t(rows_a.x_at_square(k2)));
+            const int16_t xb = int16_t(centre.x + side_sign * int32_t(rows_b.x_at_square(k2)));
+            const SpanRow r = SpanTable::widened(empty, std::min(xa, xb), std::max(xa, xb));
+            table.place_row(centre_row + uint32_t(k), r);
+            table.place_row(centre_row - uint32_t(k), r);
+        }
+    };
+    // The side's sign a constant in each copy of the loop.
+    if (sign > 0)
+        indexed_rows(std::integral_constant<int32_t, 1>{});
+    else
+        indexed_rows(std::integral_constant<int32_t, -1>{});
+    for (; k <= both_last; ++k) both_rows(k);
     for (; k <= last; ++k) any_rows(k);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 #include <limits>
 
 #include "geometry/clipped_line.h"
@@ -34,23 +35,27 @@ SpanRows span_rows(const driver::DrawingState& s) {
 
 SpanTable::SpanTable(driver::Driver& d) : buffer_(driver::work_buffer(d)), rows_(span_rows(d.state)) {
     assert(buffer_.exists());
-    // One row per screen row at most, so the table fits the WorkBuffer's first half.
+    // One row per screen row at most, so the table fits its rows and the
+    // WorkBuffer's first half.
     assert(rows_.count <= raster::kRows);
-    const int16_t empty_min = saturate(int32_t(d.state.clip_xmax) + kSpanEmptyMargin);
-    const int16_t empty_max = saturate(int32_t(d.state.clip_xmin) - kSpanEmptyMargin);
-    for (uint32_t i = 0; i < uint32_t(rows_.count); ++i) {
-        buffer_.set_word(2 * i, empty_min);
-        buffer_.set_word(2 * i + 1, empty_max);
-    }
+    // From a local: the rows' stores could otherwise alias empty_.
+    const SpanRow empty{saturate(int32_t(d.state.clip_xmax) + kSpanEmptyMargin),
+                        saturate(int32_t(d.state.clip_xmin) - kSpanEmptyMargin)};
+    empty_ = empty;
+    std::fill_n(row_.begin(), rows_.count, empty);
+}
+
+void SpanTable::store() const {
+    static_assert(kSpanEntryBytes * raster::kRows <= driver::kWorkBufferHalfOffset);
+    std::memcpy(buffer_.bytes().data(), row_.data(), size_t(rows_.count) * kSpanEntryBytes);
 }
 
 namespace {
 
-// At zoom 1 a window whose columns all land on the display maps every clipped
-// row onto it (the table's rows land on it by construction).
-bool window_columns_on_display(const driver::DrawingState& s) {
+// The window's columns all land on the display at zoom 1.
+bool columns_on_display(const driver::DrawingState& s) {
     const int32_t left = s.origin_x, right = int32_t(s.origin_x) + s.clip_xmax - s.clip_xmin;
-    return s.zoom == 1 && s.clip_xmin <= s.clip_xmax && left >= 0 && right <= raster::kMaxX;
+    return s.clip_xmin <= s.clip_xmax && left >= 0 && right <= raster::kMaxX;
 }
 
 // Each row clipped to the window, moved by the origin at zoom 1 and cut to the
@@ -62,12 +67,32 @@ struct ScreenRows {
 
 constexpr raster::Span kEmptySpan{1, 0};
 
-ScreenRows screen_rows(const driver::DrawingState& s, const SpanTable& table) {
+// A window whose columns all land on the display: a row inside the window,
+// clipped to it and moved, lands on the display, so the cut changes nothing
+// and the results fit 16 bits. Without a branch, so the rows go a vector at a time.
+void clipped_rows_on_display(const driver::DrawingState& s, const SpanTable& table, ScreenRows& out) {
+    const int16_t xmin = s.clip_xmin, xmax = s.clip_xmax;
+    const uint16_t k = uint16_t(s.origin_x - xmin);
+    const uint32_t count = uint32_t(table.rows().count);
+    const SpanRow* rows = table.data();
+    raster::Span* spans = out.spans.data();
+    for (uint32_t i = 0; i < count; ++i) {
+        const int16_t lo = rows[i].min_x, hi = rows[i].max_x;
+        const bool inside = lo <= xmax && hi >= xmin && lo <= hi;
+        const uint16_t a = uint16_t(uint16_t(std::max(lo, xmin)) + k);
+        const uint16_t b = uint16_t(uint16_t(std::min(hi, xmax)) + k);
+        spans[i] = {inside ? a : kEmptySpan.x1, inside ? b : kEmptySpan.x2};
+    }
+    int32_t last = int32_t(count) - 1;
+    while (last >= 0 && spans[last].x1 > spans[last].x2) --last;
+    out.last_drawn = last;
+}
+
+void clipped_rows(const driver::DrawingState& s, const SpanTable& table, ScreenRows& out) {
     // The window in locals: the span stores could otherwise alias the state.
     const int16_t xmin = s.clip_xmin, xmax = s.clip_xmax;
     const int32_t k = int32_t(s.origin_x) - xmin;
     const uint32_t count = uint32_t(table.rows().count);
-    ScreenRows out;
     for (uint32_t i = 0; i < count; ++i) {
         raster::Span& span = out.spans[i];
         span = kEmptySpan;
@@ -78,13 +103,17 @@ ScreenRows screen_rows(const driver::DrawingState& s, const SpanTable& table) {
         span = {uint16_t(std::max(sa, 0)), uint16_t(std::min<int32_t>(sb, raster::kMaxX))};
         out.last_drawn = int32_t(i);
     }
-    return out;
 }
 
-// Hands the rows up to the last one drawn to the rasterizer in one call; the
-// index of that row, or -1 when none was.
+// Stores the table, then hands the rows up to the last one drawn to the
+// rasterizer in one call; the index of that row, or -1 when none was.
 int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
-    const ScreenRows out = screen_rows(d.state, table);
+    table.store();
+    ScreenRows out;
+    if (columns_on_display(d.state))
+        clipped_rows_on_display(d.state, table, out);
+    else
+        clipped_rows(d.state, table, out);
     if (out.last_drawn >= 0)
         d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row), out.spans.data(),
                             uint16_t(out.last_drawn + 1));
@@ -96,7 +125,8 @@ int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
 void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
     const driver::DrawingState& s = d.state;
     const SpanRows& rows = table.rows();
-    if (!window_columns_on_display(s)) {
+    if (s.zoom != 1 || !columns_on_display(s)) {
+        table.store();
         for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
             if (!table.row_inside(i, s)) continue;
             const int16_t y = int16_t(rows.first_y + int32_t(i));

@@ -4,14 +4,18 @@
 //
 //   span_reset ──> edge walks (span_edges.h) ──> span_widen ... ──> fill_spans_logical | fill_spans_screen
 //
-// A table lives for one figure: reset, edges inserted, filled out once.
+// A table lives for one figure: reset, edges inserted, filled out once; the
+// fill-out leaves its rows in the WorkBuffer.
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "driver/driver.h"
 #include "driver/work_buffer.h"
+#include "raster/display_memory.h"
 
 namespace cpt::shapes {
 
@@ -37,6 +41,16 @@ struct SpanRows {
 
 SpanRows span_rows(const driver::DrawingState& s);
 
+// A row as it lies in the WorkBuffer: the least x, then the greatest.
+struct SpanRow {
+    int16_t min_x, max_x;
+};
+static_assert(sizeof(SpanRow) == kSpanEntryBytes);
+
+// The rows are worked on in a copy of the driver's own (the WorkBuffer's
+// bytes may alias any object, so every word read from them would have to be
+// read again after each store) and written to the WorkBuffer by store(),
+// which both fill-outs do before they draw.
 class SpanTable {
 public:
     // span_reset: the rows of the window, each set to the empty value,
@@ -49,25 +63,35 @@ public:
 
     // span_widen: row y takes x into its least and greatest x; a y outside
     // the table's rows changes nothing.
-    // Both words are written back every time, so the walks carry no branch
-    // on where x falls.
-    void widen(int16_t x, int16_t y) {
-        const uint32_t i = uint32_t(int32_t(y) - rows_.first_y);
-        if (i >= uint32_t(rows_.count)) return;
-        buffer_.set_word(2 * i, std::min(x, min_x(i)));
-        buffer_.set_word(2 * i + 1, std::max(x, max_x(i)));
-    }
+    void widen(int16_t x, int16_t y) { widen_span(x, x, y); }
 
     // widen(a, y) then widen(b, y) for lo = min(a, b), hi = max(a, b).
     void widen_span(int16_t lo, int16_t hi, int16_t y) {
         const uint32_t i = uint32_t(int32_t(y) - rows_.first_y);
-        if (i >= uint32_t(rows_.count)) return;
-        buffer_.set_word(2 * i, std::min(lo, min_x(i)));
-        buffer_.set_word(2 * i + 1, std::max(hi, max_x(i)));
+        if (i < uint32_t(rows_.count)) widen_row(i, lo, hi);
     }
 
-    int16_t min_x(uint32_t i) const { return buffer_.word(2 * i); }
-    int16_t max_x(uint32_t i) const { return buffer_.word(2 * i + 1); }
+    // The same for row i of the table. Precondition: i < rows().count.
+    void widen_row(uint32_t i, int16_t lo, int16_t hi) {
+        assert(i < uint32_t(rows_.count));
+        row_[i] = widened(row_[i], lo, hi);
+    }
+
+    // The empty value, and a row that still holds it given its value without
+    // reading it back: r is the empty value widened by the row's points, as
+    // widened() makes it. Precondition: i < rows().count, no edge reached row i yet.
+    SpanRow empty() const { return empty_; }
+    static SpanRow widened(SpanRow r, int16_t lo, int16_t hi) {
+        return {std::min(lo, r.min_x), std::max(hi, r.max_x)};
+    }
+    void place_row(uint32_t i, SpanRow r) {
+        assert(i < uint32_t(rows_.count) && row_[i].min_x == empty_.min_x && row_[i].max_x == empty_.max_x);
+        row_[i] = r;
+    }
+
+    int16_t min_x(uint32_t i) const { return row_[i].min_x; }
+    int16_t max_x(uint32_t i) const { return row_[i].max_x; }
+    const SpanRow* data() const { return row_.data(); }
 
     // Whether row i holds a point inside the window's columns xmin..xmax. A
     // row no edge reached keeps its empty value and never does.
@@ -77,9 +101,15 @@ public:
     }
     bool row_inside(uint32_t i, const driver::DrawingState& s) const { return row_inside(i, s.clip_xmin, s.clip_xmax); }
 
+    // The rows into the WorkBuffer from its first byte; the bytes beyond them
+    // are left as they are.
+    void store() const;
+
 private:
     driver::WorkBuffer buffer_;
     SpanRows rows_;
+    SpanRow empty_;
+    std::array<SpanRow, raster::kRows> row_;
 };
 
 // The thick arc's fill-out: each row with something inside the window goes to

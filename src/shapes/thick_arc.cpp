@@ -74,10 +74,12 @@ void thick_arc(driver::Driver& d, int16_t cx, int16_t cy, int16_t start_x, int16
     const Point inner_start = corner(rs, r, *side), inner_end = corner(re, r, *side);
     const Point outer_start = corner(rs, outer, *side), outer_end = corner(re, outer, *side);
 
+    // The circle edges first, onto the table as it was reset: a row's least
+    // and greatest x do not depend on the order of the edges.
     SpanTable table(d);
+    walk_circle_edges(table, centre, *side, {r, inner_start.y, inner_end.y}, {outer, outer_start.y, outer_end.y});
     walk_edge_interpolated(table, centre, inner_start, outer_start);
     walk_edge_interpolated(table, centre, inner_end, outer_end);
-    walk_circle_edges(table, centre, *side, {r, inner_start.y, inner_end.y}, {outer, outer_start.y, outer_end.y});
     fill_spans_logical(d, table);
 }
 

@@ -113,9 +113,10 @@ void fill_diagonal(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_
 void fill_general(driver::Driver& d, const Corners& c) {
     SpanTable table(d);
     const auto& [p1, p2, p3, p4] = c.p;
-    walk_edge_stepped(table, p1, p3);
+    // P1-P3 and P2-P4 are parallel; the order of the edges does not change
+    // a row's least and greatest x.
+    walk_parallel_edges_stepped(table, p1, p3, p2, p4);
     walk_edge_stepped(table, p1, p2);
-    walk_edge_stepped(table, p2, p4);
     walk_edge_stepped(table, p3, p4);
     fill_spans_screen(d, table);
 }

@@ -218,13 +218,13 @@ constexpr std::array<uint16_t, kAltStrokeCodes> kAltStrokeIndex = [] {
 }();
 
 constexpr StrokeBox box_of_list(uint16_t start) {
-    StrokeBox box{0, 0, 0, 0};
+    StrokeBox box{0, 0, 0, 0, 0, 0};
     int16_t x = 0, y = 0;
     for (uint16_t i = start; kStrokeLists[i] != kEnd; ++i) {
         const StrokeStep step = decode_stroke(kStrokeLists[i]);
         x = int16_t(x + step.dx);
         y = int16_t(y + step.dy);
-        box = {std::min(box.x_min, x), std::max(box.x_max, x), std::min(box.y_min, y), std::max(box.y_max, y)};
+        box = {std::min(box.x_min, x), std::max(box.x_max, x), std::min(box.y_min, y), std::max(box.y_max, y), x, y};
     }
     return box;
 }
@@ -236,14 +236,12 @@ constexpr std::array<StrokeBox, N> boxes_of(const std::array<uint16_t, N>& index
     return boxes;
 }
 
-constexpr std::array<StrokeBox, kStrokeCodes> kStrokeBoxes = boxes_of(kStrokeIndex);
-constexpr std::array<StrokeBox, kAltStrokeCodes> kAltStrokeBoxes = boxes_of(kAltStrokeIndex);
-
 }  // namespace
+
+constinit const std::array<StrokeBox, kStrokeCodes> kStrokeBoxes = boxes_of(kStrokeIndex);
+constinit const std::array<StrokeBox, kAltStrokeCodes> kAltStrokeBoxes = boxes_of(kAltStrokeIndex);
 
 const uint16_t* stroke_list(uint8_t k) { return &kStrokeLists[kStrokeIndex[k & (kStrokeCodes - 1)]]; }
 const uint16_t* alt_stroke_list(uint8_t k) { return &kStrokeLists[kAltStrokeIndex[k & (kAltStrokeCodes - 1)]]; }
-StrokeBox stroke_box(uint8_t k) { return kStrokeBoxes[k & (kStrokeCodes - 1)]; }
-StrokeBox alt_stroke_box(uint8_t k) { return kAltStrokeBoxes[k & (kAltStrokeCodes - 1)]; }
 
 }  // namespace cpt::text

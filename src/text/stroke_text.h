@@ -3,10 +3,12 @@
 // line_rel, so it is clipped, zoomed and placed like any line. A negative size
 // stacks the characters in a column. The current position ends at the start.
 // A character wholly inside the window at zoom 1 needs no clipping: its
-// strokes go straight to the screen, as line_rel would draw them.
+// strokes go straight to the screen, as line_rel would draw them, and when it
+// also lies on the display and is small, as the bytes kept of its first drawing.
 //
 //   text_cstr_sized ──> copy_to_text_buffer ──> text_pstr_sized (TextBuffer)
-//   text_pstr_sized ──> marker | text_pstr (bitmap) | draw_stroke_string ──> solid_screen_line | line_from
+//   text_pstr_sized ──> marker | text_pstr (bitmap) | draw_stroke_string
+//   draw_stroke_string ──> draw_kept_glyph (combine_bytes) | draw_screen_list (solid_screen_line) | line_from
 #pragma once
 
 #include <cstdint>

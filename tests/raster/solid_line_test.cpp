@@ -124,5 +124,38 @@ TEST(SolidLine, RandomLinesMatchTheReference) {
     }
 }
 
+// row_spans against solid_line's horizontal line for each row, in both modes
+// over a patterned display: spans of every length and bit position (empty
+// ones, ones reaching past the right edge) on runs of rows that may reach
+// past the last one.
+TEST(RowSpans, EachRowAsItsHorizontalSolidLine) {
+    std::mt19937 rng(77);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<uint8_t> pattern(raster::kDisplayBytes);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t(i * 37 + i / 91);
+    for (int n = 0; n < 400; ++n) {
+        const uint16_t first_row = uint16_t(n % 10 == 0 ? pick(700, 800) : pick(0, 727));
+        std::vector<raster::Span> spans(size_t(pick(0, 60)));
+        for (raster::Span& s : spans) {
+            const int x1 = pick(0, 730);
+            const int len = pick(0, 3) == 0 ? pick(-3, 2) : pick(0, 3) == 0 ? pick(50, 800) : pick(0, 70);
+            s = {uint16_t(x1), uint16_t(std::max(0, x1 + len))};
+        }
+        for (const RasterMode mode : {RasterMode::Or, RasterMode::Xor}) {
+            DisplayBuffer got, want;
+            std::copy(pattern.begin(), pattern.end(), got.bytes().begin());
+            std::copy(pattern.begin(), pattern.end(), want.bytes().begin());
+            raster_ops(mode).row_spans(got.memory(), first_row, spans.data(), uint16_t(spans.size()));
+            for (size_t i = 0; i < spans.size(); ++i) {
+                const raster::Span s = spans[i];
+                if (s.x1 <= s.x2)
+                    raster_ops(mode).solid_line(want.memory(), s.x1, uint16_t(first_row + i), s.x2, uint16_t(first_row + i));
+            }
+            ASSERT_TRUE(std::equal(got.bytes().begin(), got.bytes().end(), want.bytes().begin()))
+                << n << " from row " << first_row;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cpt::test

@@ -62,6 +62,7 @@ TEST_F(SpanTableTest, ResetWritesTheEmptyValueIntoItsRowsOnly) {
     window(10, 100, 60, 227, 0, 600);  // 128 rows
     std::fill(driver::work_buffer(driver()).bytes().begin(), driver::work_buffer(driver()).bytes().end(), 0xAB);
     SpanTable t(driver());
+    t.store();
     ASSERT_EQ(t.rows().count, 128);
     for (int i = 0; i < 128; ++i) ASSERT_EQ(table_row(i), std::pair(62, 8)) << i;
     EXPECT_EQ(driver::work_buffer(driver()).bytes()[128 * shapes::kSpanEntryBytes], 0xAB);
@@ -82,6 +83,13 @@ TEST_F(SpanTableTest, WidenKeepsTheExtremesAndTheFillDrawsRowsInsideTheWindow) {
         {40, 99}, {40, 141},              // above and below the table
     };
     for (const Point& p : points) t.widen(p.x, p.y);
+    call("move_to", {1, 2});
+    record();
+    shapes::fill_spans_logical(driver(), t);
+    EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Solid, 10, 5, 20, 5}, {Prim::Solid, 0, 9, 50, 9}}));
+    EXPECT_EQ(cur(), std::pair(100, 109));  // the right end of the last row drawn, unclipped
+
+    // The fill-out leaves the rows in the WorkBuffer.
     EXPECT_EQ(table_row(5), std::pair(20, 30));
     EXPECT_EQ(table_row(6), std::pair(5, 8));
     EXPECT_EQ(table_row(7), std::pair(62, 70));
@@ -89,12 +97,6 @@ TEST_F(SpanTableTest, WidenKeepsTheExtremesAndTheFillDrawsRowsInsideTheWindow) {
     EXPECT_EQ(table_row(9), std::pair(0, 100));
     EXPECT_EQ(table_row(0), std::pair(62, 8));
     EXPECT_EQ(table_row(40), std::pair(62, 8));
-
-    call("move_to", {1, 2});
-    record();
-    shapes::fill_spans_logical(driver(), t);
-    EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Solid, 10, 5, 20, 5}, {Prim::Solid, 0, 9, 50, 9}}));
-    EXPECT_EQ(cur(), std::pair(100, 109));  // the right end of the last row drawn, unclipped
 }
 
 TEST_F(SpanTableTest, LogicalFillLeavesThePositionAloneWhenNoRowIsDrawn) {
@@ -111,6 +113,7 @@ TEST_F(SpanTableTest, LogicalFillLeavesThePositionAloneWhenNoRowIsDrawn) {
 TEST_F(SpanTableTest, EmptyValueDoesNotWrapAtTheEndsOfTheRange) {
     window(32700, 0, 32767, 50);
     SpanTable t(driver());
+    t.store();
     EXPECT_EQ(table_row(0), std::pair(32767, 32698));
     t.widen(32750, 4);
     t.widen(32767, 5);
@@ -119,6 +122,7 @@ TEST_F(SpanTableTest, EmptyValueDoesNotWrapAtTheEndsOfTheRange) {
 
     window(-32768, 0, 32767, 50);
     SpanTable full(driver());
+    full.store();
     EXPECT_EQ(table_row(0), std::pair(32767, -32768));
     EXPECT_FALSE(full.row_inside(0, driver().state));
     full.widen(-32768, 1);
@@ -172,6 +176,35 @@ TEST_F(SpanTableTest, SteppedEdgeInsertsTheBresenhamPointsOfItsLine) {
     }
 }
 
+// Two parallel edges walked together leave the table as the two walks one
+// after the other: every slope, edges reaching beyond the table's rows, and
+// edges far apart across the 16-bit range, on a table other points widened.
+TEST_F(SpanTableTest, ParallelSteppedEdgesTogetherAsEachInTurn) {
+    std::mt19937 rng(31);
+    const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
+    const auto rows_of = [](const SpanTable& t) {
+        std::vector<std::pair<int, int>> out;
+        for (uint32_t i = 0; i < uint32_t(t.rows().count); ++i) out.emplace_back(t.min_x(i), t.max_x(i));
+        return out;
+    };
+    window(-32768, -100, 32767, 800);
+    for (int n = 0; n < 2000; ++n) {
+        const int reach = n % 4 == 0 ? 30000 : 900;
+        const Point a1{pick(-reach, reach), pick(-200, 900)};
+        const Point a2{pick(-reach, reach), pick(-200, 900)};
+        const int16_t dx = pick(-600, 600), dy = n % 3 == 0 ? pick(-5, 5) : pick(-600, 600);
+        const Point b1{int16_t(a1.x + dx), int16_t(a1.y + dy)}, b2{int16_t(a2.x + dx), int16_t(a2.y + dy)};
+        SpanTable in_turn(driver());
+        for (int i = 0; i < 20; ++i) in_turn.widen(pick(-1000, 1000), pick(-100, 800));
+        SpanTable together = in_turn;
+        shapes::walk_edge_stepped(in_turn, a1, b1);
+        shapes::walk_edge_stepped(in_turn, a2, b2);
+        shapes::walk_parallel_edges_stepped(together, a1, b1, a2, b2);
+        ASSERT_EQ(rows_of(together), rows_of(in_turn)) << a1.x << "," << a1.y << " and " << a2.x << "," << a2.y
+                                                        << " by " << dx << "," << dy;
+    }
+}
+
 // One x a row, the circle's own: circle_x(y) for every row, on both sides,
 // at every radius that fits the table and at the largest one.
 TEST_F(SpanTableTest, CircleEdgeInsertsCircleXOfEveryRow) {
@@ -197,9 +230,10 @@ TEST_F(SpanTableTest, CircleEdgeInsertsCircleXOfEveryRow) {
     check(32767, shapes::ArcSide::Left, -32767, 32767, {0, 0});   // the equator
 }
 
-// The ring's two circle edges walked together leave the WorkBuffer exactly as
-// the two walks one after the other do: edges of any radius and rows (within
-// their circle or beyond it), on a table other points already widened.
+// The ring's two circle edges walked together, then other points, leave the
+// table exactly as those points and then the two walks one after the other
+// do: edges of any radius and rows (within their circle or beyond it), any
+// centre (rows beyond the table, or wrapping past the 16-bit ends).
 TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
     std::mt19937 rng(21);
     const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
@@ -208,25 +242,28 @@ TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
         const int16_t reach = int16_t(std::max<int>(rho, 1) + 3);
         return shapes::CircleEdge{rho, pick(-reach, reach), pick(-reach, reach)};
     };
-    const auto bytes = [&] {
+    const auto stored = [&](const SpanTable& t) {
+        t.store();
         const std::span<uint8_t> b = driver::work_buffer(driver()).bytes();
         return std::vector<uint8_t>(b.begin(), b.end());
     };
-    window(-1000, 0, 1000, 727);
-    for (int n = 0; n < 2000; ++n) {
+    for (int n = 0; n < 3000; ++n) {
+        const int16_t ymin = n % 4 == 0 ? pick(-32768, 32767) : pick(-100, 700);
+        window(-1000, ymin, 1000, std::min(ymin + pick(0, 800), 32767), 0, n % 8 == 1 ? pick(-32768, -1) : 0);
         const shapes::CircleEdge a = edge(), b = edge();
         const shapes::ArcSide side = n % 2 ? shapes::ArcSide::Left : shapes::ArcSide::Right;
-        const Point centre{pick(-500, 500), pick(-50, 780)};
-        SpanTable t(driver());
-        for (int i = 0; i < 20; ++i) t.widen(pick(-1000, 1000), pick(0, 727));
-        const std::vector<uint8_t> seeded = bytes();
-        shapes::walk_circle_edge(t, centre, a.rho, side, a.ya, a.yb);
-        shapes::walk_circle_edge(t, centre, b.rho, side, b.ya, b.yb);
-        const std::vector<uint8_t> in_turn = bytes();
-        std::copy(seeded.begin(), seeded.end(), driver::work_buffer(driver()).bytes().begin());
-        shapes::walk_circle_edges(t, centre, side, a, b);
-        ASSERT_EQ(bytes(), in_turn) << "rho " << a.rho << " " << a.ya << ".." << a.yb << " and " << b.rho << " "
-                                    << b.ya << ".." << b.yb;
+        const Point centre{pick(-500, 500), n % 5 == 0 ? pick(-32768, 32767) : int16_t(ymin + pick(-50, 780))};
+        std::vector<Point> others(20);
+        for (Point& p : others) p = {pick(-1000, 1000), int16_t(ymin + pick(0, 727))};
+        SpanTable in_turn(driver()), together(driver());
+        for (const Point& p : others) in_turn.widen(p.x, p.y);
+        shapes::walk_circle_edge(in_turn, centre, a.rho, side, a.ya, a.yb);
+        shapes::walk_circle_edge(in_turn, centre, b.rho, side, b.ya, b.yb);
+        shapes::walk_circle_edges(together, centre, side, a, b);
+        for (const Point& p : others) together.widen(p.x, p.y);
+        ASSERT_EQ(stored(together), stored(in_turn))
+            << "centre " << centre.y << " window from " << ymin << ": rho " << a.rho << " " << a.ya << ".." << a.yb
+            << " and " << b.rho << " " << b.ya << ".." << b.yb;
     }
 }
 
@@ -259,6 +296,57 @@ TEST_F(SpanTableTest, ScreenFillMapsRowsAtZoomOneAndCutsThemToTheDisplay) {
     log().clear();
     shapes::fill_spans_screen(driver(), below);
     EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Solid, 10, 0, 10, 0}, {Prim::Solid, 12, 727, 12, 727}}));
+}
+
+// Both fill-outs against their rows drawn one at a time: the logical one as
+// the line entry draws each row inside the window, the screen one as
+// solid_line draws each row clipped to the window, moved by the origin and
+// cut to the display. Random rows in random windows, origins, zooms and modes
+// leave the same display and position, and the rows in the WorkBuffer.
+TEST_F(SpanTableTest, FillOutsDrawTheirRowsOneAtATime) {
+    std::mt19937 rng(9);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int n = 0; n < 600; ++n) {
+        const bool logical = n % 2 == 0;
+        const int xmin = pick(-200, 700), xmax = xmin + pick(-3, n % 3 == 0 ? 1000 : 300);
+        const int ymin = pick(-100, 700), ymax = ymin + pick(0, 900);
+        const int ox = n % 4 == 0 ? pick(-300, 700) : pick(0, 100), oy = pick(-200, 727);
+        window(xmin, ymin, xmax, ymax, ox, oy);
+        call("set_zoom", {n % 5 == 0 ? 2 : 1});
+        call(n % 3 == 1 ? "set_xor_mode" : "set_or_mode");
+        SpanTable t(driver());
+        for (int i = 0; i < t.rows().count; ++i)
+            if (pick(0, 3) != 0)
+                for (int j = pick(1, 2); j > 0; --j)
+                    t.widen(int16_t(pick(xmin - 300, xmax + 300)), int16_t(t.rows().first_y + i));
+        const std::span<uint8_t> wb = driver::work_buffer(driver()).bytes();
+        std::fill(wb.begin(), wb.end(), 0xAB);
+        clear_display();
+        call("move_to", {7, 8});
+        logical ? shapes::fill_spans_logical(driver(), t) : shapes::fill_spans_screen(driver(), t);
+        const std::vector<uint8_t> drawn(display().begin(), display().end());
+        const std::pair<int, int> drawn_cur = cur();
+        for (int i = 0; i < t.rows().count; ++i) ASSERT_EQ(table_row(i), (std::pair<int, int>(t.min_x(i), t.max_x(i))));
+        ASSERT_EQ(wb[size_t(t.rows().count) * shapes::kSpanEntryBytes], 0xAB);
+
+        clear_display();
+        call("move_to", {7, 8});
+        for (uint32_t i = 0; i < uint32_t(t.rows().count); ++i) {
+            if (!t.row_inside(i, driver().state)) continue;
+            if (logical) {
+                const int y = t.rows().first_y + int(i);
+                call("line", {t.min_x(i), y, t.max_x(i), y});
+                continue;
+            }
+            const int sa = std::max<int>(t.min_x(i), xmin) + ox - xmin, sb = std::min<int>(t.max_x(i), xmax) + ox - xmin;
+            if (sa > 719 || sb < 0 || sa > sb) continue;  // sa > sb: an inverted window
+            driver().raster->solid_line(driver::display(driver()), uint16_t(std::max(sa, 0)), uint16_t(t.rows().first_screen_row + int(i)),
+                                        uint16_t(std::min(sb, 719)), uint16_t(t.rows().first_screen_row + int(i)));
+        }
+        ASSERT_TRUE(std::equal(drawn.begin(), drawn.end(), display().begin()))
+            << n << ": window " << xmin << ".." << xmax << " origin " << ox << "," << oy;
+        ASSERT_EQ(drawn_cur, cur()) << n;
+    }
 }
 
 }  // namespace

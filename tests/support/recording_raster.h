@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "raster/display_memory.h"
@@ -12,10 +13,11 @@
 
 namespace cpt::test {
 
-enum class Prim { Pixel, Solid, Pattern, FillBlock, DotGrid, Glyph, BlitRows };
+enum class Prim { Pixel, Solid, Pattern, FillBlock, DotGrid, Glyph, BlitRows, Bytes };
 
 // The primitive's arguments in its own order; bytes holds what a primitive
-// is handed by reference (a glyph's rows, the source bytes of blit_rows).
+// is handed by reference (a glyph's rows, the source bytes of blit_rows, the
+// writes of combine_bytes as offset low, offset high, mask).
 struct PrimCall {
     Prim prim;
     int x1, y1, x2 = 0, y2 = 0, extra = 0;
@@ -25,7 +27,7 @@ struct PrimCall {
 
 inline std::ostream& operator<<(std::ostream& os, const PrimCall& c) {
     static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "fill_block", "plot_dot_grid",
-                                  "draw_glyphs", "blit_rows"};
+                                  "draw_glyphs", "blit_rows", "combine_bytes"};
     return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.extra
               << ")";
 }
@@ -95,6 +97,15 @@ inline void blit_rows(raster::DisplayMemory m, const uint8_t* source, uint16_t r
     drawn().blit_rows(m, source, rows, bytes, sx, sy);
 }
 
+// Logged as (base, count) with the writes.
+inline void combine_bytes(raster::DisplayMemory m, uint16_t base, const raster::ByteWrite* writes, uint16_t count) {
+    PrimCall c{Prim::Bytes, base, 0, count};
+    for (uint16_t i = 0; i < count; ++i)
+        c.bytes.insert(c.bytes.end(), {uint8_t(writes[i].offset), uint8_t(writes[i].offset >> 8), writes[i].mask});
+    raster_log().push_back(std::move(c));
+    drawn().combine_bytes(m, base, writes, count);
+}
+
 }  // namespace recording
 
 // Every member must be named: a primitive missing here does not compile.
@@ -109,6 +120,15 @@ inline constexpr raster::RasterOps kRecordingOps{
     .plot_dot_grid = &recording::plot_dot_grid,
     .draw_glyphs = &recording::draw_glyphs,
     .blit_rows = &recording::blit_rows,
+    .combine_bytes = &recording::combine_bytes,
 };
+
+// The writes a logged combine_bytes call was handed.
+inline std::vector<raster::ByteWrite> logged_writes(const PrimCall& c) {
+    std::vector<raster::ByteWrite> writes;
+    for (size_t i = 0; i + 2 < c.bytes.size(); i += 3)
+        writes.push_back({uint16_t(c.bytes[i] | c.bytes[i + 1] << 8), c.bytes[i + 2]});
+    return writes;
+}
 
 }  // namespace cpt::test

@@ -212,14 +212,22 @@ void plain_stroke_string(driver::Driver& d, const driver::TextBuffer& t, int16_t
     d.alt_symbol_flag = 0;
 }
 
-// Characters that fit the window at zoom 1 skip clipping; every string must
-// still make the same primitive calls as the plain path, and leave the same
-// bytes in XOR mode, at every zoom, window, origin, position and size.
-TEST_F(StrokeText, SameCallsAsOneLineRelAStroke) {
+// Characters that fit the window at zoom 1 skip clipping, and those that also
+// lie on the display are drawn from the bytes kept of their first drawing.
+// Every string must still leave the same bytes as the plain path, in both
+// modes and in either order, on a dark display and on a random one, and the
+// same position and flag, at every zoom, window, origin, position and size.
+// The driver keeps its glyphs from case to case, and every case draws its
+// string three times (the last at another bit of the byte), so most kept
+// characters are drawn again: in the other mode, and from another phase.
+TEST_F(StrokeText, SameBytesAsOneLineRelAStroke) {
     std::mt19937 rng(9);
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const int sizes[] = {1, 2, 3, 4, 5, 7, -1, -2, -4, 255, 256, -257, 4681, 32767, -32768};
+    const int sizes[] = {1, 2, 3, 4, 5, 7, 8, -1, -2, -4, 255, 256, -257, 4681, 32767, -32768};
+    std::vector<uint8_t> noise(display().size());
+    for (uint8_t& b : noise) b = uint8_t(pick(0, 255));
     driver::Driver& d = driver();
+    int kept_draws = 0;
     for (int n = 0; n < 4000; ++n) {
         call("set_zoom", {pick(0, 3) == 0 ? pick(2, 3) : 1});
         driver::DrawingState& s = d.state;
@@ -237,28 +245,77 @@ TEST_F(StrokeText, SameCallsAsOneLineRelAStroke) {
         const int16_t size = int16_t(pick(0, 9) == 0 ? pick(-32768, 32767) : sizes[pick(0, std::size(sizes) - 1)]);
         driver::TextBuffer t{};
         t[0] = uint8_t(pick(1, 6));
-        for (int i = 1; i <= t[0]; ++i) t[size_t(i)] = uint8_t(pick(0, 3) == 0 ? pick(0, 255) : pick(0x21, 0x7E));
+        const bool few = pick(0, 2) == 0;  // repeated characters, among them symbols that end off the baseline
+        for (int i = 1; i <= t[0]; ++i)
+            t[size_t(i)] = uint8_t(few ? "AAT\xC1\x05\x0E"[pick(0, 5)] : pick(0, 3) == 0 ? pick(0, 255) : pick(0x21, 0x7E));
         const uint8_t flag = uint8_t(pick(0, 1));
+        const bool dark = pick(0, 1) == 0, or_first = pick(0, 1) == 0;
+        const int16_t shift = int16_t(pick(1, 7));
 
-        std::vector<std::vector<PrimCall>> logs;
-        std::vector<std::vector<uint8_t>> bytes;
-        for (auto draw : {&text::draw_stroke_string, &plain_stroke_string}) {
-            s.cur_x = x, s.cur_y = y, d.alt_symbol_flag = flag;
-            record();
-            draw(d, t, size);
-            logs.push_back(raster_log());
-            EXPECT_EQ(cur(), std::pair(int(x), int(y)));
-            EXPECT_EQ(d.alt_symbol_flag, 0);
-            std::fill(display().begin(), display().end(), 0);
-            d.raster = &raster::raster_ops(raster::RasterMode::Xor);
-            s.cur_x = x, s.cur_y = y, d.alt_symbol_flag = flag;
-            draw(d, t, size);
-            bytes.emplace_back(display().begin(), display().end());
+        std::vector<std::vector<uint8_t>> bytes[2];
+        for (int path = 0; path < 2; ++path) {
+            auto draw = path == 0 ? &text::draw_stroke_string : &plain_stroke_string;
+            std::copy(noise.begin(), noise.end(), display().begin());
+            if (dark) std::fill(display().begin(), display().end(), 0);
+            for (int turn = 0; turn < 3; ++turn) {
+                const bool in_or = (turn == 1) != or_first;
+                record();
+                if (!in_or) d.raster = &raster::raster_ops(raster::RasterMode::Xor);
+                const int16_t x_turn = turn == 2 ? int16_t(x + shift) : x;
+                s.cur_x = x_turn, s.cur_y = y, d.alt_symbol_flag = flag;
+                draw(d, t, size);
+                bytes[path].emplace_back(display().begin(), display().end());
+                EXPECT_EQ(cur(), std::pair(int(x_turn), int(y)));
+                EXPECT_EQ(d.alt_symbol_flag, 0);
+                if (path == 0)
+                    for (const PrimCall& c : raster_log()) kept_draws += c.prim == Prim::Bytes;
+            }
         }
-        ASSERT_EQ(logs[0], logs[1]) << "case " << n << " size " << size << " at " << x << "," << y;
-        ASSERT_TRUE(bytes[0] == bytes[1]) << "case " << n;
+        for (int turn = 0; turn < 3; ++turn)
+            ASSERT_TRUE(bytes[0][size_t(turn)] == bytes[1][size_t(turn)])
+                << "case " << n << " draw " << turn << " size " << size << " at " << x << "," << y;
     }
+    EXPECT_GT(kept_draws, 1000) << "the cases reach kept glyphs";
     driver().raster = &raster::raster_ops(raster::RasterMode::Or);
+}
+
+// Strings against the display's right and bottom edges, with the window's
+// edge mapped onto them and one pixel past them, drawn twice so that the second
+// drawing is from kept glyphs: the same bytes as the plain path, whole segment.
+TEST_F(StrokeText, KeptGlyphsAtTheDisplayEdges) {
+    struct Case {
+        int origin_x, origin_y;
+        std::string text;
+        int x, y, size;
+    };
+    const Case cases[] = {
+        {0, 0, "gjpqy", 0, 721, 3},     {0, 1, "gjpqy", 0, 721, 3},     {0, 1, "gjpqy", 0, 720, 3},
+        {0, 0, "MWM", 623, 400, 4},     {1, 0, "MWM", 623, 400, 4},     {1, 0, "MWM", 622, 400, 4},
+        {0, 0, "\x13\x13\x13", 611, 300, 2}, {1, 0, "\x13\x13\x13", 611, 300, 2},  // the third ends on x 719 or 720
+    };
+    driver::Driver& d = driver();
+    for (const Case& c : cases) {
+        for (raster::RasterMode mode : {raster::RasterMode::Or, raster::RasterMode::Xor}) {
+            std::vector<std::vector<uint8_t>> bytes[2];
+            for (int path = 0; path < 2; ++path) {
+                auto draw = path == 0 ? &text::draw_stroke_string : &plain_stroke_string;
+                call("set_clip", {0, 0, 719, 727});
+                call("set_origin", {c.origin_x, c.origin_y});
+                d.raster = &raster::raster_ops(mode);
+                std::fill(display().begin(), display().end(), 0);
+                driver::TextBuffer t{uint8_t(c.text.size())};
+                std::copy(c.text.begin(), c.text.end(), t.begin() + 1);
+                for (int turn = 0; turn < 2; ++turn) {
+                    d.state.cur_x = int16_t(c.x), d.state.cur_y = int16_t(c.y);
+                    draw(d, t, int16_t(c.size));
+                    bytes[path].emplace_back(display().begin(), display().end());
+                }
+            }
+            EXPECT_TRUE(bytes[0] == bytes[1]) << c.text << " at " << c.x << "," << c.y << " origin " << c.origin_x
+                                              << "," << c.origin_y << (mode == raster::RasterMode::Xor ? " XOR" : " OR");
+        }
+    }
+    d.raster = &raster::raster_ops(raster::RasterMode::Or);
 }
 
 }  // namespace

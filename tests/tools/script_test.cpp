@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,70 @@ TEST(Script, DecimalAndHexWordsGiveTheSameSteps) {
         ASSERT_EQ(x.slot, y.slot) << i;
         ASSERT_EQ(x.count, y.count) << i;
         for (size_t k = 0; k < x.count; ++k) EXPECT_EQ(a.argument(x, k).word, b.argument(y, k).word) << i << " " << k;
+    }
+}
+
+// What parsing a text gives, in a form two parses can be compared by: the
+// error text, or each step with its arguments.
+std::string parsed_form(const std::string& text) {
+    cptdraw::Script s;
+    try {
+        s = cptdraw::parse_script(text, "t.cpt");
+    } catch (const cptdraw::ScriptError& e) {
+        return std::string("error ") + e.what();
+    }
+    std::ostringstream out;
+    for (const cptdraw::Step& step : s.steps()) {
+        out << step.line << ':' << int(step.kind) << '/' << int(step.slot);
+        if (step.kind == StepKind::Load) out << ' ' << s.marker(step);
+        if (step.kind == StepKind::Call || step.kind == StepKind::RawCall) {
+            for (size_t i = 0; i < step.count; ++i) {
+                const cptdraw::Argument a = s.argument(step, i);
+                out << ' ' << int(a.form) << a.kind << a.word << '/' << a.out_bytes;
+                for (uint8_t b : a.data) out << '.' << int(b);
+            }
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+// Lines of words take one of two quick ways when the text goes on for a few
+// dozen bytes after them: a call with one space before each short decimal is
+// read from one 32-byte look, one with a blank in front is read a token at a
+// time; with a '#' right after its last character the same line goes the
+// general way, as it does at the very end of the text. Over random lines,
+// most of them such calls and the rest near misses, every way must give the
+// same steps or the same error.
+TEST(Script, QuickAndGeneralPathsAgreeOnRandomLines) {
+    uint32_t seed = 2024;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const char* const names[] = {"line",  "fill_rect", "invert_rect", "get_zoom", "set_colour", "oval",
+                                 "thick_arc", "wide_line", "text_cstr", "slot",    "lin",        "line_rel",
+                                 "set_clip", "@load",     "reserved_entry"};
+    const std::string odd_tokens[] = {"65535", "65536", "99999", "00012", "-1", "0x1F", "1a", "_",
+                                      "\"s\"", "1#c", "#c", "", "\t", "\r", "\xE9", "9999 ", "1\x01" "2"};
+    const uint32_t kBelow[] = {800, 10000, 70000};  // one to three, four and five digits
+    // Digits after the line: a quick way that read past its line would find numbers there.
+    const std::string comment_line = "#0123456789012345678901234567890123456789012345678901234567890\n";
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = names[next(std::size(names))];
+        const std::optional<int> slot = frame::slot_by_name(name);
+        const size_t args = slot ? frame::kEntryTable[size_t(*slot)].args.size() : next(5);
+        const size_t given = next(8) == 0 ? args + next(3) - 1 : args;
+        std::string line = name;
+        for (size_t a = 0; a < given && a < 12; ++a) {
+            line += next(20) == 0 ? "  " : " ";
+            if (next(6) == 0) line += odd_tokens[next(std::size(odd_tokens))];
+            else line += std::string(next(4) == 0 ? next(3) : 0, '0') + std::to_string(next(kBelow[next(3)]));
+        }
+        const std::string general = parsed_form(line + "#\n" + comment_line);
+        EXPECT_EQ(parsed_form(line + "\n" + comment_line), general) << line;
+        EXPECT_EQ(parsed_form(" " + line + "\n" + comment_line), general) << line;
+        EXPECT_EQ(parsed_form(line), general) << line;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "byte_masks.h"
 #include "entry_list.h"
 #include "host/host.h"
 #include "literals.h"
@@ -77,6 +78,15 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
     y = ((y & (kOnes * 0x0F)) * (1 + (10 << 8))) >> 8;
     y = ((y & 0x00FF00FF00FF00FFu) * (1 + (100 << 16))) >> 16;
     return int32_t(((y & 0x0000FFFF0000FFFFu) * (1 + (10000ull << 32))) >> 32);
+}
+
+// The n-digit decimal (1 <= n <= 4) in the first n bytes of x, first
+// character in the lowest byte, all of them known to be digits.
+[[gnu::always_inline]] inline uint16_t four_digit_decimal(uint32_t x, unsigned n) {
+    // Zeros in front make the four bytes one number, as '0's would.
+    uint32_t y = (x << (8 * (4 - n))) & 0x0F0F0F0Fu;
+    y = (y * (1 + (10 << 8))) >> 8;  // pairs of digits
+    return uint16_t(((y & 0x00FF00FFu) * (1 + (100 << 16))) >> 16);
 }
 
 // High bit set in each byte of x below 21h or equal to '#': the bytes that may
@@ -169,30 +179,6 @@ inline std::optional<int> slot_by_name(std::string_view name) {
     return std::nullopt;
 }
 
-// The '\n' characters in [p, end), eight bytes at a time: each lane of a
-// word of byte counters counts its matches, and the lanes are summed before
-// any can pass 255.
-size_t count_line_ends(const char* p, const char* end) {
-    constexpr uint64_t kLow7 = kOnes * 0x7F;
-    constexpr size_t kLaneLimit = 255;
-    size_t n = 0;
-    while (end - p >= 8) {
-        uint64_t lanes = 0;
-        for (size_t i = 0; i < kLaneLimit && end - p >= 8; ++i, p += 8) {
-            uint64_t x;
-            std::memcpy(&x, p, sizeof x);
-            x ^= kOnes * '\n';
-            // Bit 7 set in exactly the bytes that are zero now.
-            lanes += (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
-        }
-        // Pairs of lanes into four 16-bit sums, then those four into the top one.
-        constexpr uint64_t kEvenLanes = 0x00FF00FF00FF00FFu, kQuarters = 0x0001000100010001u;
-        n += size_t((((lanes & kEvenLanes) + ((lanes >> 8) & kEvenLanes)) * kQuarters) >> 48);
-    }
-    for (; p < end; ++p) n += *p == '\n';
-    return n;
-}
-
 // The entries whose arguments are all words: the only ones the quick path takes.
 constexpr std::array<bool, frame::kSlotCount> kWordsOnly = [] {
     std::array<bool, frame::kSlotCount> w{};
@@ -213,6 +199,14 @@ constexpr NameKey name_key(std::string_view n) {
     for (size_t i = 0; i < n.size(); ++i) k.w[i / 8] |= uint64_t(uint8_t(n[i])) << (8 * (i % 8));
     return k;
 }
+
+// kNameMasks[n] keeps the first n bytes of a NameKey and clears the rest.
+constexpr std::array<NameKey, kKeyBytes> kNameMasks = [] {
+    std::array<NameKey, kKeyBytes> masks{};
+    for (size_t n = 0; n < kKeyBytes; ++n)
+        for (size_t i = 0; i < n; ++i) masks[n].w[i / 8] |= uint64_t(0xFF) << (8 * (i % 8));
+    return masks;
+}();
 
 static_assert([] {
     for (const frame::EntryInfo& e : frame::kEntryTable)
@@ -275,13 +269,15 @@ public:
         // A line gives at most one step, and each operand comes after a blank,
         // so takes two characters at least: reserved once at these bounds,
         // the arrays never move while they grow. Pages never written are not
-        // resident. The same pass finds the line of the first NUL byte.
+        // resident. The pass that counts the lines also tells whether a NUL
+        // byte is in the text; only then is the line of the first one sought.
         if (text.empty()) return;
         const char* const begin = text.data();
         const char* const end = begin + text.size();
-        const char* const nul = static_cast<const char*>(std::memchr(begin, '\0', text.size()));
-        const size_t lines = count_line_ends(begin, end) + 1;
-        const uint32_t nul_line = nul ? uint32_t(count_line_ends(begin, nul)) + 1 : 0;
+        const LineEnds ends = count_line_ends(begin, end);
+        const size_t lines = ends.count + 1;
+        const char* const nul = ends.nul ? static_cast<const char*>(std::memchr(begin, '\0', text.size())) : nullptr;
+        const uint32_t nul_line = nul ? uint32_t(count_line_ends(begin, nul).count) + 1 : 0;
         s_.steps_.reserve(lines);
         s_.operands_.reserve(text.size() / 2 + 1);
 
@@ -290,7 +286,7 @@ public:
             ++line_;
             context_ = Context::None;
             if (line_ == nul_line) fail("NUL byte in line");
-            if (quick_line(p, end)) continue;
+            if (window_line(p, end) || quick_line(p, end)) continue;
             const Tokens t = tokenize(p, end);
             if (t.count == 0) continue;
             if (t[0].starts_with("@")) directive(t);
@@ -321,6 +317,67 @@ private:
         }
         if (item_) label += ", point list item " + std::to_string(*item_);
         return label;
+    }
+
+    // The most common line in one look at a window of kMaskedBytes: a call by
+    // name whose arguments are all words, each written as a decimal of one to
+    // five digits after one space, then the line end. Anything else is left
+    // to quick_line: false, nothing stored.
+    [[gnu::always_inline]] bool window_line(const char*& cursor, const char* end) {
+        // The window, and the four bytes read at a word's start, stay inside the text.
+        constexpr size_t kReach = kMaskedBytes + sizeof(uint32_t);
+        const char* const p = cursor;
+        if (size_t(end - p) < kReach) return false;
+        const ByteMasks m = byte_masks(p);
+        if (m.line_end == 0) return false;  // a line longer than the window
+        const unsigned length = unsigned(std::countr_zero(m.line_end));
+        const unsigned name_length = unsigned(std::countr_zero(m.stop));  // a line end is a stop too
+        if (name_length == 0 || name_length >= kKeyBytes) return false;
+        const uint32_t rest = ((uint32_t(1) << length) - 1) & ~((uint32_t(1) << name_length) - 1);
+        const uint32_t digits = m.digit & rest, spaces = m.space & rest;
+        // After the name only spaces and digits, a digit after every space,
+        // and no run of six digits.
+        if ((rest & ~(digits | spaces)) != 0 || ((spaces << 1) & ~digits) != 0) return false;
+        const uint32_t pairs = digits & (digits >> 1), fours = pairs & (pairs >> 2);
+        if ((fours & (pairs >> 4)) != 0) return false;
+
+        NameKey key;
+        std::memcpy(key.w, p, kKeyBytes);
+        const NameKey& mask = kNameMasks[name_length];
+        for (size_t i = 0; i < std::size(key.w); ++i) key.w[i] &= mask.w[i];
+        const std::optional<int> slot = slot_by_key(key);
+        if (!slot || !kWordsOnly[size_t(*slot)]) return false;
+        const size_t count = frame::kEntryTable[size_t(*slot)].args.size();
+
+        Step step{line_, StepKind::Call, uint8_t(*slot), uint8_t(count)};
+        step.held = count <= kHeldWords;
+        std::array<uint16_t, kMaxArguments> more;  // the words of a call with more than kHeldWords
+        uint16_t* const words = step.held ? step.words : more.data();
+        uint32_t before = spaces;  // the space before each word still to read
+        for (size_t i = 0; i < count; ++i) {
+            if (before == 0) return false;  // fewer words than arguments
+            const unsigned start = unsigned(std::countr_zero(before)) + 1;
+            before &= before - 1;
+            const unsigned stop = unsigned(std::countr_zero(before | uint32_t(1) << length));
+            uint32_t x;
+            std::memcpy(&x, p + start, sizeof x);
+            const unsigned n = stop - start;
+            if (n <= 4) {
+                words[i] = four_digit_decimal(x, n);
+                continue;
+            }
+            const uint32_t five = uint32_t(four_digit_decimal(x, 4)) * 10 + uint32_t(p[start + 4] - '0');
+            if (five > kWordMax) return false;
+            words[i] = uint16_t(five);
+        }
+        if (before != 0) return false;  // more words than arguments
+        if (!step.held) {
+            set_first(step, s_.operands_.size());
+            s_.operands_.insert(s_.operands_.end(), more.begin(), more.begin() + count);
+        }
+        s_.steps_.push_back(step);
+        cursor = p + length + 1;
+        return true;
     }
 
     // The common line in one pass: blank, a comment, or a call by name whose
@@ -393,7 +450,7 @@ private:
         if (!line_over()) return false;
         const size_t first = s_.operands_.size();
         for (size_t i = 0; i < given; ++i) s_.operands_.push_back(words[i]);
-        s_.steps_.push_back({line_, uint32_t(first), StepKind::Call, uint8_t(*slot), uint8_t(given)});
+        push_step(StepKind::Call, uint8_t(*slot), first);
         cursor = p;
         return true;
     }
@@ -571,8 +628,24 @@ private:
                  std::to_string(rows * bytes));
     }
 
+    static void set_first(Step& step, size_t first) {
+        step.words[0] = uint16_t(first);
+        step.words[1] = uint16_t(first >> 16);
+    }
+
+    // The step of the operands from `first` on: they move into the step when
+    // they are words and fit.
     void push_step(StepKind kind, uint8_t slot, size_t first) {
-        s_.steps_.push_back({line_, uint32_t(first), kind, slot, uint8_t(s_.operands_.size() - first)});
+        Step step{line_, kind, slot, uint8_t(s_.operands_.size() - first)};
+        const bool words = kind == StepKind::Peek ? false : kind == StepKind::Call ? kWordsOnly[slot] : true;
+        step.held = words && step.count <= kHeldWords;
+        if (step.held) {
+            for (size_t i = 0; i < step.count; ++i) step.words[i] = uint16_t(s_.operands_[first + i]);
+            s_.operands_.resize(first);
+        } else {
+            set_first(step, first);
+        }
+        s_.steps_.push_back(step);
     }
 
     void call(const Tokens& t) {
@@ -691,7 +764,7 @@ Argument Script::argument(const Step& step, size_t i) const {
     Argument a;
     a.kind = step.kind == StepKind::RawCall ? 'w' : frame::kEntryTable[step.slot].args[i];
     a.form = argument_form(a.kind);
-    const uint32_t operand = operands_[step.first + i];
+    const uint32_t operand = this->operand(step, i);
     switch (a.form) {
     case ArgumentForm::Word: a.word = uint16_t(operand); break;
     case ArgumentForm::Out: a.out_bytes = out_pointer_bytes(a.kind); break;
@@ -707,9 +780,9 @@ Argument Script::argument(const Step& step, size_t i) const {
 PeekDirective Script::peek(const Step& step) const {
     PeekDirective p;
     p.base = PeekDirective::Base(step.slot);
-    p.segment = uint16_t(operands_[step.first]);
-    p.offset = uint16_t(operands_[step.first + 1]);
-    p.count = operands_[step.first + 2];
+    p.segment = uint16_t(operand(step, 0));
+    p.offset = uint16_t(operand(step, 1));
+    p.count = operand(step, 2);
     return p;
 }
 

@@ -70,14 +70,23 @@ enum class StepKind : uint8_t {
     Peek,     // @peek WHERE N
 };
 
-// One line that does something. Its operands are script.operands(step).
+// The most operands a step holds in itself, when they are all words.
+inline constexpr size_t kHeldWords = 4;
+
+// One line that does something. Its operands are words held in the step
+// itself when they fit (the common call: a few words), else a run of the
+// script's operand array; Script::argument and friends read either.
 struct Step {
     uint32_t line = 0;
-    uint32_t first = 0;  // index of the first operand
     StepKind kind = StepKind::Call;
-    uint8_t slot = 0;   // Call, RawCall: the slot; Peek: the PeekDirective::Base
-    uint8_t count = 0;  // operands
+    uint8_t slot = 0;    // Call, RawCall: the slot; Peek: the PeekDirective::Base
+    uint8_t count = 0;   // operands
+    bool held = false;   // the operands are words[0, count)
+    // held: the operands; else words[0] and words[1] are the low and high
+    // halves of the index of the first operand in the script's operand array.
+    uint16_t words[kHeldWords] = {};
 };
+static_assert(sizeof(Step) == 16, "a step of a common call is 16 bytes, its operands included");
 
 struct PeekDirective {
     enum class Base : uint8_t { Absolute, Display, WorkBuffer, ZoomMap };
@@ -96,12 +105,16 @@ public:
     // Call and RawCall steps: argument i, 0 <= i < step.count.
     Argument argument(const Step& step, size_t i) const;
     // A Load step's marker; a Peek step's address and count.
-    uint16_t marker(const Step& step) const { return uint16_t(operands_[step.first]); }
+    uint16_t marker(const Step& step) const { return uint16_t(operand(step, 0)); }
     PeekDirective peek(const Step& step) const;
 
 private:
     friend Script parse_script(std::string_view text, std::string_view name);
     friend class Parser;
+
+    uint32_t operand(const Step& step, size_t i) const {
+        return step.held ? step.words[i] : operands_[(uint32_t(step.words[1]) << 16 | step.words[0]) + i];
+    }
 
     // A run of bytes in the arena.
     struct Blob {
@@ -109,8 +122,9 @@ private:
         uint32_t size = 0;
     };
 
-    // Operands: a word for Word arguments, 0 for Out, an index into blobs_ for
-    // Data; a Load marker; a Peek segment, offset and count.
+    // Operands of the steps that do not hold theirs: a word for Word
+    // arguments, 0 for Out, an index into blobs_ for Data; a Peek segment,
+    // offset and count.
     std::vector<Step> steps_;
     std::vector<uint32_t> operands_;
     std::vector<Blob> blobs_;

@@ -92,6 +92,15 @@ struct Noting {
             note(sx, sy, int32_t(sx) + int32_t(bytes) * kPixelsPerByte + kPixelsPerByte - 1, int32_t(sy) + rows - 1);
         drawn().blit_rows(m, source, rows, bytes, sx, sy);
     }
+    static void combine_bytes(DisplayMemory m, uint16_t base, const raster::ByteWrite* writes, uint16_t count) {
+        for (uint16_t i = 0; i < count; ++i) {
+            const uint16_t offset = uint16_t(base + writes[i].offset);
+            if (offset >= raster::kScreenBytes) continue;
+            const int32_t x = offset % raster::kRowBytes * kPixelsPerByte, y = offset / raster::kRowBytes;
+            note(x, y, x + kPixelsPerByte - 1, y);
+        }
+        drawn().combine_bytes(m, base, writes, count);
+    }
     static constexpr raster::RasterOps table{
         .mode = Mode,
         .plot_pixel = &plot_pixel,
@@ -103,6 +112,7 @@ struct Noting {
         .plot_dot_grid = &plot_dot_grid,
         .draw_glyphs = &draw_glyphs,
         .blit_rows = &blit_rows,
+        .combine_bytes = &combine_bytes,
     };
 };
 
