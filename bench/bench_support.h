@@ -183,17 +183,17 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
             append(blit_bytes(c.bytes, uint16_t(c.y2), uint16_t(c.x2), uint16_t(c.x1), uint16_t(c.y1)));
             break;
         case test::Prim::Bytes:
-            for (const ByteWrite& w : test::logged_writes(c)) {
-                const uint16_t offset = uint16_t(c.x1 + w.offset);
-                if (offset < raster::kScreenBytes) out.push_back({offset, w.mask});
-            }
+            for (const ByteWrite& w : test::logged_writes(c)) out.push_back({uint16_t(c.x1 + w.offset), w.mask});
             break;
         }
     }
     return out;
 }
 
-inline void replay_or(uint8_t* display, const std::vector<ByteWrite>& writes) {
+// Out of line and aligned for the same reason as or_words: inlined, the loop
+// landed across a 64-byte line in some builds and ran at half its speed.
+[[gnu::noinline]] __attribute__((aligned(64))) inline void replay_or(uint8_t* display,
+                                                                    const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) display[w.offset] |= w.mask;
 }
 

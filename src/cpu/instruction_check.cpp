@@ -79,8 +79,6 @@ uint32_t operand(const CpuView& cpu, const Reader& in, const Prefixes& p, uint32
     uint32_t offset = 0;
     bool stack_based = false;
     if (!p.address32) {
-        static constexpr std::array<int8_t, 8> kBase{kEbx, kEbx, kEbp, kEbp, -1, -1, kEbp, kEbx};
-        static constexpr std::array<int8_t, 8> kIndex{kEsi, kEdi, kEsi, kEdi, kEsi, kEdi, -1, -1};
         uint32_t disp = 0;
         bool base = true;
         if (mod == 0 && rm == 6) {
@@ -91,10 +89,10 @@ uint32_t operand(const CpuView& cpu, const Reader& in, const Prefixes& p, uint32
         } else if (mod == 2) {
             disp = in.code_word(at + 1, 2);
         }
-        if (base && kBase[rm] >= 0) offset += cpu.gpr[size_t(kBase[rm])];
-        if (kIndex[rm] >= 0) offset += cpu.gpr[size_t(kIndex[rm])];
+        if (base && detail::kAddressBase[rm] >= 0) offset += cpu.gpr[size_t(detail::kAddressBase[rm])];
+        if (detail::kAddressIndex[rm] >= 0) offset += cpu.gpr[size_t(detail::kAddressIndex[rm])];
         offset = (offset + disp) & 0xFFFF;
-        stack_based = base && kBase[rm] == kEbp;
+        stack_based = base && detail::kAddressBase[rm] == kEbp;
     } else {
         uint32_t next = at + 1;
         int base = int(rm);

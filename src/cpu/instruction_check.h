@@ -34,6 +34,10 @@ inline constexpr uint8_t kAamOpcode = 0xD4;
 inline constexpr uint8_t kGroup3Byte = 0xF6;  // reg field 6: DIV, 7: IDIV
 inline constexpr uint8_t kGroup3Word = 0xF7;
 
+// The registers of a 16-bit address, by the r/m field: base and index, -1 for none.
+inline constexpr std::array<int8_t, 8> kAddressBase{kEbx, kEbx, kEbp, kEbp, -1, -1, kEbp, kEbx};
+inline constexpr std::array<int8_t, 8> kAddressIndex{kEsi, kEdi, kEsi, kEdi, kEsi, kEdi, -1, -1};
+
 enum class ByteKind : uint8_t { Plain, Prefix, Segment, Division, Aam, String, ConditionalString };
 
 inline constexpr std::array<ByteKind, 256> kKinds = [] {

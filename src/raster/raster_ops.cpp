@@ -9,7 +9,7 @@
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
 //   draw_glyphs           a cell's eight rows as one word, split by two word shifts off a byte boundary
 //   blit_rows             each source byte, split across two display bytes when unaligned
-//   combine_bytes         one combine a write, at its offset from the base
+//   combine_bytes         one combine a write, at its offset from the base, unrolled
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
@@ -349,9 +349,12 @@ void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* co
 
 template <typename Combine>
 void combine_bytes(DisplayMemory display, uint16_t base, const ByteWrite* writes, uint16_t count) {
+    // A kept glyph is a few dozen writes: unrolled, the loop's own count
+    // and branch cost less than the writes.
+#pragma GCC unroll 4
     for (const ByteWrite* w = writes; w != writes + count; ++w) {
         const uint16_t offset = uint16_t(base + w->offset);
-        if (offset < kScreenBytes) Combine::apply(display[offset], w->mask);
+        Combine::apply(display[offset], w->mask);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 namespace cpt::test {
@@ -276,6 +277,125 @@ TEST_F(CpuFixture, FetchGuardSeesCodeReachedThroughTheWrap) {
     cpu.set_registers(r);
     EXPECT_EQ(cpu.run(100).reason, cpu::StopReason::FetchRefused);
     EXPECT_EQ(cpu.refused_fetch(), window);
+}
+
+// The instructions the CPU runs without the emulator (MOV imm, PUSH, POP, JMP
+// short, LOOP, NOP, CALL FAR m16:16, RETF) must leave registers, memory, counts
+// and interrupts as the emulator leaves them, edges included: IP, SP and
+// pointers at the ends of their segments, code across the 1 MiB wrap, budgets
+// that end mid-way. A guard over all of memory that refuses nothing makes the
+// emulator run every instruction.
+struct AllowAll : cpu::FetchGuard {
+    bool may_execute(uint32_t) override { return true; }
+};
+
+struct RecordInterrupts : cpu::InterruptHandler {
+    std::vector<std::pair<uint16_t, uint16_t>> at;  // CS:IP of each INT
+    bool interrupt(cpu::Cpu& c, uint8_t, cpu::InterruptKind) override {
+        at.emplace_back(c.instruction_cs(), c.instruction_ip());
+        return true;
+    }
+};
+
+struct Program {
+    std::vector<uint8_t> code;
+    cpu::CpuRegisters regs;
+    uint64_t budget = 0;
+};
+
+struct Ran {
+    cpu::RunResult run;
+    cpu::CpuRegisters regs;
+    std::vector<std::pair<uint16_t, uint16_t>> interrupts;
+    std::vector<uint8_t> memory;
+};
+
+// Every far pointer and every popped return address, whatever its alignment,
+// reads 2020:2020 or 2121:2121 from memory filled with 20h and 21h (alternating
+// by 256-byte page and by 64 KiB block, so that an address off by either reads
+// the other), and a copy of the code is at each.
+constexpr uint8_t kFill = 0x20;
+constexpr std::array<uint16_t, 2> kCodeCopies{0x2020, 0x2121};
+
+Ran run_program(const Program& p, bool emulator_only) {
+    platform::Memory memory;
+    for (uint32_t a = 0; a < platform::kAddressSpace; ++a) memory.all()[a] = uint8_t(kFill | (((a >> 8) ^ (a >> 16)) & 1));
+    for (size_t i = 0; i < p.code.size(); ++i) {
+        memory.write8({uint16_t(p.regs.ip + i), p.regs.cs}, p.code[i]);
+        for (uint16_t copy : kCodeCopies) memory.write8({uint16_t(copy + i), copy}, p.code[i]);
+    }
+    cpu::Cpu c(memory);
+    RecordInterrupts handler;
+    AllowAll guard;
+    c.set_interrupt_handler(&handler);
+    if (emulator_only) c.set_fetch_guard(0, platform::kAddressSpace, &guard);
+    c.set_registers(p.regs);
+    Ran out;
+    out.run = c.run(p.budget);
+    out.regs = c.registers();
+    out.interrupts = handler.at;
+    out.memory.assign(memory.all().begin(), memory.all().end());
+    return out;
+}
+
+Program random_program(std::mt19937& rng) {
+    auto pick = [&](auto... v) {
+        const std::array<uint16_t, sizeof...(v)> a{uint16_t(v)...};
+        return a[rng() % a.size()];
+    };
+    Program p;
+    for (int n = 0; n < 40; ++n) {
+        const uint8_t r = uint8_t(rng() % 8);
+        const uint16_t far_at = pick(0xFFFC, 0xFFFD, 0xFFFE, 0x0000, uint16_t(rng()));
+        switch (rng() % 16) {
+        case 0: p.code.insert(p.code.end(), {uint8_t(0xB8 + r), uint8_t(rng()), uint8_t(rng())}); break;
+        case 1: p.code.insert(p.code.end(), {uint8_t(0xB0 + r), uint8_t(rng())}); break;
+        case 2: case 3: p.code.push_back(uint8_t(0x50 + r)); break;
+        case 4: case 5: p.code.push_back(uint8_t(0x58 + r)); break;
+        case 6: p.code.insert(p.code.end(), {0xEB, uint8_t(rng() % 24 - 12)}); break;  // jmp short
+        case 7: p.code.insert(p.code.end(), {0xE2, uint8_t(rng() % 24 - 16)}); break;  // loop
+        case 8: p.code.push_back(0x90); break;
+        case 9: p.code.insert(p.code.end(), {0xCD, 0x21}); break;  // int 21h
+        case 10: p.code.insert(p.code.end(), {0x01, uint8_t(0xC0 + (rng() % 64))}); break;  // add r16, r16
+        case 11: p.code.insert(p.code.end(), {0xF3, 0xAA}); break;  // rep stosb
+        case 12: p.code.insert(p.code.end(), {0xFF, 0x1E, uint8_t(far_at), uint8_t(far_at >> 8)}); break;  // call far [d16]
+        case 13: {  // call far through each address form ([bx+si], [bp+d8], [di+d16], ...), or a register (invalid)
+            const uint8_t modrm = uint8_t((rng() % 4) << 6 | 3 << 3 | (rng() % 8));
+            p.code.insert(p.code.end(), {0xFF, modrm, uint8_t(rng()), uint8_t(rng())});
+            break;
+        }
+        case 14: p.code.insert(p.code.end(), {0xCA, uint8_t(rng() % 8), uint8_t(rng() % 4 ? 0 : 0xFF)}); break;  // retf n
+        default: p.code.push_back(0xCB); break;  // retf
+        }
+    }
+    p.code.push_back(0xF4);
+    p.regs.cs = pick(0x2000, 0xFFFF, 0xF000, 0x0000);
+    p.regs.ip = pick(0x0000, 0x0100, 0xFFD0, 0xFFF0, 0xFFFB, 0xFFFD);
+    p.regs.ss = pick(0x3000, 0xFFFF, 0x2000, 0x0001);
+    p.regs.sp = pick(0x1000, 0x0000, 0x0001, 0x0002, 0xFFFF, 0xFFFE);
+    p.regs.ds = p.regs.es = pick(0x4000, 0xFFFF);
+    p.regs.ax = uint16_t(rng()), p.regs.bx = uint16_t(rng()), p.regs.dx = uint16_t(rng());
+    p.regs.cx = pick(0, 1, 2, 5, 0xFFFF, uint16_t(rng()));
+    p.regs.si = uint16_t(rng()), p.regs.di = uint16_t(rng()), p.regs.bp = uint16_t(rng());
+    p.budget = 1 + rng() % 400;
+    return p;
+}
+
+TEST(CpuDirectInstructions, LeaveEverythingAsTheEmulatorDoes) {
+    std::mt19937 rng(12);
+    for (int i = 0; i < 300; ++i) {
+        const Program p = random_program(rng);
+        const Ran direct = run_program(p, false), emulated = run_program(p, true);
+        SCOPED_TRACE("program " + std::to_string(i));
+        EXPECT_EQ(direct.run.reason, emulated.run.reason);
+        EXPECT_EQ(direct.run.instructions, emulated.run.instructions);
+        const cpu::CpuRegisters& a = direct.regs;
+        const cpu::CpuRegisters& b = emulated.regs;
+        EXPECT_EQ(std::vector<uint16_t>({a.ax, a.bx, a.cx, a.dx, a.si, a.di, a.bp, a.sp, a.ip, a.flags, a.cs, a.ds, a.es, a.ss}),
+                  std::vector<uint16_t>({b.ax, b.bx, b.cx, b.dx, b.si, b.di, b.bp, b.sp, b.ip, b.flags, b.cs, b.ds, b.es, b.ss}));
+        EXPECT_EQ(direct.interrupts, emulated.interrupts);
+        EXPECT_TRUE(direct.memory == emulated.memory);
+    }
 }
 
 }  // namespace
