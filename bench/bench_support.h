@@ -183,17 +183,17 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
             append(blit_bytes(c.bytes, uint16_t(c.y2), uint16_t(c.x2), uint16_t(c.x1), uint16_t(c.y1)));
             break;
         case test::Prim::Bytes:
-            for (const ByteWrite& w : test::logged_writes(c)) {
-                const uint16_t offset = uint16_t(c.x1 + w.offset);
-                if (offset < raster::kScreenBytes) out.push_back({offset, w.mask});
-            }
+            for (const ByteWrite& w : test::logged_writes(c)) out.push_back({uint16_t(c.x1 + w.offset), w.mask});
             break;
         }
     }
     return out;
 }
 
-inline void replay_or(uint8_t* display, const std::vector<ByteWrite>& writes) {
+// Out of line and aligned for the same reason as or_words: inlined, the loop
+// landed across a 64-byte line in some builds and ran at half its speed.
+[[gnu::noinline]] __attribute__((aligned(64))) inline void replay_or(uint8_t* display,
+                                                                    const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) display[w.offset] |= w.mask;
 }
 
@@ -219,6 +219,14 @@ std::vector<ByteWrite> recorded_writes(driver::Driver& d, Draw draw) {
     return writes;
 }
 
+// replay_or out of line and aligned like or_words: inlined into a benchmark,
+// its loop could land across a 64-byte line, where it runs at about half speed,
+// so that the reference's time would change with unrelated code.
+[[gnu::noinline]] __attribute__((aligned(64))) inline void replay_or_aligned(uint8_t* display, const ByteWrite* writes,
+                                                                             size_t count) {
+    for (const ByteWrite* w = writes; w != writes + count; ++w) display[w->offset] |= w->mask;
+}
+
 // A reference's loop: the recorded writes replayed into display.
 inline void replay_writes(benchmark::State& state, uint8_t* display, const std::vector<ByteWrite>& writes) {
     if (writes.empty()) {
@@ -226,7 +234,7 @@ inline void replay_writes(benchmark::State& state, uint8_t* display, const std::
         return;
     }
     for (auto _ : state) {
-        replay_or(display, writes);
+        replay_or_aligned(display, writes.data(), writes.size());
         benchmark::ClobberMemory();
     }
     state.counters["writes"] = double(writes.size());

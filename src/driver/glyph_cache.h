@@ -17,12 +17,11 @@
 namespace cpt::driver {
 
 // A kept shape: its writes, as offsets from the byte of its start point, and
-// its box and end point in pixels from the start, as its drawer gave them.
+// its box in pixels from the start, as its drawer gave it.
 struct KeptGlyph {
     uint32_t key;
     uint16_t count;
     int8_t x_min, x_max, y_min, y_max;
-    int8_t end_x, end_y;
     const raster::ByteWrite* writes;
 };
 
@@ -61,7 +60,7 @@ public:
     raster::DisplayMemory scratch() { return {store().scratch.data()}; }
 
 private:
-    static constexpr KeptGlyph kEmpty{kNoKey, 0, 0, 0, 0, 0, 0, 0, nullptr};
+    static constexpr KeptGlyph kEmpty{kNoKey, 0, 0, 0, 0, 0, nullptr};
 
     struct Store {
         Store() { slots.fill(kEmpty); }

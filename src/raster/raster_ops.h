@@ -72,8 +72,8 @@ struct RasterOps {
     // source byte combined at its pixel position, the first at (sx, sy).
     void (*blit_rows)(DisplayMemory, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx, uint16_t sy);
     // A shape kept as the bytes it changes: each write's mask combined into
-    // the byte at base + offset (mod 2^16), in order; a byte past the
-    // display's last row is left out. The caller keeps the shape's rows whole.
+    // the byte at base + offset (mod 2^16) of the display segment, in order.
+    // Not tested per write: the caller puts the shape whole on the display.
     void (*combine_bytes)(DisplayMemory, uint16_t base, const ByteWrite* writes, uint16_t count);
 };
 

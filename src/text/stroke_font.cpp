@@ -236,14 +236,12 @@ constexpr std::array<StrokeBox, N> boxes_of(const std::array<uint16_t, N>& index
     return boxes;
 }
 
-constexpr std::array<StrokeBox, kStrokeCodes> kStrokeBoxes = boxes_of(kStrokeIndex);
-constexpr std::array<StrokeBox, kAltStrokeCodes> kAltStrokeBoxes = boxes_of(kAltStrokeIndex);
-
 }  // namespace
+
+constinit const std::array<StrokeBox, kStrokeCodes> kStrokeBoxes = boxes_of(kStrokeIndex);
+constinit const std::array<StrokeBox, kAltStrokeCodes> kAltStrokeBoxes = boxes_of(kAltStrokeIndex);
 
 const uint16_t* stroke_list(uint8_t k) { return &kStrokeLists[kStrokeIndex[k & (kStrokeCodes - 1)]]; }
 const uint16_t* alt_stroke_list(uint8_t k) { return &kStrokeLists[kAltStrokeIndex[k & (kAltStrokeCodes - 1)]]; }
-StrokeBox stroke_box(uint8_t k) { return kStrokeBoxes[k & (kStrokeCodes - 1)]; }
-StrokeBox alt_stroke_box(uint8_t k) { return kAltStrokeBoxes[k & (kAltStrokeCodes - 1)]; }
 
 }  // namespace cpt::text

@@ -9,6 +9,7 @@
 // 00h to 15h and the alternate ones end where their shapes leave the pen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace cpt::text {
@@ -30,7 +31,10 @@ struct StrokeBox {
     int16_t x_min, x_max, y_min, y_max;
     int16_t end_x, end_y;
 };
-StrokeBox stroke_box(uint8_t k);      // of stroke_list(k)
-StrokeBox alt_stroke_box(uint8_t k);  // of alt_stroke_list(k)
+extern const std::array<StrokeBox, kStrokeCodes> kStrokeBoxes;
+extern const std::array<StrokeBox, kAltStrokeCodes> kAltStrokeBoxes;
+// Inline: kept characters move the pen by their list's end, once a character.
+inline StrokeBox stroke_box(uint8_t k) { return kStrokeBoxes[k & (kStrokeCodes - 1)]; }              // of stroke_list(k)
+inline StrokeBox alt_stroke_box(uint8_t k) { return kAltStrokeBoxes[k & (kAltStrokeCodes - 1)]; }  // of alt_stroke_list(k)
 
 }  // namespace cpt::text

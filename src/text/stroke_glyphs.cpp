@@ -64,8 +64,6 @@ bool draw_and_keep_glyph(driver::Driver& d, const StrokeGlyph& g, int scale, geo
                                   int8_t(x_max),
                                   int8_t(y_min),
                                   int8_t(y_max),
-                                  int8_t(scale * g.box.end_x),
-                                  int8_t(scale * g.box.end_y),
                                   nullptr};
     if (!kept_on_display(shape, start)) return false;
     draw_kept(d, keep_glyph(d.glyph_cache, g, scale, mode, shape), start);

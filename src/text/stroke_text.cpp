@@ -62,8 +62,8 @@ std::optional<geometry::ScreenPoint> unclipped_offset(const driver::DrawingState
 }
 
 // The character of list id (kAltGlyphId and up: AltStrokeIndex) with its
-// origin at the pen, drawn from its list; the pen stays where the list leaves it.
-[[gnu::noinline]] void draw_listed_char(driver::Driver& d, Pen& pen, uint8_t id, int scale) {
+// origin at the pen, drawn from its list; the pen where the list leaves it.
+[[gnu::noinline]] Pen draw_listed_char(driver::Driver& d, Pen pen, uint8_t id, int scale) {
     const uint8_t k = id & kCodeMask;
     const StrokeGlyph g = id & kAltGlyphId ? StrokeGlyph{alt_stroke_list(k), alt_stroke_box(k), id}
                                            : StrokeGlyph{stroke_list(k), stroke_box(k), id};
@@ -72,62 +72,89 @@ std::optional<geometry::ScreenPoint> unclipped_offset(const driver::DrawingState
         // Unclipped, so no scaled step wraps and the list ends at its scaled end.
         if (draw_and_keep_glyph(d, g, scale, start)) {
             pen.move(scaled(g.box.end_x, scale), scaled(g.box.end_y, scale));
-            return;
+            return pen;
         }
         const geometry::ScreenPoint end = draw_screen_list(*d.raster, driver::display(d), g.words, scale, start);
         pen.move(int16_t(end.x - start.x), int16_t(end.y - start.y));
-        return;
+        return pen;
     }
     walk_list(g.words, scale, pen,
               [&d](Pen from, int16_t dx, int16_t dy) { geometry::line_from(d, from.x, from.y, dx, dy); });
+    return pen;
 }
 
 // What the characters of one string share on the way to their kept glyphs:
 // whether they may be kept (zoom 1, scale below kUnwrappedScale), the add
-// that maps a point when a character is unclipped, and the keys' common part.
+// that maps a point when a character is unclipped, the keys' common part,
+// the window, and whether all of the window maps onto the display, so that
+// a glyph inside it needs no test of its own against the display.
 struct KeptPath {
     bool open;
+    bool window_on_display;
     geometry::ScreenPoint offset;
     uint32_t key_base;
+    int16_t clip_xmin, clip_xmax, clip_ymin, clip_ymax;
 };
 
 KeptPath kept_path(const driver::Driver& d, int scale) {
     const driver::DrawingState& s = d.state;
+    const bool on_display = s.origin_x >= 0 && s.origin_x + (s.clip_xmax - s.clip_xmin) <= raster::kMaxX &&
+                            s.origin_y >= 0 && s.origin_y + (s.clip_ymax - s.clip_ymin) <= raster::kMaxY;
     return {s.zoom == 1 && scale < kUnwrappedScale,
+            on_display,
             {uint16_t(s.origin_x - s.clip_xmin), uint16_t(s.origin_y - s.clip_ymin)},
-            glyph_key_base(d.raster->mode, scale)};
+            glyph_key_base(d.raster->mode, scale),
+            s.clip_xmin,
+            s.clip_xmax,
+            s.clip_ymin,
+            s.clip_ymax};
 }
 
 // Whether a kept glyph from the pen lies inside the window, as unclipped_offset asks of its list.
-bool inside_window(const driver::DrawingState& s, Pen pen, const driver::KeptGlyph& g) {
-    return pen.x + g.x_min >= s.clip_xmin && pen.x + g.x_max <= s.clip_xmax && pen.y + g.y_min >= s.clip_ymin &&
-           pen.y + g.y_max <= s.clip_ymax;
+bool inside_window(const KeptPath& kept, Pen pen, const driver::KeptGlyph& g) {
+    return pen.x + g.x_min >= kept.clip_xmin && pen.x + g.x_max <= kept.clip_xmax && pen.y + g.y_min >= kept.clip_ymin &&
+           pen.y + g.y_max <= kept.clip_ymax;
+}
+
+// Starts the writes of the kept glyph of character c from the pen, if there
+// is one, on their way into the data cache while the character before it is
+// drawn: a string's glyphs lie anywhere in the pool, where the processor's
+// own prefetching does not follow.
+void prefetch_kept(const driver::Driver& d, const KeptPath& kept, uint8_t c, Pen pen) {
+    constexpr size_t kCacheLine = 64;
+    const driver::KeptGlyph* g =
+        d.glyph_cache.find(glyph_key(kept.key_base, c & kCodeMask, uint16_t(pen.x + kept.offset.x)));
+    if (g == nullptr) return;
+    const char* const bytes = reinterpret_cast<const char*>(g->writes);
+    for (size_t at = 0; at < g->count * sizeof(raster::ByteWrite); at += kCacheLine) __builtin_prefetch(bytes + at);
 }
 
 // One character with its origin at the pen: its kept glyph when it has one
-// that needs no clipping, else from its list. The pen moves to where the
-// character's last word leaves it.
-void draw_stroke_char(driver::Driver& d, Pen& pen, uint8_t c, int scale, const KeptPath& kept) {
+// that needs no clipping, else from its list (AltStrokeIndex's when alt).
+// next is the character after it, step the move from one character's end
+// to the next one's origin. The pen where the character's last word leaves it.
+Pen draw_stroke_char(driver::Driver& d, Pen pen, uint8_t c, bool alt, int scale, const KeptPath& kept, uint8_t next,
+                     Pen step) {
     if (c & kOverbarBit) {
         Pen bar{pen.x, int16_t(pen.y - scaled(kOverbarHeight, scale))};
         stroke(d, bar, scaled(kStrokeAdvance, scale), 0);
     }
     const uint8_t k = c & kCodeMask;
-    uint8_t id = k;
-    if (d.alt_symbol_flag != 0) {
-        d.alt_symbol_flag = 0;
-        if (k < kAltSymbolLimit) id = uint8_t(kAltGlyphId | k);
-    }
+    const uint8_t id = alt && k < kAltSymbolLimit ? uint8_t(kAltGlyphId | k) : k;
     if (kept.open) {
         const geometry::ScreenPoint start{uint16_t(pen.x + kept.offset.x), uint16_t(pen.y + kept.offset.y)};
         const driver::KeptGlyph* g = d.glyph_cache.find(glyph_key(kept.key_base, id, start.x));
-        if (g != nullptr && inside_window(d.state, pen, *g) && kept_on_display(*g, start)) {
+        if (g != nullptr && inside_window(kept, pen, *g) && (kept.window_on_display || kept_on_display(*g, start))) {
+            // The end from the font, not from the kept glyph: so the next
+            // character's place does not wait for this one's lookup.
+            const StrokeBox box = id & kAltGlyphId ? alt_stroke_box(k) : stroke_box(k);
+            pen.move(scaled(box.end_x, scale), scaled(box.end_y, scale));
+            prefetch_kept(d, kept, next, {int16_t(pen.x + step.x), int16_t(pen.y + step.y)});
             draw_kept(d, *g, start);
-            pen.move(g->end_x, g->end_y);
-            return;
+            return pen;
         }
     }
-    draw_listed_char(d, pen, id, scale);
+    return draw_listed_char(d, pen, id, scale);
 }
 
 // Entries 39 and 40 after the marker test: the position set to (x, y) or
@@ -167,10 +194,15 @@ void draw_stroke_string(driver::Driver& d, const driver::TextBuffer& text, int16
         const int16_t step_x = size > 0 ? 0 : scaled(-kStrokeAdvance, scale);
         const int16_t step_y = size > 0 ? 0 : scaled(kColumnStep, scale);
         const KeptPath kept = kept_path(d, scale);
-        Pen pen{x0, y0};
-        for (uint16_t i = 1; i <= n; ++i) {
-            if (i > 1) pen.move(step_x, step_y);
-            draw_stroke_char(d, pen, text[i], scale, kept);
+        // The flag chooses the first character's list only; nothing a
+        // character draws can set it again.
+        const bool alt = d.alt_symbol_flag != 0;
+        d.alt_symbol_flag = 0;
+        const Pen step{step_x, step_y};
+        Pen pen = draw_stroke_char(d, {x0, y0}, text[1], alt, scale, kept, n > 1 ? text[2] : 0, step);
+        for (uint16_t i = 2; i <= n; ++i) {
+            pen.move(step_x, step_y);
+            pen = draw_stroke_char(d, pen, text[i], false, scale, kept, i < n ? text[i + 1] : 0, step);
         }
     }
     s.cur_x = x0;

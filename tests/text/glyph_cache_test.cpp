@@ -31,18 +31,18 @@ bool holds(const KeptGlyph& g, uint32_t key, size_t count) {
 TEST(GlyphCache, FindsWhatWasKeptUntilThePoolIsFull) {
     GlyphCache cache;
     EXPECT_EQ(cache.find(5), nullptr);
-    const KeptGlyph& kept = cache.keep({5, 0, -3, 4, -20, 2, 8, -1, nullptr}, writes_of(5, 3));
+    const KeptGlyph& kept = cache.keep({5, 0, -3, 4, -20, 2, nullptr}, writes_of(5, 3));
     ASSERT_EQ(cache.find(5), &kept);
     EXPECT_TRUE(holds(kept, 5, 3));
     EXPECT_EQ(kept.x_min, -3);
+    EXPECT_EQ(kept.x_max, 4);
     EXPECT_EQ(kept.y_min, -20);
-    EXPECT_EQ(kept.end_x, 8);
-    EXPECT_EQ(kept.end_y, -1);
+    EXPECT_EQ(kept.y_max, 2);
     EXPECT_EQ(cache.find(6), nullptr);
 
     // 1,000 writes each: the 66th no longer fits, and all before it go.
     constexpr size_t kCount = 1000;
-    for (uint32_t key = 100; key < 200; ++key) cache.keep({key, 0, 0, 0, 0, 0, 0, 0, nullptr}, writes_of(key, kCount));
+    for (uint32_t key = 100; key < 200; ++key) cache.keep({key, 0, 0, 0, 0, 0, nullptr}, writes_of(key, kCount));
     const uint32_t fit = uint32_t(GlyphCache::kPoolWrites / kCount);
     for (uint32_t key = 100; key < 200; ++key) {
         const KeptGlyph* g = cache.find(key);

@@ -279,5 +279,44 @@ TEST_F(StrokeText, SameBytesAsOneLineRelAStroke) {
     driver().raster = &raster::raster_ops(raster::RasterMode::Or);
 }
 
+// Strings against the display's right and bottom edges, with the window's
+// edge mapped onto them and one pixel past them, drawn twice so that the second
+// drawing is from kept glyphs: the same bytes as the plain path, whole segment.
+TEST_F(StrokeText, KeptGlyphsAtTheDisplayEdges) {
+    struct Case {
+        int origin_x, origin_y;
+        std::string text;
+        int x, y, size;
+    };
+    const Case cases[] = {
+        {0, 0, "gjpqy", 0, 721, 3},     {0, 1, "gjpqy", 0, 721, 3},     {0, 1, "gjpqy", 0, 720, 3},
+        {0, 0, "MWM", 623, 400, 4},     {1, 0, "MWM", 623, 400, 4},     {1, 0, "MWM", 622, 400, 4},
+        {0, 0, "\x13\x13\x13", 611, 300, 2}, {1, 0, "\x13\x13\x13", 611, 300, 2},  // the third ends on x 719 or 720
+    };
+    driver::Driver& d = driver();
+    for (const Case& c : cases) {
+        for (raster::RasterMode mode : {raster::RasterMode::Or, raster::RasterMode::Xor}) {
+            std::vector<std::vector<uint8_t>> bytes[2];
+            for (int path = 0; path < 2; ++path) {
+                auto draw = path == 0 ? &text::draw_stroke_string : &plain_stroke_string;
+                call("set_clip", {0, 0, 719, 727});
+                call("set_origin", {c.origin_x, c.origin_y});
+                d.raster = &raster::raster_ops(mode);
+                std::fill(display().begin(), display().end(), 0);
+                driver::TextBuffer t{uint8_t(c.text.size())};
+                std::copy(c.text.begin(), c.text.end(), t.begin() + 1);
+                for (int turn = 0; turn < 2; ++turn) {
+                    d.state.cur_x = int16_t(c.x), d.state.cur_y = int16_t(c.y);
+                    draw(d, t, int16_t(c.size));
+                    bytes[path].emplace_back(display().begin(), display().end());
+                }
+            }
+            EXPECT_TRUE(bytes[0] == bytes[1]) << c.text << " at " << c.x << "," << c.y << " origin " << c.origin_x
+                                              << "," << c.origin_y << (mode == raster::RasterMode::Xor ? " XOR" : " OR");
+        }
+    }
+    d.raster = &raster::raster_ops(raster::RasterMode::Or);
+}
+
 }  // namespace
 }  // namespace cpt::test
