@@ -183,11 +183,13 @@ std::string parsed_form(const std::string& text) {
     return out.str();
 }
 
-// A line of a call by name with one space before each short decimal goes a
-// quick way when the text goes on for a few dozen bytes after it; with a
-// blank in front, or at the very end of the text, the same line goes the
-// general way. Over random lines, most of them such calls and the rest near
-// misses, both ways must give the same steps or the same error.
+// Lines of words take one of two quick ways when the text goes on for a few
+// dozen bytes after them: a call with one space before each short decimal is
+// read from one 32-byte look, one with a blank in front is read a token at a
+// time; with a '#' right after its last character the same line goes the
+// general way, as it does at the very end of the text. Over random lines,
+// most of them such calls and the rest near misses, every way must give the
+// same steps or the same error.
 TEST(Script, QuickAndGeneralPathsAgreeOnRandomLines) {
     uint32_t seed = 2024;
     auto next = [&](uint32_t n) {
@@ -198,9 +200,11 @@ TEST(Script, QuickAndGeneralPathsAgreeOnRandomLines) {
                                  "thick_arc", "wide_line", "text_cstr", "slot",    "lin",        "line_rel",
                                  "set_clip", "@load",     "reserved_entry"};
     const std::string odd_tokens[] = {"65535", "65536", "99999", "00012", "-1", "0x1F", "1a", "_",
-                                      "\"s\"", "1#c", "#c", "", "\t", "\r", "\xE9", "9999 "};
-    const std::string comment_line = "#" + std::string(60, '-') + "\n";
-    for (int i = 0; i < 20000; ++i) {
+                                      "\"s\"", "1#c", "#c", "", "\t", "\r", "\xE9", "9999 ", "1\x01" "2"};
+    const uint32_t kBelow[] = {800, 10000, 70000};  // one to three, four and five digits
+    // Digits after the line: a quick way that read past its line would find numbers there.
+    const std::string comment_line = "#0123456789012345678901234567890123456789012345678901234567890\n";
+    for (int i = 0; i < 5000; ++i) {
         const std::string name = names[next(std::size(names))];
         const std::optional<int> slot = frame::slot_by_name(name);
         const size_t args = slot ? frame::kEntryTable[size_t(*slot)].args.size() : next(5);
@@ -209,11 +213,12 @@ TEST(Script, QuickAndGeneralPathsAgreeOnRandomLines) {
         for (size_t a = 0; a < given && a < 12; ++a) {
             line += next(20) == 0 ? "  " : " ";
             if (next(6) == 0) line += odd_tokens[next(std::size(odd_tokens))];
-            else line += std::string(next(4) == 0 ? next(3) : 0, '0') + std::to_string(next(next(2) ? 10000 : 800));
+            else line += std::string(next(4) == 0 ? next(3) : 0, '0') + std::to_string(next(kBelow[next(3)]));
         }
-        const std::string quick = line + "\n" + comment_line, general = " " + line + "\n" + comment_line;
-        EXPECT_EQ(parsed_form(quick), parsed_form(general)) << line;
-        EXPECT_EQ(parsed_form(line), parsed_form(general)) << line;  // the text ends with the line
+        const std::string general = parsed_form(line + "#\n" + comment_line);
+        EXPECT_EQ(parsed_form(line + "\n" + comment_line), general) << line;
+        EXPECT_EQ(parsed_form(" " + line + "\n" + comment_line), general) << line;
+        EXPECT_EQ(parsed_form(line), general) << line;
     }
 }
 

@@ -28,12 +28,20 @@ struct Descriptor {
 
 std::string shown_name(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
-std::vector<uint8_t> read_input(const std::string& path) {
+namespace {
+
+// The whole input in one container of bytes. A regular file's size is
+// known up front, so the container is sized once and its bytes are never
+// copied as it grows.
+template <class Bytes>
+Bytes read_all(const std::string& path) {
     const Descriptor in{path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) throw InputError(shown_name(path), std::strerror(errno));
     struct stat st {};
-    if (::fstat(in.fd, &st) == 0 && S_ISDIR(st.st_mode)) throw InputError(shown_name(path), std::strerror(EISDIR));
-    std::vector<uint8_t> bytes;
+    const bool known = ::fstat(in.fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) throw InputError(shown_name(path), std::strerror(EISDIR));
+    Bytes bytes;
+    if (known && S_ISREG(st.st_mode)) bytes.reserve(size_t(st.st_size) + kReadChunk);
     for (;;) {
         const size_t at = bytes.size();
         bytes.resize(at + kReadChunk);
@@ -48,9 +56,12 @@ std::vector<uint8_t> read_input(const std::string& path) {
     }
 }
 
+}  // namespace
+
+std::vector<uint8_t> read_input(const std::string& path) { return read_all<std::vector<uint8_t>>(path); }
+
 std::string read_text_input(const std::string& path) {
-    const std::vector<uint8_t> bytes = read_input(path);
-    std::string text(bytes.begin(), bytes.end());
+    std::string text = read_all<std::string>(path);
     if (text.starts_with(kUtf8Bom)) text.erase(0, kUtf8Bom.size());
     return text;
 }

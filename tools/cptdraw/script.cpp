@@ -98,6 +98,13 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
     return low | ((y - kOnes) & ~y & kHighs);
 }
 
+// The same for the bytes below 21h only: a '#' right after a token then stays
+// in it, which makes no name and no number, so the quick path gives such a
+// line to the general one.
+[[gnu::always_inline]] inline uint64_t blank_stops(uint64_t x) {
+    return (x - kOnes * 0x21) & ~x & (kOnes * 0x80);
+}
+
 // Moves p to the end of a plain token, the first character that is not of
 // CharClass::Token. Eight characters are looked at a time for the ones that
 // can end a token (those up to a blank, and '#'); a control character that
@@ -262,13 +269,15 @@ public:
         // A line gives at most one step, and each operand comes after a blank,
         // so takes two characters at least: reserved once at these bounds,
         // the arrays never move while they grow. Pages never written are not
-        // resident. The same pass finds the line of the first NUL byte.
+        // resident. The pass that counts the lines also tells whether a NUL
+        // byte is in the text; only then is the line of the first one sought.
         if (text.empty()) return;
         const char* const begin = text.data();
         const char* const end = begin + text.size();
-        const char* const nul = static_cast<const char*>(std::memchr(begin, '\0', text.size()));
-        const size_t lines = count_line_ends(begin, end) + 1;
-        const uint32_t nul_line = nul ? uint32_t(count_line_ends(begin, nul)) + 1 : 0;
+        const LineEnds ends = count_line_ends(begin, end);
+        const size_t lines = ends.count + 1;
+        const char* const nul = ends.nul ? static_cast<const char*>(std::memchr(begin, '\0', text.size())) : nullptr;
+        const uint32_t nul_line = nul ? uint32_t(count_line_ends(begin, nul).count) + 1 : 0;
         s_.steps_.reserve(lines);
         s_.operands_.reserve(text.size() / 2 + 1);
 
@@ -277,7 +286,7 @@ public:
             ++line_;
             context_ = Context::None;
             if (line_ == nul_line) fail("NUL byte in line");
-            if (quick_line(p, end)) continue;
+            if (window_line(p, end) || quick_line(p, end)) continue;
             const Tokens t = tokenize(p, end);
             if (t.count == 0) continue;
             if (t[0].starts_with("@")) directive(t);
@@ -310,12 +319,11 @@ private:
         return label;
     }
 
-    // The common line in one look at a window of kMaskedBytes: a call by name
-    // whose arguments are all words, each written as a decimal of one to four
-    // digits after one space, then the line end. Anything else, and anything
-    // wrong, is left to the general path (tokenize, then call or directive),
-    // which gives every error its message: false, nothing stored.
-    [[gnu::always_inline]] bool quick_line(const char*& cursor, const char* end) {
+    // The most common line in one look at a window of kMaskedBytes: a call by
+    // name whose arguments are all words, each written as a decimal of one to
+    // five digits after one space, then the line end. Anything else is left
+    // to quick_line: false, nothing stored.
+    [[gnu::always_inline]] bool window_line(const char*& cursor, const char* end) {
         // The window, and the four bytes read at a word's start, stay inside the text.
         constexpr size_t kReach = kMaskedBytes + sizeof(uint32_t);
         const char* const p = cursor;
@@ -328,9 +336,10 @@ private:
         const uint32_t rest = ((uint32_t(1) << length) - 1) & ~((uint32_t(1) << name_length) - 1);
         const uint32_t digits = m.digit & rest, spaces = m.space & rest;
         // After the name only spaces and digits, a digit after every space,
-        // and no run of five digits.
+        // and no run of six digits.
         if ((rest & ~(digits | spaces)) != 0 || ((spaces << 1) & ~digits) != 0) return false;
-        if ((digits & (digits >> 1) & (digits >> 2) & (digits >> 3) & (digits >> 4)) != 0) return false;
+        const uint32_t pairs = digits & (digits >> 1), fours = pairs & (pairs >> 2);
+        if ((fours & (pairs >> 4)) != 0) return false;
 
         NameKey key;
         std::memcpy(key.w, p, kKeyBytes);
@@ -340,7 +349,10 @@ private:
         if (!slot || !kWordsOnly[size_t(*slot)]) return false;
         const size_t count = frame::kEntryTable[size_t(*slot)].args.size();
 
-        std::array<uint16_t, kMaxArguments> words{};
+        Step step{line_, StepKind::Call, uint8_t(*slot), uint8_t(count)};
+        step.held = count <= kHeldWords;
+        std::array<uint16_t, kMaxArguments> more;  // the words of a call with more than kHeldWords
+        uint16_t* const words = step.held ? step.words : more.data();
         uint32_t before = spaces;  // the space before each word still to read
         for (size_t i = 0; i < count; ++i) {
             if (before == 0) return false;  // fewer words than arguments
@@ -349,20 +361,97 @@ private:
             const unsigned stop = unsigned(std::countr_zero(before | uint32_t(1) << length));
             uint32_t x;
             std::memcpy(&x, p + start, sizeof x);
-            words[i] = four_digit_decimal(x, stop - start);
+            const unsigned n = stop - start;
+            if (n <= 4) {
+                words[i] = four_digit_decimal(x, n);
+                continue;
+            }
+            const uint32_t five = uint32_t(four_digit_decimal(x, 4)) * 10 + uint32_t(p[start + 4] - '0');
+            if (five > kWordMax) return false;
+            words[i] = uint16_t(five);
         }
         if (before != 0) return false;  // more words than arguments
-
-        Step step{line_, StepKind::Call, uint8_t(*slot), uint8_t(count)};
-        step.held = count <= kHeldWords;
-        if (step.held) {
-            std::copy_n(words.begin(), kHeldWords, step.words);
-        } else {
+        if (!step.held) {
             set_first(step, s_.operands_.size());
-            s_.operands_.insert(s_.operands_.end(), words.begin(), words.begin() + count);
+            s_.operands_.insert(s_.operands_.end(), more.begin(), more.begin() + count);
         }
         s_.steps_.push_back(step);
         cursor = p + length + 1;
+        return true;
+    }
+
+    // The common line in one pass: blank, a comment, or a call by name whose
+    // arguments are all words written as short decimals. Anything else, and
+    // anything wrong, is left to the general path (tokenize, then call or
+    // directive), which gives every error its message: false, nothing stored.
+    [[gnu::always_inline]] bool quick_line(const char*& cursor, const char* end) {
+        constexpr size_t kLook = 8;  // bytes read at a time; every read stays inside the text
+        const char* p = cursor;
+        auto skip_blanks = [&] {
+            while (p < end && char_class(*p) == CharClass::Blank) ++p;
+        };
+        // The line is over: at its end, or at a comment.
+        auto line_over = [&] {
+            if (p == end) return true;
+            if (*p == '\n') {
+                ++p;
+                return true;
+            }
+            if (*p != '#') return false;
+            const void* line_end = std::memchr(p, '\n', size_t(end - p));
+            p = line_end ? static_cast<const char*>(line_end) + 1 : end;
+            return true;
+        };
+        skip_blanks();
+        if (line_over()) {
+            cursor = p;
+            return true;
+        }
+        if (end - p < std::ptrdiff_t(sizeof(NameKey))) return false;
+        // The name: the first of its three words that holds a stop ends it.
+        NameKey key;
+        std::memcpy(key.w, p, kKeyBytes);
+        size_t length = 0;
+        for (size_t i = 0;; ++i) {
+            if (i == std::size(key.w)) return false;  // longer than any entry name
+            const uint64_t stops = blank_stops(key.w[i]);
+            if (stops == 0) continue;
+            const size_t in_word = size_t(std::countr_zero(stops)) / 8;
+            length = 8 * i + in_word;
+            key.w[i] &= in_word == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * in_word);
+            for (size_t j = i + 1; j < std::size(key.w); ++j) key.w[j] = 0;
+            break;
+        }
+        p += length;
+        if (char_class(*p) == CharClass::Token) return false;
+        const std::optional<int> slot = slot_by_key(key);
+        if (!slot || !kWordsOnly[size_t(*slot)]) return false;
+        const frame::EntryInfo& e = frame::kEntryTable[size_t(*slot)];
+        std::array<uint32_t, kMaxArguments> words;
+        size_t given = 0;
+        for (; given < e.args.size(); ++given) {
+            if (char_class(*p) != CharClass::Blank) return false;
+            ++p;
+            skip_blanks();
+            if (end - p < std::ptrdiff_t(kLook)) return false;
+            // A short decimal ends within the eight bytes it starts.
+            uint64_t x;
+            std::memcpy(&x, p, sizeof x);
+            const uint64_t stops = blank_stops(x);
+            if (stops == 0) return false;
+            const unsigned n = unsigned(std::countr_zero(stops)) / 8;
+            if (n == 0 || char_class(p[n]) == CharClass::Token) return false;
+            const int32_t decimal = eight_byte_decimal(x, n);
+            if (decimal < 0 || (n > 4 && decimal > kWordMax)) return false;
+            words[given] = uint32_t(decimal);
+            p += n;
+        }
+        skip_blanks();
+        if (!line_over()) return false;
+        const size_t first = s_.operands_.size();
+        for (size_t i = 0; i < given; ++i) s_.operands_.push_back(words[i]);
+        push_step(StepKind::Call, uint8_t(*slot), first);
+        cursor = p;
         return true;
     }
 
