@@ -4,6 +4,8 @@
 // pixels. Parsing is done once, outside the timing.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <random>
 #include <sstream>
 #include <string>
@@ -53,6 +55,22 @@ const cptdraw::Script& script() {
     return s;
 }
 
+// Pages first touched (minor faults) so far, for a counter of them a run: a
+// recording writes memory that a plain run never touches.
+long faults_so_far() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+// Where counting starts: once the script all runs share is built.
+long faults_before_runs() {
+    script();
+    return faults_so_far();
+}
+void count_faults(benchmark::State& st, long before) {
+    st.counters["page_faults"] = benchmark::Counter(double(faults_so_far() - before), benchmark::Counter::kAvgIterations);
+}
+
 // What cptdraw sets up for a run.
 struct PlainRun {
     platform::SimulatedPc pc;
@@ -62,11 +80,13 @@ struct PlainRun {
 };
 
 void BM_TypicalDrawingPlain(benchmark::State& st) {
+    const long faults = faults_before_runs();
     for (auto _ : st) {
         PlainRun r;
         r.runner.run(script());
         benchmark::DoNotOptimize(r.pc.memory().display().data());
     }
+    count_faults(st, faults);
     st.SetItemsProcessed(st.iterations() * kCalls);
 }
 BENCHMARK(BM_TypicalDrawingPlain)->Unit(benchmark::kMillisecond);
@@ -75,6 +95,7 @@ BENCHMARK(BM_TypicalDrawingPlain)->Unit(benchmark::kMillisecond);
 // the whole display is compared after every call, as cptdos --view does.
 void recorded(benchmark::State& st, bool track_rows) {
     size_t changes = 0;
+    const long faults = faults_before_runs();
     for (auto _ : st) {
         inspect::ScriptSteps steps(script(), text(), track_rows);
         inspect::RunRecord record(steps.display(), steps.driver(), script().steps().size());
@@ -84,6 +105,7 @@ void recorded(benchmark::State& st, bool track_rows) {
         }
         changes = record.changes().offsets.size();
     }
+    count_faults(st, faults);
     st.SetItemsProcessed(st.iterations() * kCalls);
     st.counters["changed_bytes"] = double(changes);
 }
@@ -94,17 +116,20 @@ BENCHMARK(BM_TypicalDrawingRecordedWholeDisplay)->Unit(benchmark::kMillisecond);
 
 // The same two runs from the script's text, as the tools start: parsed, then run.
 void BM_TypicalDrawingParsedAndPlain(benchmark::State& st) {
+    const long faults = faults_before_runs();
     for (auto _ : st) {
         const cptdraw::Script parsed = cptdraw::parse_script(text(), "typical");
         PlainRun r;
         r.runner.run(parsed);
         benchmark::DoNotOptimize(r.pc.memory().display().data());
     }
+    count_faults(st, faults);
     st.SetItemsProcessed(st.iterations() * kCalls);
 }
 BENCHMARK(BM_TypicalDrawingParsedAndPlain)->Unit(benchmark::kMillisecond);
 
 void BM_TypicalDrawingParsedAndRecorded(benchmark::State& st) {
+    const long faults = faults_before_runs();
     for (auto _ : st) {
         const cptdraw::Script parsed = cptdraw::parse_script(text(), "typical");
         inspect::ScriptSteps steps(parsed, text(), true);
@@ -115,11 +140,13 @@ void BM_TypicalDrawingParsedAndRecorded(benchmark::State& st) {
         }
         benchmark::DoNotOptimize(record.changes().offsets.data());
     }
+    count_faults(st, faults);
     st.SetItemsProcessed(st.iterations() * kCalls);
 }
 BENCHMARK(BM_TypicalDrawingParsedAndRecorded)->Unit(benchmark::kMillisecond);
 
 void BM_TypicalDrawingWhy(benchmark::State& st) {
+    const long faults = faults_before_runs();
     for (auto _ : st) {
         PlainRun r;
         inspect::PixelWatch watch;
@@ -132,6 +159,7 @@ void BM_TypicalDrawingWhy(benchmark::State& st) {
         }
         benchmark::DoNotOptimize(watch.events(0).size());
     }
+    count_faults(st, faults);
     st.SetItemsProcessed(st.iterations() * kCalls);
 }
 BENCHMARK(BM_TypicalDrawingWhy)->Unit(benchmark::kMillisecond);

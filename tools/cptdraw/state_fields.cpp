@@ -69,6 +69,23 @@ StateValues state_values(const driver::Driver& d) {
     }(std::make_index_sequence<kStateFieldCount>{});
 }
 
+// Each field read and compared where it is read, unrolled like state_values:
+// the values never go through memory before they are compared.
+size_t changed_fields(const driver::Driver& d, StateValues& last, uint8_t* fields, int32_t* xors) {
+    size_t n = 0;
+    auto compare = [&](size_t i, int32_t now) __attribute__((always_inline)) {
+        if (now == last[i]) return;
+        fields[n] = uint8_t(i);
+        xors[n] = now ^ last[i];
+        ++n;
+        last[i] = now;
+    };
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (compare(I, kFields[I].get(d)), ...);
+    }(std::make_index_sequence<kStateFieldCount>{});
+    return n;
+}
+
 std::string field_text(FieldForm form, int32_t value) {
     switch (form) {
     case FieldForm::Decimal: break;

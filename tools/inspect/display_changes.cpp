@@ -1,7 +1,5 @@
 #include "display_changes.h"
 
-#include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -25,56 +23,32 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ChangeList& out) 
     collect(display, kWholeDisplay, out);
 }
 
-namespace {
-
-// The changes found, gathered in a small buffer of the stack and appended to
-// the list a chunk at a time: the two lists' ends are not loaded and stored
-// again for every byte.
-class Gathered {
-public:
-    explicit Gathered(ChangeList& out) : out_(out) {}
-    ~Gathered() { flush(); }
-    Gathered(const Gathered&) = delete;
-    Gathered& operator=(const Gathered&) = delete;
-
-    // Room for a word's worth of changes.
-    void make_room() {
-        if (count_ + kWordBytes > kChunk) flush();
-    }
-    void add(uint32_t offset, uint8_t x) {
-        offsets_[count_] = uint16_t(offset);
-        xors_[count_] = x;
-        ++count_;
-    }
-    void flush() {
-        out_.offsets.insert(out_.offsets.end(), offsets_.begin(), offsets_.begin() + count_);
-        out_.xors.insert(out_.xors.end(), xors_.begin(), xors_.begin() + count_);
-        count_ = 0;
-    }
-
-private:
-    static constexpr uint32_t kChunk = 256;
-    ChangeList& out_;
-    std::array<uint16_t, kChunk> offsets_;
-    std::array<uint8_t, kChunk> xors_;
-    uint32_t count_ = 0;
-};
-
-}  // namespace
-
 // Row by row over the box's bytes, a word at a time, and byte by byte only
 // within a word that differs. A box of whole rows lies back to back: runs of
 // rows that match are passed over with one comparison.
+// The lists are first lengthened by every byte of the box, which bounds
+// what can differ, and the changes written straight into them (their new
+// elements are left unset, see RecordAllocator); then trimmed to what was found.
 void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, ChangeList& out) {
     if (box.empty()) return;
     const uint8_t* now = display.data();
     uint8_t* was = copy_.data();
-    Gathered found(out);
+    const uint32_t first_byte = box.x0 / kPixelsPerByte, width = box.x1 / kPixelsPerByte + 1 - first_byte;
+    const size_t had = out.offsets.size(), most = size_t(box.y1 - box.y0 + 1) * width;
+    out.offsets.resize(had + most);
+    out.xors.resize(had + most);
+    uint16_t* const offsets = out.offsets.data() + had;
+    uint8_t* const xors = out.xors.data() + had;
+    size_t found = 0;
+    auto add = [&](uint32_t offset, uint8_t x) {
+        offsets[found] = uint16_t(offset);
+        xors[found] = x;
+        ++found;
+    };
     auto bytes = [&](uint32_t from, uint32_t to) {
         for (uint32_t i = from; i < to; ++i) {
             if (now[i] == was[i]) continue;
-            found.make_room();
-            found.add(i, uint8_t(now[i] ^ was[i]));
+            add(i, uint8_t(now[i] ^ was[i]));
             was[i] = now[i];
         }
     };
@@ -89,10 +63,9 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
         if (x == 0) return;
         const uint64_t taken = b ^ x;
         std::memcpy(was + at, &taken, kWordBytes);
-        found.make_room();
         for (; x != 0;) {
             const uint32_t shift = uint32_t(std::countr_zero(x)) & ~uint32_t(7);
-            found.add(at + shift / 8, uint8_t(x >> shift));
+            add(at + shift / 8, uint8_t(x >> shift));
             x &= ~(uint64_t(0xFF) << shift);
         }
     };
@@ -105,33 +78,32 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
     };
     // A box at most two words wide (most figures' boxes): one or two reads a
     // row, under masks worked out once.
-    const uint32_t first_byte = box.x0 / kPixelsPerByte, width = box.x1 / kPixelsPerByte + 1 - first_byte;
     const uint32_t first_at = box.y0 * raster::kRowBytes + first_byte, last_at = box.y1 * raster::kRowBytes + first_byte;
     auto tail_mask = [](uint32_t n) { return ~uint64_t(0) >> (8 * (kWordBytes - n)); };
     if (width <= kWordBytes && last_at + kWordBytes <= tools::kPictureBytes) {
         const uint64_t mask = tail_mask(width);
         for (uint32_t at = first_at; at <= last_at; at += raster::kRowBytes) word_at(at, mask);
-        return;
-    }
-    if (width > kWordBytes && width <= 2 * kWordBytes && last_at + 2 * kWordBytes <= tools::kPictureBytes) {
+    } else if (width > kWordBytes && width <= 2 * kWordBytes && last_at + 2 * kWordBytes <= tools::kPictureBytes) {
         const uint64_t mask = tail_mask(width - kWordBytes);
         for (uint32_t at = first_at; at <= last_at; at += raster::kRowBytes) {
             word_at(at, ~uint64_t(0));
             word_at(at + kWordBytes, mask);
         }
-        return;
-    }
-    const bool whole_rows = box.x0 == 0 && box.x1 == raster::kMaxX;
-    for (uint32_t y = box.y0; y <= box.y1;) {
-        if (whole_rows && y + kRowsAtOnce <= box.y1 + 1u) {
-            const uint32_t at = y * raster::kRowBytes, end = at + kRowsAtOnce * raster::kRowBytes;
-            if (std::memcmp(now + at, was + at, end - at) != 0) words(at, end);
-            y += kRowsAtOnce;
-            continue;
+    } else {
+        const bool whole_rows = box.x0 == 0 && box.x1 == raster::kMaxX;
+        for (uint32_t y = box.y0; y <= box.y1;) {
+            if (whole_rows && y + kRowsAtOnce <= box.y1 + 1u) {
+                const uint32_t at = y * raster::kRowBytes, end = at + kRowsAtOnce * raster::kRowBytes;
+                if (std::memcmp(now + at, was + at, end - at) != 0) words(at, end);
+                y += kRowsAtOnce;
+                continue;
+            }
+            words(y * raster::kRowBytes + first_byte, y * raster::kRowBytes + box.x1 / kPixelsPerByte + 1);
+            ++y;
         }
-        words(y * raster::kRowBytes + first_byte, y * raster::kRowBytes + box.x1 / kPixelsPerByte + 1);
-        ++y;
     }
+    out.offsets.resize(had + found);
+    out.xors.resize(had + found);
 }
 
 }  // namespace cpt::inspect

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "row_tracker.h"
+#include "record_allocator.h"
 
 namespace cpt::inspect {
 
 struct ChangeList {
-    std::vector<uint16_t> offsets;
-    std::vector<uint8_t> xors;  // old ^ new, never 0
+    RecordList<uint16_t> offsets;
+    RecordList<uint8_t> xors;  // old ^ new, never 0
 };
 
 class DisplayChanges {

@@ -25,35 +25,42 @@ public:
     // After each step, with the display and driver as the step left them;
     // box, when given, bounds where the step can have changed the display.
     void add(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d,
-             std::optional<ScreenBox> box = std::nullopt);
+             std::optional<ScreenBox> box = std::nullopt) {
+        // Unwrapped here, where the caller's optional is at hand, so that only
+        // the box itself is passed on.
+        add_within(printed, display, d, box.value_or(kWholeDisplay));
+    }
 
     const std::vector<uint8_t>& first_display() const { return first_display_; }
     const cptdraw::StateFields& first_state() const { return first_state_; }
-    size_t size() const { return printed_start_.size() - 1; }
+    size_t size() const { return change_start_.size() - 1; }
     // What step i printed.
-    std::string_view printed(size_t i) const {
-        return std::string_view(printed_).substr(printed_start_[i], printed_start_[i + 1] - printed_start_[i]);
-    }
+    std::string_view printed(size_t i) const;
     // Step i changed changes().offsets[change_start()[i] .. change_start()[i + 1]).
-    const std::vector<uint32_t>& change_start() const { return change_start_; }
+    const RecordList<uint32_t>& change_start() const { return change_start_; }
     const ChangeList& changes() const { return changes_; }
     // Step i changed state_field()[state_start()[i] .. state_start()[i + 1]) by state_xor().
-    const std::vector<uint32_t>& state_start() const { return state_start_; }
-    const std::vector<uint8_t>& state_field() const { return state_field_; }
-    const std::vector<int32_t>& state_xor() const { return state_xor_; }
+    const RecordList<uint32_t>& state_start() const { return state_start_; }
+    const RecordList<uint8_t>& state_field() const { return state_field_; }
+    const RecordList<int32_t>& state_xor() const { return state_xor_; }
 
 private:
+    void add_within(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d, ScreenBox box);
+
     std::vector<uint8_t> first_display_;
     cptdraw::StateFields first_state_;
     cptdraw::StateValues last_state_;
     DisplayChanges display_;
-    std::string printed_;                      // every step's, back to back
-    std::vector<uint32_t> printed_start_{0};
-    std::vector<uint32_t> change_start_{0};
+    // Most steps print nothing: only those that do are listed, with where
+    // their text ends in printed_, which holds every step's back to back.
+    std::string printed_;
+    std::vector<uint32_t> printing_steps_;
+    std::vector<uint32_t> printed_end_;
+    RecordList<uint32_t> change_start_{0};
     ChangeList changes_;
-    std::vector<uint32_t> state_start_{0};
-    std::vector<uint8_t> state_field_;
-    std::vector<int32_t> state_xor_;
+    RecordList<uint32_t> state_start_{0};
+    RecordList<uint8_t> state_field_;
+    RecordList<int32_t> state_xor_;
 };
 
 }  // namespace cpt::inspect

@@ -73,11 +73,10 @@ std::string ScriptSteps::step() {
     }
     runner_.run_step(script_, s);
     ++next_;
-    changed_box_.reset();
     // Directives draw nothing; an entry draws only through the table, or a
     // known block, or anywhere at all.
-    if (tracker_ && (!call || slot_draws_only_through_raster_table(s.slot))) changed_box_ = tracker_->box();
-    if (tracker_ && block) changed_box_ = block;
+    box_known_ = tracker_ && (block || !call || slot_draws_only_through_raster_table(s.slot));
+    if (box_known_) changed_box_ = block ? *block : tracker_->box();
     return std::string(printed_.view());
 }
 

@@ -48,7 +48,9 @@ public:
     std::string step();
     // With track_rows, after a step: the box it can have changed in; nullopt
     // when it may have changed any (and always without track_rows).
-    std::optional<ScreenBox> changed_box() const { return changed_box_; }
+    std::optional<ScreenBox> changed_box() const {
+        return box_known_ ? std::optional<ScreenBox>(changed_box_) : std::nullopt;
+    }
 
     platform::SimulatedPc& pc() { return pc_; }
     driver::Driver& driver() { return host_.driver(); }
@@ -62,7 +64,10 @@ private:
     std::ostringstream printed_;
     cptdraw::Runner runner_;
     std::optional<RowTracker> tracker_;
-    std::optional<ScreenBox> changed_box_;
+    // A box and a flag rather than an optional: they are read right after
+    // each step writes them, and each is then read as it was written.
+    ScreenBox changed_box_;
+    bool box_known_ = false;
     size_t next_ = 0;
 };
 
