@@ -3,7 +3,7 @@
 // and POP of a register, JMP short and near, the conditional jumps, LOOP, CALL
 // and RET near, CALL FAR m16:16, RETF, LODSB and LODSW, NOP. libx86emu calls
 // back for every code byte, builds the disassembly text of every instruction
-// and checks every access; for these that costs ten times the instruction.
+// and checks every access; for these that is most of what they cost there.
 // They run here only on plain real-mode 16-bit code and stack, outside the
 // guarded window, and only when neither a code byte nor a memory operand nor a
 // stack word is at the end of its segment; anything else is left to libx86emu,

@@ -48,26 +48,24 @@ public:
 
     // Precondition: k no nearer the centre than the row before (or k0).
     int64_t x_at(int32_t k) {
-        slack_ -= int64_t(k) * k - int64_t(k_) * k_;
+        const int64_t drop = int64_t(k) * k - int64_t(k_) * k_;
         k_ = k;
-        return settle();
+        return settle(drop);
     }
 
     // x_at of the row after the one before.
-    int64_t x_next() {
-        slack_ -= 2 * int64_t(k_) + 1;
-        ++k_;
-        return settle();
-    }
+    int64_t x_next() { return settle(2 * int64_t(k_++) + 1); }
 
 private:
-    int64_t settle() {
-        // One step without a branch (a mask, as a select may become one); only
-        // near the top and bottom rows does x fall further. From x to x - 1,
-        // x(x - 1) falls by 2(x - 1).
-        const int64_t down = slack_ < 0;
-        x_ -= down;
-        slack_ += (2 * x_) & -down;
+    // n falls by drop. One step without a branch: m is -1 when x falls, and
+    // from x to x - 1, x(x - 1) falls by 2(x - 1), worked out from the x
+    // before so that the step waits on the slack alone. Only near the top and
+    // bottom rows does x fall further.
+    int64_t settle(int64_t drop) {
+        const int64_t s = slack_ - drop;
+        const int64_t m = s >> 63;
+        slack_ = s + ((2 * x_ - 2) & m);
+        x_ += m;
         while (slack_ < 0) {
             --x_;
             slack_ += 2 * x_;
