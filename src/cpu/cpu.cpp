@@ -3,12 +3,11 @@
 #include <x86emu.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <stdexcept>
-#include <type_traits>
 
+#include "cpu/direct_execution.h"
 #include "cpu/instruction_check.h"
+#include "cpu/memory_access.h"
 
 namespace cpt::cpu {
 
@@ -18,84 +17,24 @@ constexpr uint8_t kHaltOpcode = 0xF4;
 constexpr uint32_t kFloatingBus = 0xFFFFFFFFu;  // no devices: every port reads all ones
 constexpr uint32_t kProtectedMode = 0x1;        // CR0.PE
 
-// Fixed-width little-endian accesses, like the 8086's; an access that runs
-// past the top of memory wraps byte by byte, as every address does at 1 MiB.
-template <unsigned N>
-using Word = std::conditional_t<N == 1, uint8_t, std::conditional_t<N == 2, uint16_t, uint32_t>>;
-
-template <unsigned N>
-[[gnu::always_inline]] inline u32 load(const uint8_t* bytes, u32 addr) {
-    if constexpr (N == 1) {
-        return bytes[addr & platform::kAddressMask];
-    } else {
-        if (addr <= platform::kAddressSpace - N) [[likely]] {
-            Word<N> v;
-            std::memcpy(&v, bytes + addr, N);
-            return v;
-        }
-        u32 v = 0;
-        for (unsigned i = 0; i < N; ++i) v |= u32(bytes[(addr + i) & platform::kAddressMask]) << (8 * i);
-        return v;
-    }
-}
-
-template <unsigned N>
-[[gnu::always_inline]] inline void store(uint8_t* bytes, u32 addr, u32 v) {
-    if constexpr (N == 1) {
-        bytes[addr & platform::kAddressMask] = uint8_t(v);
-    } else {
-        if (addr <= platform::kAddressSpace - N) [[likely]] {
-            const Word<N> w = Word<N>(v);
-            std::memcpy(bytes + addr, &w, N);
-            return;
-        }
-        for (unsigned i = 0; i < N; ++i) bytes[(addr + i) & platform::kAddressMask] = uint8_t(v >> (8 * i));
-    }
-}
-
-constexpr uint8_t kLoopOpcode = 0xE2;
-constexpr uint8_t kShortJumpOpcode = 0xEB;
-constexpr uint8_t kNopOpcode = 0x90;
-constexpr uint8_t kGroup5Opcode = 0xFF;  // reg field 3: CALL FAR m16:16
-constexpr unsigned kCallFarReg = 3;
-constexpr uint8_t kRetfNOpcode = 0xCA;  // RETF imm16
-constexpr uint8_t kRetfOpcode = 0xCB;
-constexpr u32 kSegmentBytes = 0x10000;
-
-// The first byte of each instruction of one register, numbered in its low three bits.
-constexpr uint8_t kMovWordImmediate = 0xB8;
-constexpr uint8_t kMovByteImmediate = 0xB0;
-constexpr uint8_t kPushWord = 0x50;
-constexpr uint8_t kPopWord = 0x58;
-constexpr uint8_t kRegisterBits = 0x07;
-
-// Length of each instruction the CPU runs itself, by its first byte; 0: not one of them.
-constexpr std::array<uint8_t, 256> kDirectLength = [] {
-    std::array<uint8_t, 256> n{};
-    for (unsigned r = 0; r <= kRegisterBits; ++r) {
-        n[kMovWordImmediate + r] = 3;
-        n[kMovByteImmediate + r] = 2;
-        n[kPushWord + r] = 1;
-        n[kPopWord + r] = 1;
-    }
-    n[kLoopOpcode] = n[kShortJumpOpcode] = 2;
-    n[kNopOpcode] = 1;
-    n[kGroup5Opcode] = 2;  // at least; its address form tells the rest
-    n[kRetfNOpcode] = 3;
-    n[kRetfOpcode] = 1;
-    return n;
-}();
-
 unsigned access_bytes(unsigned size) { return size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1; }
 
 }  // namespace
 
 struct Cpu::Emulator {
-    x86emu_t* emu = nullptr;
-    Cpu* cpu = nullptr;
-    uint8_t* bytes = nullptr;  // the 1 MiB of the simulated PC
-    uint32_t guard_begin = 0, guard_end = 0;
-    std::array<u32*, 8> gpr{};  // EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI, as the encoding numbers them
+    Emulator(Cpu* owner, uint8_t* memory) : emu(create()), cpu(owner), bytes(memory), direct(*emu, memory, guard) {}
+
+    static x86emu_t* create() {
+        x86emu_t* e = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
+        if (!e) throw std::runtime_error("cannot create the x86 emulator");
+        return e;
+    }
+
+    x86emu_t* emu;
+    Cpu* cpu;
+    uint8_t* bytes;  // the 1 MiB of the simulated PC
+    GuardWindow guard;
+    DirectExecution direct;
 
     // A repeated string instruction under way, perhaps in parts.
     struct Repeat {
@@ -141,7 +80,7 @@ struct Cpu::Emulator {
     template <unsigned N>
     [[gnu::always_inline]] unsigned fetch(u32 addr, u32* val) {
         const u32 at = addr & platform::kAddressMask;
-        if (at + N > guard_begin && at < guard_end) [[unlikely]]
+        if (guard.overlaps(at, N)) [[unlikely]]
             return guarded_fetch(at, val, N);
         *val = load<N>(bytes, addr);
         return 0;
@@ -179,134 +118,22 @@ struct Cpu::Emulator {
         else emu->x86.R_CX = uint16_t(count);
     }
 
-    // Called before every instruction; nonzero ends the run there. Most
-    // instructions need no look, and the commonest of those that touch no
-    // flag run here directly, as many in a row as come.
+    // Called before every instruction; nonzero ends the run there. The
+    // commonest instructions run here directly, as many in a row as come; of
+    // the rest, most need no look, and that test stays small enough to inline.
     static int check(x86emu_t* emu) {
         Emulator& e = self(emu);
         x86emu_regs_t& x = emu->x86;
         if (e.repeat.active) return e.look_closer();
-        // None of the instructions run here changes the processor's mode or a segment's size.
-        const bool plain = !ACC_D(x.R_CS_ACC) && !ACC_D(x.R_SS_ACC) && !(x.R_CR0 & kProtectedMode);
+        const bool plain = e.direct.plain();
         for (;;) {
             const uint8_t op = e.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask];
-            if (may_need_check(op)) [[unlikely]]
-                return e.look_closer();
-            if (!plain || !e.run_directly(op)) return 0;
-            x.saved_cs = x.R_CS;  // the instruction the emulator goes on with
+            if (!plain || !e.direct.run(op)) return may_need_check(op) ? e.look_closer() : 0;
+            x.saved_cs = x.R_CS;  // the instruction libx86emu goes on with
             x.saved_eip = x.R_EIP;
             if (++x.R_TSC >= emu->max_instr) [[unlikely]]
                 return 1;
         }
-    }
-
-    // MOV r8/r16, imm; PUSH and POP r16; JMP short; LOOP; NOP; CALL FAR m16:16;
-    // RETF [n]: run here, on plain real-mode 16-bit code and stack, when the
-    // emulator would run them outside the guarded window, with IP and every
-    // memory access within its segment. Anything else, or any of these near an edge, is left
-    // to the emulator. True if the instruction ran.
-    [[gnu::always_inline]] bool run_directly(uint8_t op) {
-        x86emu_regs_t& x = emu->x86;
-        const unsigned length = kDirectLength[op];
-        if (length == 0) return false;
-        u32 at = 0;
-        if (!code_within(length, at)) return false;
-        const unsigned reg = op & kRegisterBits;
-        switch (op & ~kRegisterBits) {
-        case kMovWordImmediate: set_word(reg, load<2>(bytes, at + 1)); break;
-        case kMovByteImmediate: set_byte(reg, bytes[at + 1]); break;
-        case kPushWord: {
-            const u32 sp = uint16_t(x.R_SP - 2);
-            if (!stack_within(sp, 2)) return false;
-            store<2>(bytes, x.R_SS_BASE + sp, uint16_t(*gpr[reg]));
-            x.R_SP = uint16_t(sp);
-            break;
-        }
-        case kPopWord: {
-            const u32 sp = x.R_SP;
-            if (!stack_within(sp, 2)) return false;
-            const u32 v = load<2>(bytes, x.R_SS_BASE + sp);
-            x.R_SP = uint16_t(sp + 2);
-            set_word(reg, v);
-            break;
-        }
-        default:
-            switch (op) {
-            case kLoopOpcode: {
-                const u32 next = x.R_EIP + length;
-                x.R_EIP = --x.R_CX ? uint16_t(next + int8_t(bytes[at + 1])) : next;
-                return true;
-            }
-            case kShortJumpOpcode: x.R_EIP = uint16_t(x.R_EIP + length + int8_t(bytes[at + 1])); return true;
-            case kGroup5Opcode: return call_far(at);
-            case kRetfNOpcode:
-            case kRetfOpcode: {
-                const u32 sp = x.R_SP;
-                if (!stack_within(sp, 4)) return false;
-                const u32 ip = load<2>(bytes, x.R_SS_BASE + sp), cs = load<2>(bytes, x.R_SS_BASE + sp + 2);
-                x.R_SP = uint16_t(sp + 4 + (op == kRetfNOpcode ? load<2>(bytes, at + 1) : 0));
-                x86emu_set_seg_register(emu, emu->x86.R_CS_SEL, uint16_t(cs));
-                x.R_EIP = ip;
-                return true;
-            }
-            default: break;  // NOP
-            }
-        }
-        x.R_EIP += length;
-        return true;
-    }
-
-    // Whether the instruction's bytes at CS:IP lie within the segment, IP past
-    // them not wrapping (the emulator steps IP alone, within 16 bits), and
-    // outside the guarded window; `at` is where they start in memory.
-    bool code_within(unsigned length, u32& at) const {
-        const x86emu_regs_t& x = emu->x86;
-        if (x.R_EIP + length >= kSegmentBytes) return false;
-        at = (x.R_CS_BASE + x.R_EIP) & platform::kAddressMask;
-        return at + length <= platform::kAddressSpace && (at + length <= guard_begin || at >= guard_end);
-    }
-
-    // Whether `bytes` from SS:offset lie within the stack segment, SP stepping without a wrap.
-    bool stack_within(u32 offset, unsigned bytes) const {
-        return offset + bytes <= kSegmentBytes && offset + bytes - 1 <= emu->x86.R_SS_LIMIT;
-    }
-
-    // CALL FAR m16:16 (FF /3) with any 16-bit address form.
-    bool call_far(u32 at) {
-        x86emu_regs_t& x = emu->x86;
-        const uint8_t modrm = bytes[at + 1];
-        const unsigned mod = modrm >> 6, rm = modrm & 7;
-        if (mod == 3 || ((modrm >> 3) & 7) != kCallFarReg) return false;
-        const bool direct_address = mod == 0 && rm == 6;
-        const unsigned length = 2 + (direct_address ? 2 : mod);
-        if (!code_within(length, at)) return false;
-        u32 offset = 0;
-        if (direct_address) {
-            offset = load<2>(bytes, at + 2);
-        } else {
-            if (detail::kAddressBase[rm] >= 0) offset += *gpr[size_t(detail::kAddressBase[rm])];
-            if (detail::kAddressIndex[rm] >= 0) offset += *gpr[size_t(detail::kAddressIndex[rm])];
-            if (mod == 1) offset += u32(int32_t(int8_t(bytes[at + 2])));
-            if (mod == 2) offset += load<2>(bytes, at + 2);
-            offset &= 0xFFFF;
-        }
-        const sel_t& data = x.seg[!direct_address && detail::kAddressBase[rm] == kEbp ? R_SS_INDEX : R_DS_INDEX];
-        const u32 sp = uint16_t(x.R_SP - 4);
-        if (offset + 3 > data.limit || !stack_within(sp, 4)) return false;
-        const u32 ip = load<2>(bytes, data.base + offset), cs = load<2>(bytes, data.base + offset + 2);
-        store<2>(bytes, x.R_SS_BASE + sp + 2, x.R_CS);
-        store<2>(bytes, x.R_SS_BASE + sp, uint16_t(x.R_EIP + length));
-        x.R_SP = uint16_t(sp);
-        x86emu_set_seg_register(emu, emu->x86.R_CS_SEL, uint16_t(cs));
-        x.R_EIP = ip;
-        return true;
-    }
-
-    void set_word(unsigned reg, u32 v) { *gpr[reg] = (*gpr[reg] & 0xFFFF0000u) | (v & 0xFFFF); }
-    void set_byte(unsigned reg, u32 v) {
-        const unsigned shift = reg < 4 ? 0 : 8;
-        u32& r = *gpr[reg & 3];
-        r = (r & ~(0xFFu << shift)) | ((v & 0xFF) << shift);
     }
 
     [[gnu::noinline]] int look_closer() {
@@ -382,7 +209,7 @@ struct Cpu::Emulator {
 bool Cpu::fetch_allowed(uint32_t addr, unsigned n) {
     for (unsigned i = 0; i < n; ++i) {
         const uint32_t a = (addr + i) & platform::kAddressMask;
-        if (a - emu_->guard_begin < emu_->guard_end - emu_->guard_begin && !guard_->may_execute(a)) {
+        if (a - emu_->guard.begin < emu_->guard.end - emu_->guard.begin && !guard_->may_execute(a)) {
             if (!fetch_refused_) {
                 fetch_refused_ = true;
                 refused_fetch_ = a;
@@ -394,13 +221,7 @@ bool Cpu::fetch_allowed(uint32_t addr, unsigned n) {
     return true;
 }
 
-Cpu::Cpu(platform::Memory& memory) : memory_(memory), emu_(std::make_unique<Emulator>()) {
-    emu_->bytes = memory_.all().data();
-    emu_->emu = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
-    if (!emu_->emu) throw std::runtime_error("cannot create the x86 emulator");
-    emu_->cpu = this;
-    x86emu_regs_t& x = emu_->emu->x86;
-    emu_->gpr = {&x.R_EAX, &x.R_ECX, &x.R_EDX, &x.R_EBX, &x.R_ESP, &x.R_EBP, &x.R_ESI, &x.R_EDI};
+Cpu::Cpu(platform::Memory& memory) : memory_(memory), emu_(std::make_unique<Emulator>(this, memory_.all().data())) {
     emu_->emu->_private = emu_.get();
     x86emu_set_memio_handler(emu_->emu, &Emulator::memio);
     x86emu_set_intr_handler(emu_->emu, &Emulator::intr);
@@ -486,8 +307,7 @@ void Cpu::stop() {
 
 void Cpu::set_fetch_guard(uint32_t begin, uint32_t end, FetchGuard* guard) {
     guard_ = guard;
-    emu_->guard_begin = guard ? begin : 0;
-    emu_->guard_end = guard ? end : 0;
+    emu_->guard = guard ? GuardWindow{begin, end} : GuardWindow{};
 }
 
 }  // namespace cpt::cpu

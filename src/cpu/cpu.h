@@ -1,6 +1,6 @@
 // An emulated real-mode x86 processor over the simulated PC's 1 MiB memory.
-// The emulator itself stays inside cpu.cpp; the rest of the project sees
-// only this interface.
+// The emulator itself stays inside src/cpu/ (cpu.cpp and the headers only it
+// includes); the rest of the project sees only this interface.
 #pragma once
 
 #include <cstdint>

@@ -62,10 +62,12 @@ public:
 private:
     static constexpr KeptGlyph kEmpty{kNoKey, 0, 0, 0, 0, 0, nullptr};
 
+    // The pool is left unset: only what keep writes is read, so its pages
+    // are not touched before shapes fill them.
     struct Store {
         Store() { slots.fill(kEmpty); }
         std::array<KeptGlyph, kSlots> slots;
-        std::array<raster::ByteWrite, kPoolWrites> pool{};
+        std::array<raster::ByteWrite, kPoolWrites> pool;
         uint32_t used = 0;
         std::array<uint8_t, raster::kDisplayBytes> scratch{};
     };

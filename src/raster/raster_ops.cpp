@@ -157,11 +157,31 @@ constexpr std::array<uint64_t, kShortSpanPixels> kWordTo = [] {
     return t;
 }();
 
-// A row that is empty, off the display or too long for one word.
+// Eight bytes from offset combined as one word, each with its byte of masks.
+template <typename Combine>
+void combine_word(DisplayMemory display, uint16_t offset, uint64_t masks) {
+    uint64_t bytes;
+    std::memcpy(&bytes, &display[offset], sizeof bytes);
+    bytes = Combine::word(bytes, masks);
+    std::memcpy(&display[offset], &bytes, sizeof bytes);
+}
+
+// A row that is empty, off the display or longer than one word. Within two
+// words the first takes the pixels from b on, the second those up to the last
+// (the sixteen bytes stay inside the segment, as the last row ends 16 bytes
+// before it); a longer row goes through write_span.
+static_assert(uint32_t(kRows) * kRowBytes + 2 * sizeof(uint64_t) <= kDisplayBytes);
 template <typename Combine>
 [[gnu::noinline]] void other_row_span(DisplayMemory display, uint32_t row_offset, Span s) {
     if (s.x1 > s.x2 || s.x2 > kMaxX) return;
-    write_span<Combine>(display, uint16_t(row_offset + (s.x1 >> 3)), s.x1, s.x2);
+    const uint32_t b = s.x1 & 7, last = b + uint32_t(s.x2 - s.x1);
+    const uint16_t offset = uint16_t(row_offset + (s.x1 >> 3));
+    if (last < 2 * kShortSpanPixels) {
+        combine_word<Combine>(display, offset, kWordFrom[b]);
+        combine_word<Combine>(display, uint16_t(offset + sizeof(uint64_t)), kWordTo[last - kShortSpanPixels]);
+        return;
+    }
+    write_span<Combine>(display, offset, s.x1, s.x2);
 }
 
 template <typename Combine>
@@ -171,19 +191,17 @@ void row_spans(DisplayMemory display, uint16_t first_row, const Span* spans, uin
     uint32_t row_offset = uint32_t(first_row) * kRowBytes;
     for (uint32_t i = 0; i < rows; ++i, row_offset += kRowBytes) {
         const Span s = spans[i];
+        const uint32_t x1 = s.x1, x2 = s.x2;
         // The span's last pixel counted from the first one's byte; x1 > x2
         // wraps it past any short span.
-        const uint32_t b = s.x1 & 7, last = b + uint32_t(s.x2 - s.x1);
-        if (last >= kShortSpanPixels || s.x2 > kMaxX) {
+        const uint32_t b = x1 & 7, last = b + (x2 - x1);
+        if (last >= kShortSpanPixels || x2 > kMaxX) {
             other_row_span<Combine>(display, row_offset, s);
             continue;
         }
-        // write_short_span, its masks from the tables.
-        const uint16_t offset = uint16_t(row_offset + (s.x1 >> 3));
-        uint64_t bytes;
-        std::memcpy(&bytes, &display[offset], sizeof bytes);
-        bytes = Combine::word(bytes, kWordFrom[b] & kWordTo[last]);
-        std::memcpy(&display[offset], &bytes, sizeof bytes);
+        // write_short_span, its masks from the tables. The offset stays within
+        // the segment (row_offset + x1 / 8 < kRows * kRowBytes).
+        combine_word<Combine>(display, uint16_t(row_offset + (x1 >> 3)), kWordFrom[b] & kWordTo[last]);
     }
 }
 

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdlib>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace cpt::shapes {
@@ -34,42 +33,91 @@ int32_t interpolate(int32_t minor_start, int64_t i, int32_t minor_delta, int32_t
 }
 
 // circle_x for the rows |y| = k, k = k0, k0 + 1, ... of one circle. While
-// every row lies within the circle (k <= rho), rho^2 - k^2 stays below
+// every row lies within the circle (k <= rho), n = rho^2 - k^2 stays below
 // kArcSqrtLimit, where arc_sqrt's result is the x >= 1 with x(x - 1) <= n <
 // x(x + 1). Moving outwards n only falls, so x only falls, a step at a time:
-// it is stepped down from the previous row's x, keeping lo = x(x - 1), instead
-// of being found anew by arc_sqrt's loop.
+// it is stepped down from the previous row's x instead of being found anew by
+// arc_sqrt's loop, keeping only the slack n - x(x - 1), which is never negative.
 class CircleRows {
 public:
-    CircleRows(int16_t rho, int32_t k0) : rho2_(int64_t(rho) * rho), x_(arc_sqrt(uint32_t(n(k0)))) {
-        lo_ = x_ * (x_ - 1);
+    CircleRows(int16_t rho, int32_t k0) : k_(k0) {
+        const int64_t n = int64_t(rho) * rho - int64_t(k0) * k0;
+        x_ = arc_sqrt(uint32_t(n));
+        slack_ = n - x_ * (x_ - 1);
     }
 
-    // Precondition: k no nearer the centre than the row before.
-    int64_t x_at(int32_t k) { return x_at_square(int64_t(k) * k); }
+    // Precondition: k no nearer the centre than the row before (or k0).
+    int64_t x_at(int32_t k) {
+        slack_ -= int64_t(k) * k - int64_t(k_) * k_;
+        k_ = k;
+        return settle();
+    }
 
-    // The same given k^2.
-    int64_t x_at_square(int64_t k2) {
-        const int64_t v = rho2_ - k2;
-        // One step without a branch (the mask, as a select may become one);
-        // only near the top and bottom rows does x fall further.
-        const int64_t down = v < lo_;
+    // x_at of the row after the one before.
+    int64_t x_next() {
+        slack_ -= 2 * int64_t(k_) + 1;
+        ++k_;
+        return settle();
+    }
+
+private:
+    int64_t settle() {
+        // One step without a branch (a mask, as a select may become one); only
+        // near the top and bottom rows does x fall further. From x to x - 1,
+        // x(x - 1) falls by 2(x - 1).
+        const int64_t down = slack_ < 0;
         x_ -= down;
-        lo_ -= (2 * x_) & -down;
-        while (v < lo_) {
+        slack_ += (2 * x_) & -down;
+        while (slack_ < 0) {
             --x_;
-            lo_ -= 2 * x_;
+            slack_ += 2 * x_;
         }
         return x_;
     }
 
-private:
-    int64_t n(int32_t k) const { return rho2_ - int64_t(k) * k; }
-
-    int64_t rho2_;
+    int32_t k_;
     int64_t x_;
-    int64_t lo_;
+    int64_t slack_;
 };
+
+// Rows centre_row + k and centre_row - k for k = first .. last, where both
+// circles reach both and no edge has been yet: placed once each from the two
+// x, Sign the side's sign. The circles' state is worked on in locals, which
+// the table's stores cannot reach, so it stays in registers.
+template <int32_t Sign>
+void place_ring_rows(SpanTable& table, CircleRows& a, CircleRows& b, int16_t cx, uint32_t centre_row, int32_t first,
+                     int32_t last) {
+    CircleRows ra = a, rb = b;
+    const SpanRow empty = table.empty();
+    const auto place = [&](int32_t k, int64_t xa_magnitude, int64_t xb_magnitude) {
+        const int16_t xa = int16_t(cx + Sign * int32_t(xa_magnitude));
+        const int16_t xb = int16_t(cx + Sign * int32_t(xb_magnitude));
+        const SpanRow r = SpanTable::widened(empty, std::min(xa, xb), std::max(xa, xb));
+        table.place_row(centre_row + uint32_t(k), r);
+        table.place_row(centre_row - uint32_t(k), r);
+    };
+    place(first, ra.x_at(first), rb.x_at(first));
+    for (int32_t k = first + 1; k <= last; ++k) place(k, ra.x_next(), rb.x_next());
+    a = ra;
+    b = rb;
+}
+
+// The same where one circle alone reaches both rows.
+template <int32_t Sign>
+void place_circle_rows(SpanTable& table, CircleRows& c, int16_t cx, uint32_t centre_row, int32_t first,
+                       int32_t last) {
+    CircleRows rc = c;
+    const SpanRow empty = table.empty();
+    const auto place = [&](int32_t k, int64_t x_magnitude) {
+        const int16_t x = int16_t(cx + Sign * int32_t(x_magnitude));
+        const SpanRow r = SpanTable::widened(empty, x, x);
+        table.place_row(centre_row + uint32_t(k), r);
+        table.place_row(centre_row - uint32_t(k), r);
+    };
+    place(first, rc.x_at(first));
+    for (int32_t k = first + 1; k <= last; ++k) place(k, rc.x_next());
+    c = rc;
+}
 
 }  // namespace
 
@@ -271,25 +319,25 @@ void walk_circle_edges(SpanTable& table, Point centre, ArcSide side, CircleEdge 
     int32_t k = first;
     for (; k <= last && k < both_first; ++k) any_rows(k);
     for (; k <= both_last && k < indexed_first; ++k) both_rows(k);
-    // No other edge has reached these rows, nor has this walk for a lesser k.
+    // No other edge has reached the rows placed, nor has this walk for a lesser k.
     const uint32_t centre_row = uint32_t(cy - top);
-    const SpanRow empty = table.empty();
-    const auto indexed_rows = [&](auto side_sign) {
-        for (; k <= indexed_last; ++k) {
-            const int64_t k2 = int64_t(k) * k;
-            const int16_t xa = int16_t(centre.x + side_sign * int32_t(rows_a.x_at_square(k2)));
-            const int16_t xb = int16_t(centre.x + side_sign * int32_t(rows_b.x_at_square(k2)));
-            const SpanRow r = SpanTable::widened(empty, std::min(xa, xb), std::max(xa, xb));
-            table.place_row(centre_row + uint32_t(k), r);
-            table.place_row(centre_row - uint32_t(k), r);
-        }
-    };
-    // The side's sign a constant in each copy of the loop.
-    if (sign > 0)
-        indexed_rows(std::integral_constant<int32_t, 1>{});
-    else
-        indexed_rows(std::integral_constant<int32_t, -1>{});
+    if (k <= indexed_last) {
+        const auto place = sign > 0 ? &place_ring_rows<1> : &place_ring_rows<-1>;
+        place(table, rows_a, rows_b, centre.x, centre_row, k, indexed_last);
+        k = indexed_last + 1;
+    }
     for (; k <= both_last; ++k) both_rows(k);
+    // Beyond the other edge's rows, the rows k and -k of the farther edge.
+    if (k > both_last && k > std::min(ra->farthest, rb->farthest)) {
+        const bool a_farther = ra->farthest > rb->farthest;
+        const SymmetricRows& far = a_farther ? *ra : *rb;
+        const int32_t placed_last = std::min({far.yb, -far.ya, bottom - cy, cy - top});
+        if (k >= std::max(top - cy, cy - bottom) && k <= placed_last) {
+            const auto place = sign > 0 ? &place_circle_rows<1> : &place_circle_rows<-1>;
+            place(table, a_farther ? rows_a : rows_b, centre.x, centre_row, k, placed_last);
+            k = placed_last + 1;
+        }
+    }
     for (; k <= last; ++k) any_rows(k);
 }
 

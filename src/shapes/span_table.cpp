@@ -62,6 +62,7 @@ bool columns_on_display(const driver::DrawingState& s) {
 // display's columns; an empty span for a row with nothing to draw.
 struct ScreenRows {
     std::array<raster::Span, raster::kRows> spans;
+    int32_t first_drawn = 0;  // index of the first row with a span, when there is one
     int32_t last_drawn = -1;  // index of the last row with a span
 };
 
@@ -85,6 +86,9 @@ void clipped_rows_on_display(const driver::DrawingState& s, const SpanTable& tab
     }
     int32_t last = int32_t(count) - 1;
     while (last >= 0 && spans[last].x1 > spans[last].x2) --last;
+    int32_t first = 0;
+    while (first < last && spans[first].x1 > spans[first].x2) ++first;
+    out.first_drawn = first;
     out.last_drawn = last;
 }
 
@@ -101,12 +105,13 @@ void clipped_rows(const driver::DrawingState& s, const SpanTable& table, ScreenR
         const int32_t sb = std::min(table.max_x(i), xmax) + k;
         if (sa > raster::kMaxX || sb < 0) continue;
         span = {uint16_t(std::max(sa, 0)), uint16_t(std::min<int32_t>(sb, raster::kMaxX))};
+        if (out.last_drawn < 0) out.first_drawn = int32_t(i);
         out.last_drawn = int32_t(i);
     }
 }
 
-// Stores the table, then hands the rows up to the last one drawn to the
-// rasterizer in one call; the index of that row, or -1 when none was.
+// Stores the table, then hands the rows from the first drawn to the last
+// drawn to the rasterizer in one call; the index of the last, or -1 when none was.
 int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
     table.store();
     ScreenRows out;
@@ -115,8 +120,8 @@ int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
     else
         clipped_rows(d.state, table, out);
     if (out.last_drawn >= 0)
-        d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row), out.spans.data(),
-                            uint16_t(out.last_drawn + 1));
+        d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row + out.first_drawn),
+                            out.spans.data() + out.first_drawn, uint16_t(out.last_drawn + 1 - out.first_drawn));
     return out.last_drawn;
 }
 

@@ -279,8 +279,8 @@ TEST_F(CpuFixture, FetchGuardSeesCodeReachedThroughTheWrap) {
     EXPECT_EQ(cpu.refused_fetch(), window);
 }
 
-// The instructions the CPU runs without the emulator (MOV imm, PUSH, POP, JMP
-// short, LOOP, NOP, CALL FAR m16:16, RETF) must leave registers, memory, counts
+// The instructions the CPU runs without the emulator (MOV, PUSH, POP, JMP, Jcc,
+// LOOP, CALL, RET, CALL FAR m16:16, RETF, LODS, NOP) must leave registers, memory, counts
 // and interrupts as the emulator leaves them, edges included: IP, SP and
 // pointers at the ends of their segments, code across the 1 MiB wrap, budgets
 // that end mid-way. A guard over all of memory that refuses nothing makes the
@@ -343,29 +343,37 @@ Program random_program(std::mt19937& rng) {
         const std::array<uint16_t, sizeof...(v)> a{uint16_t(v)...};
         return a[rng() % a.size()];
     };
+    auto small = [&](int span) { return uint16_t(int(rng() % (2 * span)) - span); };
+    auto put = [&](Program& p, std::initializer_list<uint8_t> bytes) { p.code.insert(p.code.end(), bytes); };
     Program p;
     for (int n = 0; n < 40; ++n) {
-        const uint8_t r = uint8_t(rng() % 8);
-        const uint16_t far_at = pick(0xFFFC, 0xFFFD, 0xFFFE, 0x0000, uint16_t(rng()));
-        switch (rng() % 16) {
-        case 0: p.code.insert(p.code.end(), {uint8_t(0xB8 + r), uint8_t(rng()), uint8_t(rng())}); break;
-        case 1: p.code.insert(p.code.end(), {uint8_t(0xB0 + r), uint8_t(rng())}); break;
-        case 2: case 3: p.code.push_back(uint8_t(0x50 + r)); break;
-        case 4: case 5: p.code.push_back(uint8_t(0x58 + r)); break;
-        case 6: p.code.insert(p.code.end(), {0xEB, uint8_t(rng() % 24 - 12)}); break;  // jmp short
-        case 7: p.code.insert(p.code.end(), {0xE2, uint8_t(rng() % 24 - 16)}); break;  // loop
-        case 8: p.code.push_back(0x90); break;
-        case 9: p.code.insert(p.code.end(), {0xCD, 0x21}); break;  // int 21h
-        case 10: p.code.insert(p.code.end(), {0x01, uint8_t(0xC0 + (rng() % 64))}); break;  // add r16, r16
-        case 11: p.code.insert(p.code.end(), {0xF3, 0xAA}); break;  // rep stosb
-        case 12: p.code.insert(p.code.end(), {0xFF, 0x1E, uint8_t(far_at), uint8_t(far_at >> 8)}); break;  // call far [d16]
-        case 13: {  // call far through each address form ([bx+si], [bp+d8], [di+d16], ...), or a register (invalid)
-            const uint8_t modrm = uint8_t((rng() % 4) << 6 | 3 << 3 | (rng() % 8));
-            p.code.insert(p.code.end(), {0xFF, modrm, uint8_t(rng()), uint8_t(rng())});
-            break;
-        }
-        case 14: p.code.insert(p.code.end(), {0xCA, uint8_t(rng() % 8), uint8_t(rng() % 4 ? 0 : 0xFF)}); break;  // retf n
-        default: p.code.push_back(0xCB); break;  // retf
+        const uint8_t r = uint8_t(rng() % 8), b1 = uint8_t(rng()), b2 = uint8_t(rng());
+        const uint8_t any_modrm = uint8_t(rng()), modrm_reg0 = uint8_t(any_modrm & (rng() % 4 ? 0xC7 : 0xFF));
+        const uint16_t edge = pick(0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF, 0x0000, uint16_t(rng()));
+        const uint16_t near = small(12);
+        switch (rng() % 24) {
+        case 0: put(p, {uint8_t(0xB8 + r), b1, b2}); break;  // mov r16, imm16
+        case 1: put(p, {uint8_t(0xB0 + r), b1}); break;      // mov r8, imm8
+        case 2: case 3: put(p, {uint8_t(0x50 + r)}); break;  // push r16
+        case 4: case 5: put(p, {uint8_t(0x58 + r)}); break;  // pop r16
+        case 6: put(p, {0xEB, uint8_t(small(12))}); break;   // jmp short
+        case 7: put(p, {0xE2, uint8_t(small(12) - 4)}); break;  // loop
+        case 8: put(p, {0x90}); break;
+        case 9: put(p, {0xCD, 0x21}); break;  // int 21h
+        case 10: rng() % 2 ? put(p, {0x01, uint8_t(0xC0 | any_modrm)}) : put(p, {0x3C, b1}); break;  // add r16, r16; cmp al, imm8
+        case 11: put(p, {0xF3, 0xAA}); break;                                        // rep stosb
+        case 12: put(p, {0xFF, 0x1E, uint8_t(edge), uint8_t(edge >> 8)}); break;  // call far [d16]
+        case 13: put(p, {0xFF, uint8_t((any_modrm & 0xC7) | 3 << 3), b1, b2}); break;  // call far [any form], or a register
+        case 14: put(p, {0xCA, uint8_t(rng() % 8), uint8_t(rng() % 4 ? 0 : 0xFF)}); break;  // retf n
+        case 15: put(p, {0xCB}); break;                                                    // retf
+        case 16: put(p, {uint8_t(0x88 + rng() % 4), any_modrm, b1, b2}); break;  // mov between r/m and a register
+        case 17: put(p, {uint8_t(0xC6 + rng() % 2), modrm_reg0, b1, b2, uint8_t(rng())}); break;  // mov r/m, imm
+        case 18: put(p, {uint8_t(0xA0 + rng() % 4), uint8_t(edge), uint8_t(edge >> 8)}); break;  // mov al/ax and [moffs]
+        case 19: put(p, {uint8_t(0x70 + rng() % 16), uint8_t(small(12))}); break;                 // jcc
+        case 20: put(p, {0xE8, uint8_t(near), uint8_t(near >> 8)}); break;                        // call near
+        case 21: rng() % 2 ? put(p, {0xC3}) : put(p, {0xC2, uint8_t(rng() % 6), 0}); break;      // ret [n]
+        case 22: put(p, {0xE9, uint8_t(near), uint8_t(near >> 8)}); break;                        // jmp near
+        default: put(p, {uint8_t(0xAC + rng() % 2)}); break;                                      // lodsb, lodsw
         }
     }
     p.code.push_back(0xF4);
@@ -376,14 +384,16 @@ Program random_program(std::mt19937& rng) {
     p.regs.ds = p.regs.es = pick(0x4000, 0xFFFF);
     p.regs.ax = uint16_t(rng()), p.regs.bx = uint16_t(rng()), p.regs.dx = uint16_t(rng());
     p.regs.cx = pick(0, 1, 2, 5, 0xFFFF, uint16_t(rng()));
-    p.regs.si = uint16_t(rng()), p.regs.di = uint16_t(rng()), p.regs.bp = uint16_t(rng());
+    p.regs.si = pick(0xFFFF, 0xFFFE, 0, uint16_t(rng()));
+    p.regs.di = uint16_t(rng()), p.regs.bp = pick(0xFFFF, uint16_t(rng()));
+    p.regs.flags = uint16_t(rng());  // the conditions, and the direction of LODS
     p.budget = 1 + rng() % 400;
     return p;
 }
 
 TEST(CpuDirectInstructions, LeaveEverythingAsTheEmulatorDoes) {
     std::mt19937 rng(12);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 600; ++i) {
         const Program p = random_program(rng);
         const Ran direct = run_program(p, false), emulated = run_program(p, true);
         SCOPED_TRACE("program " + std::to_string(i));

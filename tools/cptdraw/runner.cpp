@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -96,19 +97,25 @@ void Runner::call(const Script& script, const Step& step) {
     std::array<uint16_t, kMaxArguments> out_bytes;
     size_t word_count = 0, out_count = 0;
     host_.release_arguments();
-    for (size_t i = 0; i < step.count; ++i) {
-        const Argument a = script.argument(step, i);
-        if (a.form == ArgumentForm::Word) {
-            words[word_count++] = a.word;
-            continue;
+    if (step.held) {
+        // A step that holds its operands holds words only: the common call needs no Argument.
+        std::copy_n(step.words, step.count, words.begin());
+        word_count = step.count;
+    } else {
+        for (size_t i = 0; i < step.count; ++i) {
+            const Argument a = script.argument(step, i);
+            if (a.form == ArgumentForm::Word) {
+                words[word_count++] = a.word;
+                continue;
+            }
+            const platform::FarPtr p = a.form == ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
+            if (a.form == ArgumentForm::Out) {
+                out_bytes[out_count] = a.out_bytes;
+                outs[out_count++] = p;
+            }
+            words[word_count++] = p.segment;
+            words[word_count++] = p.offset;
         }
-        const platform::FarPtr p = a.form == ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
-        if (a.form == ArgumentForm::Out) {
-            out_bytes[out_count] = a.out_bytes;
-            outs[out_count++] = p;
-        }
-        words[word_count++] = p.segment;
-        words[word_count++] = p.offset;
     }
     const host::CallResult r = host_.call(step.slot, std::span(words.data(), word_count));
 

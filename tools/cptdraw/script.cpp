@@ -179,7 +179,7 @@ inline std::optional<int> slot_by_name(std::string_view name) {
     return std::nullopt;
 }
 
-// The entries whose arguments are all words: the only ones the quick path takes.
+// The entries whose arguments are all words: the only ones the quick paths take.
 constexpr std::array<bool, frame::kSlotCount> kWordsOnly = [] {
     std::array<bool, frame::kSlotCount> w{};
     for (size_t i = 0; i < w.size(); ++i) w[i] = frame::kEntryTable[i].arg_bytes == 2 * frame::kEntryTable[i].args.size();
@@ -380,8 +380,9 @@ private:
         return true;
     }
 
-    // The common line in one pass: blank, a comment, or a call by name whose
-    // arguments are all words written as short decimals. Anything else, and
+    // The other common lines in one pass, a token at a time: blank, a comment,
+    // or a call by name whose arguments are all words written as short
+    // decimals, with any blanks and a comment at the end. Anything else, and
     // anything wrong, is left to the general path (tokenize, then call or
     // directive), which gives every error its message: false, nothing stored.
     [[gnu::always_inline]] bool quick_line(const char*& cursor, const char* end) {

@@ -3,7 +3,8 @@
 // so a script can be checked whole before any of it is executed, or turned
 // into some other form of host program.
 //
-// The parsed form is flat: an array of steps, an array of 32-bit operands the
+// The parsed form is flat: an array of 16-byte steps, most of which hold
+// their few word operands themselves, an array of 32-bit operands the other
 // steps index into, and one arena for the bytes of strings, byte runs and
 // point lists. A script of a million calls costs a few arrays, not a million
 // small allocations.
