@@ -27,7 +27,8 @@ struct KeptGlyph {
 
 class GlyphCache {
 public:
-    static constexpr uint32_t kSlots = 4096;
+    static constexpr int kSlotBits = 12;
+    static constexpr uint32_t kSlots = 1u << kSlotBits;
     static constexpr uint32_t kPoolWrites = 65536;
     static constexpr uint32_t kMaxWrites = 0xFFFF;  // of one shape
     static constexpr uint32_t kNoKey = 0xFFFFFFFF;  // no shape's key
@@ -72,9 +73,10 @@ private:
         std::array<uint8_t, raster::kDisplayBytes> scratch{};
     };
 
-    // The key's low 12 bits, with the rest folded in: keys that differ only
-    // there never share a slot.
-    static uint32_t slot_of(uint32_t key) { return (key ^ ((key >> 12) * 0x9E5u)) & (kSlots - 1); }
+    // The key's low kSlotBits bits, with the rest folded in by an odd
+    // multiplier: keys that differ only in the low bits never share a slot.
+    static constexpr uint32_t kFold = 0x9E5;
+    static uint32_t slot_of(uint32_t key) { return (key ^ ((key >> kSlotBits) * kFold)) & (kSlots - 1); }
 
     Store& store() {
         if (!store_) store_ = std::make_unique<Store>();

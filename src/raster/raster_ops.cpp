@@ -189,6 +189,7 @@ void row_spans(DisplayMemory display, uint16_t first_row, const Span* spans, uin
     const uint32_t rows = std::min<uint32_t>(count, first_row <= kMaxY ? kRows - first_row : 0);
     // The rows lie back to back: each row's offset is the one before's plus a row.
     uint32_t row_offset = uint32_t(first_row) * kRowBytes;
+#pragma GCC unroll 2
     for (uint32_t i = 0; i < rows; ++i, row_offset += kRowBytes) {
         const Span s = spans[i];
         const uint32_t x1 = s.x1, x2 = s.x2;

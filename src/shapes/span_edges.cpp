@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -27,9 +28,27 @@ void widen_at(SpanTable& table, Point centre, int32_t x, int32_t y) {
 // minor_start + (i * minor_delta + h) / major_delta with h half the divisor,
 // the division truncating toward zero (so a falling minor coordinate rounds
 // toward the start).
-int32_t interpolate(int32_t minor_start, int64_t i, int32_t minor_delta, int32_t major_delta) {
-    const int64_t h = major_delta / 2;
+// Worked in T: 64 bits, or 32 where every sum fits (the division is then cheaper).
+template <typename T>
+int32_t interpolate(int32_t minor_start, T i, int32_t minor_delta, int32_t major_delta) {
+    const T h = major_delta / 2;
     return minor_start + int32_t((i * minor_delta + h) / major_delta);
+}
+
+// Whether i * minor_delta + h fits 32 bits for every i from 0 to major (> 0).
+bool sums_fit_32(int32_t minor_delta, int32_t major) {
+    return int64_t(major) * std::abs(minor_delta) + major <= std::numeric_limits<int32_t>::max();
+}
+
+// The interpolated points i = 0 .. major along one axis, each handed to
+// point(i, minor coordinate).
+template <typename Point2>
+void interpolated_points(int32_t minor_start, int32_t minor_delta, int32_t major, int32_t divisor, Point2 point) {
+    if (sums_fit_32(minor_delta, std::max(major, 1))) {
+        for (int32_t i = 0; i <= major; ++i) point(i, interpolate<int32_t>(minor_start, i, minor_delta, divisor));
+        return;
+    }
+    for (int32_t i = 0; i <= major; ++i) point(i, interpolate<int64_t>(minor_start, i, minor_delta, divisor));
 }
 
 // circle_x for the rows |y| = k, k = k0, k0 + 1, ... of one circle. While
@@ -42,32 +61,31 @@ class CircleRows {
 public:
     CircleRows(int16_t rho, int32_t k0) : k_(k0) {
         const int64_t n = int64_t(rho) * rho - int64_t(k0) * k0;
-        x_ = arc_sqrt(uint32_t(n));
+        // At the centre row that x is rho itself: rho(rho - 1) <= rho^2 < rho(rho + 1).
+        x_ = k0 == 0 ? rho : arc_sqrt(uint32_t(n));
         slack_ = n - x_ * (x_ - 1);
     }
 
     // Precondition: k no nearer the centre than the row before (or k0).
     int64_t x_at(int32_t k) {
-        slack_ -= int64_t(k) * k - int64_t(k_) * k_;
+        const int64_t drop = int64_t(k) * k - int64_t(k_) * k_;
         k_ = k;
-        return settle();
+        return settle(drop);
     }
 
     // x_at of the row after the one before.
-    int64_t x_next() {
-        slack_ -= 2 * int64_t(k_) + 1;
-        ++k_;
-        return settle();
-    }
+    int64_t x_next() { return settle(2 * int64_t(k_++) + 1); }
 
 private:
-    int64_t settle() {
-        // One step without a branch (a mask, as a select may become one); only
-        // near the top and bottom rows does x fall further. From x to x - 1,
-        // x(x - 1) falls by 2(x - 1).
-        const int64_t down = slack_ < 0;
-        x_ -= down;
-        slack_ += (2 * x_) & -down;
+    // n falls by drop. One step without a branch: m is -1 when x falls, and
+    // from x to x - 1, x(x - 1) falls by 2(x - 1), worked out from the x
+    // before so that the step waits on the slack alone. Only near the top and
+    // bottom rows does x fall further.
+    int64_t settle(int64_t drop) {
+        const int64_t s = slack_ - drop;
+        const int64_t m = s >> 63;
+        slack_ = s + ((2 * x_ - 2) & m);
+        x_ += m;
         while (slack_ < 0) {
             --x_;
             slack_ += 2 * x_;
@@ -128,7 +146,7 @@ void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
             std::swap(a, b);
             d = delta(a, b);
         }
-        for (int32_t i = 0; i <= d.dx; ++i) widen_at(table, centre, a.x + i, interpolate(a.y, i, d.dy, d.dx));
+        interpolated_points(a.y, d.dy, d.dx, d.dx, [&](int32_t i, int32_t y) { widen_at(table, centre, a.x + i, y); });
         return;
     }
     if (d.dy < 0) {
@@ -136,7 +154,7 @@ void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
         d = delta(a, b);
     }
     const int32_t divisor = d.dy == 0 ? 1 : d.dy;
-    for (int32_t i = 0; i <= d.dy; ++i) widen_at(table, centre, interpolate(a.x, i, d.dx, divisor), a.y + i);
+    interpolated_points(a.x, d.dx, d.dy, divisor, [&](int32_t i, int32_t x) { widen_at(table, centre, x, a.y + i); });
 }
 
 namespace {

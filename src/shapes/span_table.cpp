@@ -58,6 +58,12 @@ bool columns_on_display(const driver::DrawingState& s) {
     return s.clip_xmin <= s.clip_xmax && left >= 0 && right <= raster::kMaxX;
 }
 
+// ... and one column in from the 16-bit ends, as clipped_rows_on_display needs.
+bool columns_on_display_within_range(const driver::DrawingState& s) {
+    return columns_on_display(s) && s.clip_xmin > std::numeric_limits<int16_t>::min() &&
+           s.clip_xmax < std::numeric_limits<int16_t>::max();
+}
+
 // Each row clipped to the window, moved by the origin at zoom 1 and cut to the
 // display's columns; an empty span for a row with nothing to draw.
 struct ScreenRows {
@@ -68,26 +74,32 @@ struct ScreenRows {
 
 constexpr raster::Span kEmptySpan{1, 0};
 
-// A window whose columns all land on the display: a row inside the window,
-// clipped to it and moved, lands on the display, so the cut changes nothing
-// and the results fit 16 bits. Without a branch, so the rows go a vector at a time.
+// Whether row_spans draws the span.
+bool drawn(raster::Span s) { return s.x1 <= s.x2 && s.x2 <= raster::kMaxX; }
+
+// A window whose columns all land on the display, one column in from the
+// 16-bit ends: a row clipped to the window and moved lands on the display, so
+// the cut changes nothing and the results fit 16 bits. The least x is clamped
+// to xmin .. xmax + 1 and the greatest to xmin - 1 .. xmax: a row with
+// something inside the window comes out clipped, and any other (empty, or
+// wholly beyond one side) with x1 > x2, or moved to x2 = -1 (FFFFh), which
+// row_spans leaves out as off the display. The same clamps on every row go a
+// vector at a time.
 void clipped_rows_on_display(const driver::DrawingState& s, const SpanTable& table, ScreenRows& out) {
     const int16_t xmin = s.clip_xmin, xmax = s.clip_xmax;
+    const int16_t past_min = int16_t(xmin - 1), past_max = int16_t(xmax + 1);
     const uint16_t k = uint16_t(s.origin_x - xmin);
     const uint32_t count = uint32_t(table.rows().count);
     const SpanRow* rows = table.data();
     raster::Span* spans = out.spans.data();
     for (uint32_t i = 0; i < count; ++i) {
-        const int16_t lo = rows[i].min_x, hi = rows[i].max_x;
-        const bool inside = lo <= xmax && hi >= xmin && lo <= hi;
-        const uint16_t a = uint16_t(uint16_t(std::max(lo, xmin)) + k);
-        const uint16_t b = uint16_t(uint16_t(std::min(hi, xmax)) + k);
-        spans[i] = {inside ? a : kEmptySpan.x1, inside ? b : kEmptySpan.x2};
+        const int16_t a = std::clamp(rows[i].min_x, xmin, past_max), b = std::clamp(rows[i].max_x, past_min, xmax);
+        spans[i] = {uint16_t(uint16_t(a) + k), uint16_t(uint16_t(b) + k)};
     }
     int32_t last = int32_t(count) - 1;
-    while (last >= 0 && spans[last].x1 > spans[last].x2) --last;
+    while (last >= 0 && !drawn(spans[last])) --last;
     int32_t first = 0;
-    while (first < last && spans[first].x1 > spans[first].x2) ++first;
+    while (first < last && !drawn(spans[first])) ++first;
     out.first_drawn = first;
     out.last_drawn = last;
 }
@@ -115,7 +127,7 @@ void clipped_rows(const driver::DrawingState& s, const SpanTable& table, ScreenR
 int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
     table.store();
     ScreenRows out;
-    if (columns_on_display(d.state))
+    if (columns_on_display_within_range(d.state))
         clipped_rows_on_display(d.state, table, out);
     else
         clipped_rows(d.state, table, out);

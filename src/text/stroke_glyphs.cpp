@@ -31,7 +31,7 @@ static_assert(kMaxKeptWrites <= driver::GlyphCache::kPoolWrites);
 const driver::KeptGlyph& keep_glyph(driver::GlyphCache& cache, const StrokeGlyph& g, int scale,
                                     raster::RasterMode mode, driver::KeptGlyph shape) {
     const raster::DisplayMemory scratch = cache.scratch();
-    const geometry::ScreenPoint pen{uint16_t(kScratchColumn + (shape.key >> 8 & 7)), kScratchRow};
+    const geometry::ScreenPoint pen{uint16_t(kScratchColumn + glyph_phase(shape.key)), kScratchRow};
     draw_screen_list(raster::raster_ops(mode), scratch, g.words, scale, pen);
 
     const uint16_t pen_offset = raster::screen_address(pen.x, pen.y).offset;

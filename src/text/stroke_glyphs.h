@@ -23,6 +23,7 @@ namespace cpt::text {
 // Kept characters reach at most this many pixels from their box's left to
 // its right and from its top to its bottom; larger ones are drawn stroke by stroke.
 inline constexpr int kMaxKeptExtent = 64;
+static_assert(kMaxKeptExtent <= INT8_MAX, "a kept box is held in int8");
 
 // A stroke list and what tells it apart: its code, from 80h for AltStrokeIndex.
 struct StrokeGlyph {
@@ -32,12 +33,20 @@ struct StrokeGlyph {
 };
 inline constexpr uint8_t kAltGlyphId = 0x80;
 
-// The key of a glyph by its id, its start's x on the screen, and the part of
-// the key the string shares: glyph_key_base of the mode and scale.
+// A glyph's key: bits 0-7 its id, 8-10 its start's x mod 8 on the screen
+// (its phase), 11 the mode, 12-19 the scale. glyph_key_base is the part a
+// string's characters share.
+inline constexpr int kPhaseShift = 8;
+inline constexpr uint32_t kPhaseMask = 7;
+inline constexpr int kModeShift = 11;
+inline constexpr int kScaleShift = 12;
 constexpr uint32_t glyph_key_base(raster::RasterMode mode, int scale) {
-    return uint32_t(mode) << 11 | uint32_t(scale) << 12;
+    return uint32_t(mode) << kModeShift | uint32_t(scale) << kScaleShift;
 }
-constexpr uint32_t glyph_key(uint32_t base, uint8_t id, uint16_t sx) { return base | uint32_t(sx & 7) << 8 | id; }
+constexpr uint32_t glyph_key(uint32_t base, uint8_t id, uint16_t sx) {
+    return base | (sx & kPhaseMask) << kPhaseShift | id;
+}
+constexpr uint8_t glyph_phase(uint32_t key) { return uint8_t(key >> kPhaseShift & kPhaseMask); }
 
 // Whether a kept glyph drawn from screen point start lies on the display.
 inline bool kept_on_display(const driver::KeptGlyph& g, geometry::ScreenPoint start) {

@@ -154,6 +154,37 @@ TEST_F(SpanTableTest, InterpolatedEdgeRoundsWithTruncationTowardZero) {
     }
 }
 
+// At any length, short or across the whole 16-bit range (where the sums
+// need more than 32 bits), each point is the rounded quotient of its 64-bit sum.
+TEST_F(SpanTableTest, InterpolatedEdgeAtAnyLength) {
+    std::mt19937 rng(17);
+    const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
+    for (int n = 0; n < 400; ++n) {
+        const int reach = n % 2 ? 32767 : 400;
+        const Point a{pick(-reach, reach), pick(-reach, reach)}, b{pick(-reach, reach), pick(-reach, reach)};
+        // The window's rows around one end: far along a long edge the sums leave 32 bits.
+        const int16_t ymin = int16_t(std::clamp((n % 4 < 2 ? a.y : b.y) - pick(0, 727), -32768, 32767 - 727));
+        window(-32768, ymin, 32767, ymin + 727);
+        SpanTable t(driver());
+        shapes::walk_edge_interpolated(t, {0, 0}, a, b);
+        std::map<int, std::pair<int, int>> expected;
+        const auto insert = [&](int64_t x, int64_t y) {
+            if (y < ymin || y > ymin + 727) return;
+            auto [it, fresh] = expected.try_emplace(int(y), int(x), int(x));
+            it->second = {std::min<int>(it->second.first, int(x)), std::max<int>(it->second.second, int(x))};
+        };
+        const bool along_x = std::abs(b.x - a.x) > std::abs(b.y - a.y);
+        const Point p = (along_x ? a.x <= b.x : a.y <= b.y) ? a : b, q = p.x == a.x && p.y == a.y ? b : a;
+        const int64_t major = along_x ? q.x - p.x : q.y - p.y, minor = along_x ? q.y - p.y : q.x - p.x;
+        const int64_t divisor = major == 0 ? 1 : major;
+        for (int64_t i = 0; i <= major; ++i) {
+            const int64_t m = (along_x ? p.y : p.x) + (i * minor + divisor / 2) / divisor;
+            along_x ? insert(p.x + i, m) : insert(m, p.y + i);
+        }
+        ASSERT_EQ(inserted(t), expected) << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+}
+
 // The wide line's edges insert exactly the pixels of the solid line
 // rasterizer's Bresenham walk between the same ends.
 TEST_F(SpanTableTest, SteppedEdgeInsertsTheBresenhamPointsOfItsLine) {
