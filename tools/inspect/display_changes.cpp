@@ -26,19 +26,16 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ChangeList& out) 
 // Row by row over the box's bytes, a word at a time, and byte by byte only
 // within a word that differs. A box of whole rows lies back to back: runs of
 // rows that match are passed over with one comparison.
-// The lists are first lengthened by every byte of the box, which bounds
-// what can differ, and the changes written straight into them (their new
-// elements are left unset, see RecordAllocator); then trimmed to what was found.
+// The changes are written straight into the lists, in room for every byte
+// of the box, which bounds what can differ.
 void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, ChangeList& out) {
     if (box.empty()) return;
     const uint8_t* now = display.data();
     uint8_t* was = copy_.data();
     const uint32_t first_byte = box.x0 / kPixelsPerByte, width = box.x1 / kPixelsPerByte + 1 - first_byte;
-    const size_t had = out.offsets.size(), most = size_t(box.y1 - box.y0 + 1) * width;
-    out.offsets.resize(had + most);
-    out.xors.resize(had + most);
-    uint16_t* const offsets = out.offsets.data() + had;
-    uint8_t* const xors = out.xors.data() + had;
+    const size_t most = size_t(box.y1 - box.y0 + 1) * width;
+    uint16_t* const offsets = out.offsets.room(most);
+    uint8_t* const xors = out.xors.room(most);
     size_t found = 0;
     auto add = [&](uint32_t offset, uint8_t x) {
         offsets[found] = uint16_t(offset);
@@ -102,8 +99,8 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
             ++y;
         }
     }
-    out.offsets.resize(had + found);
-    out.xors.resize(had + found);
+    out.offsets.added(found);
+    out.xors.added(found);
 }
 
 }  // namespace cpt::inspect

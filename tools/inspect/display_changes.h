@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "row_tracker.h"
-#include "record_allocator.h"
+#include "record_list.h"
 
 namespace cpt::inspect {
 

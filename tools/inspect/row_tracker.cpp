@@ -28,6 +28,10 @@ constexpr std::array<std::string_view, 39> kThroughTable{
     "wide_line", "wide_line_rel", "fill_rect", "set_xor_mode", "set_or_mode", "get_work_buffer",
 };
 
+// Nothing noted: an empty box that any box taken into it replaces whole, so
+// that noting needs no test for a first box.
+constexpr ScreenBox kNothingNoted{UINT16_MAX, UINT16_MAX, 0, 0};
+
 ScreenBox noted;  // the one tracker's box; a tracker is in place only while tools step a run
 
 // Takes the corners in either order, clamped to the display.
@@ -36,10 +40,6 @@ void note(int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
     const auto x1 = uint16_t(std::clamp<int32_t>(std::max(xa, xb), 0, raster::kMaxX));
     const auto y0 = uint16_t(std::clamp<int32_t>(std::min(ya, yb), 0, raster::kMaxY));
     const auto y1 = uint16_t(std::clamp<int32_t>(std::max(ya, yb), 0, raster::kMaxY));
-    if (noted.empty()) {
-        noted = {x0, y0, x1, y1};
-        return;
-    }
     noted = {std::min(noted.x0, x0), std::min(noted.y0, y0), std::max(noted.x1, x1), std::max(noted.y1, y1)};
 }
 
@@ -49,9 +49,14 @@ constexpr int32_t kGlyphReach = raster::kGlyphRows + 1;
 constexpr int32_t kGlyphWidth = 8;
 constexpr int32_t kPixelsPerByte = 8;
 
+// The plain table of each mode, looked up once when a tracker is put in
+// place rather than at every member call.
+template <RasterMode Mode>
+const raster::RasterOps* plain_table = nullptr;
+
 template <RasterMode Mode>
 struct Noting {
-    static const raster::RasterOps& drawn() { return raster::raster_ops(Mode); }
+    static const raster::RasterOps& drawn() { return *plain_table<Mode>; }
     static void plot_pixel(DisplayMemory m, uint16_t x, uint16_t y) {
         note(x, y, x, y);
         drawn().plot_pixel(m, x, y);
@@ -162,6 +167,8 @@ std::optional<ScreenBox> block_entry_box(driver::Driver& d, int slot, int16_t x1
 RowTracker::RowTracker(driver::Driver& d) : d_(d) {
     if (tracking) throw std::logic_error("one RowTracker at a time");
     tracking = true;
+    plain_table<RasterMode::Or> = &raster::raster_ops(RasterMode::Or);
+    plain_table<RasterMode::Xor> = &raster::raster_ops(RasterMode::Xor);
     arm();
 }
 
@@ -171,7 +178,7 @@ RowTracker::~RowTracker() {
 }
 
 void RowTracker::arm() {
-    noted = {};
+    noted = kNothingNoted;
     d_.raster = d_.raster->mode == RasterMode::Xor ? &Noting<RasterMode::Xor>::table : &Noting<RasterMode::Or>::table;
 }
 

@@ -39,13 +39,10 @@ void RunRecord::add_within(std::string_view printed, std::span<const uint8_t> di
     }
     display_.collect(display, box, changes_);
     change_start_.push_back(uint32_t(changes_.offsets.size()));
-    // Lengthened by every field, written in place, trimmed to those that changed.
-    const size_t had = state_field_.size();
-    state_field_.resize(had + cptdraw::kStateFieldCount);
-    state_xor_.resize(had + cptdraw::kStateFieldCount);
-    const size_t n = cptdraw::changed_fields(d, last_state_, state_field_.data() + had, state_xor_.data() + had);
-    state_field_.resize(had + n);
-    state_xor_.resize(had + n);
+    const size_t n = cptdraw::changed_fields(d, last_state_, state_field_.room(cptdraw::kStateFieldCount),
+                                             state_xor_.room(cptdraw::kStateFieldCount));
+    state_field_.added(n);
+    state_xor_.added(n);
     state_start_.push_back(uint32_t(state_field_.size()));
 }
 

@@ -54,7 +54,11 @@ CallLabel ScriptSource::label(int line) const {
 }
 
 ScriptSteps::ScriptSteps(const cptdraw::Script& script, std::string_view text, bool track_rows)
-    : script_(script), source_(text), host_(pc_, frame::build_driver_image()), runner_(host_, printed_, nullptr) {
+    : script_(script),
+      source_(text),
+      host_(pc_, frame::build_driver_image()),
+      display_(pc_.memory().display()),
+      runner_(host_, printed_, nullptr) {
     if (track_rows) tracker_.emplace(host_.driver());
 }
 

@@ -54,13 +54,14 @@ public:
 
     platform::SimulatedPc& pc() { return pc_; }
     driver::Driver& driver() { return host_.driver(); }
-    std::span<const uint8_t> display() const { return pc_.memory().display(); }
+    std::span<const uint8_t> display() const { return display_; }
 
 private:
     const cptdraw::Script& script_;
     ScriptSource source_;
     platform::SimulatedPc pc_;
     host::Host host_;
+    std::span<const uint8_t> display_;  // looked up once: the PC's memory stays where it is
     std::ostringstream printed_;
     cptdraw::Runner runner_;
     std::optional<RowTracker> tracker_;

@@ -18,8 +18,9 @@ namespace {
 // the order the page's unpack() takes them.
 class Blob {
 public:
-    template <typename T, typename Allocator>
-    void array(const std::vector<T, Allocator>& v) {
+    template <typename List>
+    void array(const List& v) {
+        using T = typename List::value_type;
         static_assert(std::is_integral_v<T>);
         for (const T& x : v)
             for (size_t b = 0; b < sizeof(T); ++b) bytes_.push_back(uint8_t(uint64_t(x) >> (8 * b)));

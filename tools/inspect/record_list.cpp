@@ -1,8 +1,9 @@
-#include "record_allocator.h"
+#include "record_list.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <new>
 
 namespace cpt::inspect::record_memory {
 
