@@ -101,23 +101,26 @@ private:
 // Rows centre_row + k and centre_row - k for k = first .. last, where both
 // circles reach both and no edge has been yet: placed once each from the two
 // x, Sign the side's sign. The circles' state is worked on in locals, which
-// the table's stores cannot reach, so it stays in registers.
+// the table's stores cannot reach, so it stays in registers. Precondition: the
+// inner circle's radius is no greater than the outer's (its x at a row is then
+// no greater: arc_sqrt rounds to the nearest), and cx plus or minus the outer
+// radius fits 16 bits, so that the inner x lies on the centre's side.
 template <int32_t Sign>
-void place_ring_rows(SpanTable& table, CircleRows& a, CircleRows& b, int16_t cx, uint32_t centre_row, int32_t first,
-                     int32_t last) {
-    CircleRows ra = a, rb = b;
+void place_ring_rows(SpanTable& table, CircleRows& inner, CircleRows& outer, int16_t cx, uint32_t centre_row,
+                     int32_t first, int32_t last) {
+    CircleRows ra = inner, rb = outer;
     const SpanRow empty = table.empty();
     const auto place = [&](int32_t k, int64_t xa_magnitude, int64_t xb_magnitude) {
         const int16_t xa = int16_t(cx + Sign * int32_t(xa_magnitude));
         const int16_t xb = int16_t(cx + Sign * int32_t(xb_magnitude));
-        const SpanRow r = SpanTable::widened(empty, std::min(xa, xb), std::max(xa, xb));
+        const SpanRow r = Sign > 0 ? SpanTable::widened(empty, xa, xb) : SpanTable::widened(empty, xb, xa);
         table.place_row(centre_row + uint32_t(k), r);
         table.place_row(centre_row - uint32_t(k), r);
     };
     place(first, ra.x_at(first), rb.x_at(first));
     for (int32_t k = first + 1; k <= last; ++k) place(k, ra.x_next(), rb.x_next());
-    a = ra;
-    b = rb;
+    inner = ra;
+    outer = rb;
 }
 
 // The same where one circle alone reaches both rows.
@@ -339,9 +342,13 @@ void walk_circle_edges(SpanTable& table, Point centre, ArcSide side, CircleEdge 
     for (; k <= both_last && k < indexed_first; ++k) both_rows(k);
     // No other edge has reached the rows placed, nor has this walk for a lesser k.
     const uint32_t centre_row = uint32_t(cy - top);
-    if (k <= indexed_last) {
+    const int32_t outer_rho = std::max(a.rho, b.rho);
+    const bool no_wrap = centre.x - outer_rho >= std::numeric_limits<int16_t>::min() &&
+                         centre.x + outer_rho <= std::numeric_limits<int16_t>::max();
+    if (k <= indexed_last && no_wrap) {
         const auto place = sign > 0 ? &place_ring_rows<1> : &place_ring_rows<-1>;
-        place(table, rows_a, rows_b, centre.x, centre_row, k, indexed_last);
+        const bool a_inner = a.rho <= b.rho;
+        place(table, a_inner ? rows_a : rows_b, a_inner ? rows_b : rows_a, centre.x, centre_row, k, indexed_last);
         k = indexed_last + 1;
     }
     for (; k <= both_last; ++k) both_rows(k);

@@ -283,7 +283,9 @@ TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
         window(-1000, ymin, 1000, std::min(ymin + pick(0, 800), 32767), 0, n % 8 == 1 ? pick(-32768, -1) : 0);
         const shapes::CircleEdge a = edge(), b = edge();
         const shapes::ArcSide side = n % 2 ? shapes::ArcSide::Left : shapes::ArcSide::Right;
-        const Point centre{pick(-500, 500), n % 5 == 0 ? pick(-32768, 32767) : int16_t(ymin + pick(-50, 780))};
+        // Now and then a centre whose circles' x wrap past the 16-bit end on their side.
+        const int16_t cx = n % 7 == 0 ? (n % 2 ? pick(-32768, -32300) : pick(32300, 32767)) : pick(-500, 500);
+        const Point centre{cx, n % 5 == 0 ? pick(-32768, 32767) : int16_t(ymin + pick(-50, 780))};
         std::vector<Point> others(20);
         for (Point& p : others) p = {pick(-1000, 1000), int16_t(ymin + pick(0, 727))};
         SpanTable in_turn(driver()), together(driver());
