@@ -70,5 +70,33 @@ TEST(RunRecord, EveryExampleReplaysBothWays) {
     }
 }
 
+// Whichever byte of the drawing state a step changes, padding too, the step
+// records exactly the fields whose values differ.
+TEST(RunRecord, EachStateByteChangedAloneRecordsTheFieldsItChanged) {
+    const std::string text = "open_display _ 2 _\n";
+    const cptdraw::Script script = cptdraw::parse_script(text, "state");
+    inspect::ScriptSteps steps(script, text);
+    steps.step();
+    driver::Driver& d = steps.driver();
+    inspect::RunRecord record(steps.display(), d);
+    auto* bytes = reinterpret_cast<uint8_t*>(&d.state);
+    for (size_t b = 0; b < sizeof(d.state); ++b) {
+        const std::vector<int32_t> before = values(cptdraw::state_fields(d));
+        bytes[b] ^= 0x41;
+        const std::vector<int32_t> after = values(cptdraw::state_fields(d));
+        record.add({}, steps.display(), d);
+        std::vector<uint8_t> expected;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (before[i] != after[i]) expected.push_back(uint8_t(i));
+        const size_t step = record.size() - 1;
+        const std::vector<uint8_t> got(record.state_field().begin() + record.state_start()[step],
+                                       record.state_field().begin() + record.state_start()[step + 1]);
+        EXPECT_EQ(got, expected) << "byte " << b;
+        bytes[b] ^= 0x41;
+        record.add({}, steps.display(), d);
+        EXPECT_EQ(record.state_start()[step + 2] - record.state_start()[step + 1], expected.size()) << "byte " << b;
+    }
+}
+
 }  // namespace
 }  // namespace cpt::test

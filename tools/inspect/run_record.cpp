@@ -20,7 +20,7 @@ constexpr size_t kStateChangesPerStep = 4;
 RunRecord::RunRecord(std::span<const uint8_t> display, const driver::Driver& d, size_t steps)
     : first_display_(display.begin(), display.begin() + tools::kPictureBytes),
       first_state_(cptdraw::state_fields(d)),
-      last_state_(cptdraw::state_values(d)),
+      last_state_(cptdraw::last_state(d)),
       display_(display) {
     if (steps == 0) return;
     for (RecordList<uint32_t>* starts : {&change_start_, &state_start_}) starts->reserve(steps + 1);

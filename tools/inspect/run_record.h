@@ -49,7 +49,7 @@ private:
 
     std::vector<uint8_t> first_display_;
     cptdraw::StateFields first_state_;
-    cptdraw::StateValues last_state_;
+    cptdraw::LastState last_state_;
     DisplayChanges display_;
     // Most steps print nothing: only those that do are listed, with where
     // their text ends in printed_, which holds every step's back to back.
