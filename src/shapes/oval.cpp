@@ -113,8 +113,8 @@ constexpr std::array<uint32_t, raster::kMaxX + 1> kColumnWrite = [] {
 // The outline of a figure unclipped_centre accepts: every dot on the display,
 // so each visit's eight dots go to the display as the byte writes plot_dot
 // would make, in oval_points' order, a batch at a time. The eight dots share
-// four columns (the centres of the half circles, plus or minus x or y) and
-// four rows, each looked up once a visit.
+// four columns (the centres of the half circles, plus or minus x or y),
+// looked up once a visit, and four rows, stepped from the visit before.
 void plot_unclipped(driver::Driver& d, raster::DisplayMemory display, geometry::ScreenPoint centre, OvalKind kind,
                     int32_t gap, int32_t rho) {
     constexpr size_t kBatchWrites = 256;
@@ -130,7 +130,13 @@ void plot_unclipped(driver::Driver& d, raster::DisplayMemory display, geometry::
     const uint32_t* const left = &kColumnWrite[size_t(centre.x - gx)];
     const uint32_t lower = raster::kRowTable[size_t(centre.y + gy)];
     const uint32_t upper = raster::kRowTable[size_t(centre.y - gy)];
-    const auto none = [](int32_t, int32_t) {};
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t kUp = uint32_t(-raster::kRowBytes), kDown = raster::kRowBytes;
+    // The rows of dots 0-3 and 4-7, stepped as x grows and as y is lowered.
+    const uint32_t y_rows = uint32_t(rho) * raster::kRowBytes;
+    Lanes rows_a{lower + y_rows, lower, upper, upper}, rows_b{lower, upper - y_rows, upper - y_rows, lower + y_rows};
+    constexpr Lanes kStepA{0, kDown, kUp, kUp}, kStepB{kDown, 0, 0, 0};
+    constexpr Lanes kLowerA{kUp, 0, 0, 0}, kLowerB{0, kDown, kDown, kUp};
     midpoint_walk(
         rho,
         [&](int32_t x, int32_t y) {
@@ -139,15 +145,18 @@ void plot_unclipped(driver::Driver& d, raster::DisplayMemory display, geometry::
                 n = 0;
             }
             const uint32_t rpx = right[x], rpy = right[y], lmy = left[-y], lmx = left[-x];
-            const uint32_t x_rows = uint32_t(x) * raster::kRowBytes, y_rows = uint32_t(y) * raster::kRowBytes;
-            const uint32_t lpy = lower + y_rows, lpx = lower + x_rows, umx = upper - x_rows, umy = upper - y_rows;
             // oval_points' order: (x, y), (y, x), (y, -x), (-y, -x), (-y, x), (x, -y), (-x, -y), (-x, y).
-            const std::array<uint32_t, kVisitDots> w{lpy + rpx, lpx + rpy, umx + rpy, umx + lmy,
-                                                     lpx + lmy, umy + rpx, umy + lmx, lpy + lmx};
-            std::memcpy(&writes[n], w.data(), sizeof w);
+            const Lanes wa = rows_a + Lanes{rpx, rpy, rpy, lmy}, wb = rows_b + Lanes{lmy, rpx, lmx, lmx};
+            std::memcpy(&writes[n], &wa, sizeof wa);
+            std::memcpy(&writes[n + 4], &wb, sizeof wb);
             n += kVisitDots;
+            rows_a += kStepA;
+            rows_b += kStepB;
         },
-        none);
+        [&](int32_t, int32_t) {
+            rows_a += kLowerA;
+            rows_b += kLowerB;
+        });
     if (n != 0) flush();
 }
 
