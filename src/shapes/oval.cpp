@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <tuple>
@@ -93,50 +95,69 @@ std::optional<geometry::ScreenPoint> unclipped_centre(const driver::DrawingState
     return geometry::ScreenPoint{uint16_t(cx + kx), uint16_t(cy + ky)};
 }
 
-// A visit's eight dots as sixteen 16-bit lanes (x, y of each dot in turn):
-// the centres of the half circles, plus x and y each times 1, 0 or -1. The
-// lanes wrap as the dots' uint16_t coordinates do.
-using DotLanes = uint16_t __attribute__((vector_size(16)));
-struct VisitLanes {
-    DotLanes first, second;  // dots 0-3, dots 4-7
-};
-constexpr uint16_t kMinus = uint16_t(-1);
-// oval_points' order: (x, y), (y, x), (y, -x), (-y, -x), (-y, x), (x, -y), (-x, -y), (-x, y).
-constexpr VisitLanes kTimesX{{1, 0, 0, 1, 0, kMinus, 0, kMinus}, {0, 1, 1, 0, kMinus, 0, kMinus, 0}};
-constexpr VisitLanes kTimesY{{0, 1, 1, 0, 1, 0, kMinus, 0}, {kMinus, 0, 0, kMinus, 0, kMinus, 0, 1}};
-static_assert(sizeof(VisitLanes) == sizeof(raster::Dot) * std::tuple_size_v<VisitPoints>);
+// A dot's byte write as one 32-bit word: the offset in the low half, the
+// BitMask byte above it, as raster::ByteWrite lies in memory.
+static_assert(sizeof(raster::ByteWrite) == sizeof(uint32_t) && offsetof(raster::ByteWrite, mask) == 2 &&
+              std::endian::native == std::endian::little);
+constexpr uint32_t kMaskShift = 16;
 
-// The outline of a figure unclipped_centre accepts: the eight dots of each
-// visit, in oval_points' order, gathered and handed to the display a batch at
-// a time, each visit worked out as two vectors of lanes.
+// Per screen column, its byte within a row and its BitMask bit as such a
+// word: a row's offset added gives the dot's write (no carry, the sum being
+// an offset on the display).
+constexpr std::array<uint32_t, raster::kMaxX + 1> kColumnWrite = [] {
+    std::array<uint32_t, raster::kMaxX + 1> t{};
+    for (uint32_t x = 0; x <= raster::kMaxX; ++x) t[x] = (x >> 3) | uint32_t(raster::kBitMask[x & 7]) << kMaskShift;
+    return t;
+}();
+
+// The outline of a figure unclipped_centre accepts: every dot on the display,
+// so each visit's eight dots go to the display as the byte writes plot_dot
+// would make, in oval_points' order, a batch at a time. The eight dots share
+// four columns (the centres of the half circles, plus or minus x or y),
+// looked up once a visit, and four rows, stepped from the visit before.
 void plot_unclipped(driver::Driver& d, raster::DisplayMemory display, geometry::ScreenPoint centre, OvalKind kind,
                     int32_t gap, int32_t rho) {
-    constexpr size_t kBatchDots = 256;
+    constexpr size_t kBatchWrites = 256;
     constexpr size_t kVisitDots = std::tuple_size_v<VisitPoints>;
-    std::array<raster::Dot, kBatchDots> dots;  // only the first n are ever read
+    std::array<raster::ByteWrite, kBatchWrites> writes;  // only the first n are ever read
     size_t n = 0;
-    const auto plot = d.raster->plot_dots;
+    const auto combine = d.raster->combine_bytes;
+    const auto flush = [&] { combine(display, 0, writes.data(), uint16_t(n)); };
     const int32_t gx = kind == OvalKind::Wide ? gap : 0, gy = kind == OvalKind::Tall ? gap : 0;
-    // The right and left half circles' centres, and the lower and upper ones'.
-    const uint16_t rx = uint16_t(centre.x + gx), lx = uint16_t(centre.x - gx);
-    const uint16_t ly = uint16_t(centre.y + gy), uy = uint16_t(centre.y - gy);
-    const VisitLanes base{{rx, ly, rx, ly, rx, uy, lx, uy}, {lx, ly, rx, uy, lx, uy, lx, ly}};
-    const auto none = [](int32_t, int32_t) {};
+    // The columns of the right and left half circles' centres, and the rows of
+    // the lower and upper ones'. Every index below stays on the display.
+    const uint32_t* const right = &kColumnWrite[size_t(centre.x + gx)];
+    const uint32_t* const left = &kColumnWrite[size_t(centre.x - gx)];
+    const uint32_t lower = raster::kRowTable[size_t(centre.y + gy)];
+    const uint32_t upper = raster::kRowTable[size_t(centre.y - gy)];
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t kUp = uint32_t(-raster::kRowBytes), kDown = raster::kRowBytes;
+    // The rows of dots 0-3 and 4-7, stepped as x grows and as y is lowered.
+    const uint32_t y_rows = uint32_t(rho) * raster::kRowBytes;
+    Lanes rows_a{lower + y_rows, lower, upper, upper}, rows_b{lower, upper - y_rows, upper - y_rows, lower + y_rows};
+    constexpr Lanes kStepA{0, kDown, kUp, kUp}, kStepB{kDown, 0, 0, 0};
+    constexpr Lanes kLowerA{kUp, 0, 0, 0}, kLowerB{0, kDown, kDown, kUp};
     midpoint_walk(
         rho,
         [&](int32_t x, int32_t y) {
-            if (n + kVisitDots > kBatchDots) {
-                plot(display, dots.data(), uint16_t(n));
+            if (n + kVisitDots > kBatchWrites) {
+                flush();
                 n = 0;
             }
-            const uint16_t ux = uint16_t(x), uy_ = uint16_t(y);
-            const VisitLanes v{base.first + kTimesX.first * ux + kTimesY.first * uy_,
-                               base.second + kTimesX.second * ux + kTimesY.second * uy_};
-            std::memcpy(&dots[n], &v, sizeof v);
+            const uint32_t rpx = right[x], rpy = right[y], lmy = left[-y], lmx = left[-x];
+            // oval_points' order: (x, y), (y, x), (y, -x), (-y, -x), (-y, x), (x, -y), (-x, -y), (-x, y).
+            const Lanes wa = rows_a + Lanes{rpx, rpy, rpy, lmy}, wb = rows_b + Lanes{lmy, rpx, lmx, lmx};
+            std::memcpy(&writes[n], &wa, sizeof wa);
+            std::memcpy(&writes[n + 4], &wb, sizeof wb);
             n += kVisitDots;
+            rows_a += kStepA;
+            rows_b += kStepB;
         },
-        none);
-    if (n != 0) plot(display, dots.data(), uint16_t(n));
+        [&](int32_t, int32_t) {
+            rows_a += kLowerA;
+            rows_b += kLowerB;
+        });
+    if (n != 0) flush();
 }
 
 // The straight sides first, then the points of every visit.

@@ -1,5 +1,11 @@
 // Entries 21 and 22, oval and oval_rel: circles and stadium ovals, outlined
 // point by point and filled row by row or as wide lines.
+#include <algorithm>
+#include <bit>
+#include <random>
+
+#include "geometry/clipped_line.h"
+#include "geometry/map_point.h"
 #include "shapes_fixture.h"
 
 namespace cpt::test {
@@ -13,6 +19,28 @@ protected:
     static std::vector<PrimCall> dots(int cx, int cy, const std::vector<std::pair<int, int>>& offsets) {
         std::vector<PrimCall> out;
         for (const auto& [dx, dy] : offsets) out.push_back({Prim::Pixel, cx + dx, cy + dy});
+        return out;
+    }
+    // The log with each single-bit byte write of combine_bytes read back as the
+    // plot_pixel call that lights that bit, so that dots reach the comparison
+    // in the order they reach the display whichever primitive carried them.
+    static std::vector<PrimCall> dots_logged() {
+        std::vector<PrimCall> out;
+        for (const PrimCall& c : log()) {
+            if (c.prim != Prim::Bytes) {
+                out.push_back(c);
+                continue;
+            }
+            for (const raster::ByteWrite& w : logged_writes(c)) {
+                const uint16_t offset = uint16_t(c.x1 + w.offset);
+                if (std::popcount(w.mask) != 1) {
+                    out.push_back(c);  // not one dot: left as it was logged, so it cannot match
+                    break;
+                }
+                const int bit = std::countl_zero(w.mask);
+                out.push_back({Prim::Pixel, offset % raster::kRowBytes * 8 + bit, offset / raster::kRowBytes});
+            }
+        }
         return out;
     }
     static std::vector<PrimCall> concat(std::vector<PrimCall> a, const std::vector<PrimCall>& b) {
@@ -76,21 +104,21 @@ TEST_F(Oval, OutlinesOfACircleAndAWideOval) {
 TEST_F(Oval, OutlineOrderSidesThenEightPointsAVisit) {
     record();
     oval(100, 100, 2, 2, 0);  // visits (0, 2) and (1, 2)
-    EXPECT_EQ(log(), dots(100, 100, {{0, 2}, {2, 0}, {2, 0}, {-2, 0}, {-2, 0}, {0, -2}, {0, -2}, {0, 2},
+    EXPECT_EQ(dots_logged(), dots(100, 100, {{0, 2}, {2, 0}, {2, 0}, {-2, 0}, {-2, 0}, {0, -2}, {0, -2}, {0, 2},
                                      {1, 2}, {2, 1}, {2, -1}, {-2, -1}, {-2, 1}, {1, -2}, {-1, -2}, {-1, 2}}));
     log().clear();
     oval(100, 100, 4, 2, 0);  // wide: the right half circle moves right by 2, the left one left
-    EXPECT_EQ(log(), concat({{Prim::Solid, 98, 102, 102, 102}, {Prim::Solid, 98, 98, 102, 98}},
+    EXPECT_EQ(dots_logged(), concat({{Prim::Solid, 98, 102, 102, 102}, {Prim::Solid, 98, 98, 102, 98}},
                             dots(100, 100, {{2, 2}, {4, 0}, {4, 0}, {-4, 0}, {-4, 0}, {2, -2}, {-2, -2}, {-2, 2},
                                             {3, 2}, {4, 1}, {4, -1}, {-4, -1}, {-4, 1}, {3, -2}, {-3, -2}, {-3, 2}})));
     log().clear();
     oval(100, 100, 2, 4, 0);  // tall: the lower half circle moves down by 2, the upper one up
-    EXPECT_EQ(log(), concat({{Prim::Solid, 102, 98, 102, 102}, {Prim::Solid, 98, 98, 98, 102}},
+    EXPECT_EQ(dots_logged(), concat({{Prim::Solid, 102, 98, 102, 102}, {Prim::Solid, 98, 98, 98, 102}},
                             dots(100, 100, {{0, 4}, {2, 2}, {2, -2}, {-2, -2}, {-2, 2}, {0, -4}, {0, -4}, {0, 4},
                                             {1, 4}, {2, 3}, {2, -3}, {-2, -3}, {-2, 3}, {1, -4}, {-1, -4}, {-1, 4}})));
 }
 
-// A figure wholly inside the window goes to the display in batches of dots;
+// A figure wholly inside the window goes to the display in batches of byte writes;
 // one the window cuts goes point by point through plot_logical_point. The
 // dots that survive the cut are the same.
 TEST_F(Oval, ClippedOutlineKeepsTheUnclippedDots) {
@@ -106,6 +134,85 @@ TEST_F(Oval, ClippedOutlineKeepsTheUnclippedDots) {
         call("oval", {o[0], o[1], o[2], o[3], 0});
         EXPECT_EQ(lit(), kept) << o[2] << "x" << o[3];
         window(0, 0, 719, 727);
+    }
+}
+
+// The outline as a figure the window cuts is drawn, written out from the
+// midpoint walk: the straight sides, then every visit's eight points, each
+// clipped and mapped on its own.
+void outline_point_by_point(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b) {
+    const int32_t rho = std::min(a, b), gap = std::max(a, b) - rho;
+    const int32_t gx = a > b ? gap : 0, gy = b > a ? gap : 0;
+    const auto at = [](int16_t base, int32_t v) { return int16_t(base + v); };
+    if (a > b) {
+        geometry::line(d, at(cx, -gap), at(cy, b), at(cx, gap), at(cy, b));
+        geometry::line(d, at(cx, -gap), at(cy, -b), at(cx, gap), at(cy, -b));
+    } else if (b > a) {
+        geometry::line(d, at(cx, a), at(cy, -gap), at(cx, a), at(cy, gap));
+        geometry::line(d, at(cx, -a), at(cy, -gap), at(cx, -a), at(cy, gap));
+    }
+    d.state.cur_x = cx;
+    d.state.cur_y = cy;
+    const raster::DisplayMemory display = driver::display(d);
+    const auto visit = [&](int32_t x, int32_t y) {
+        const int32_t points[8][2] = {{x + gx, y + gy},   {y + gx, x + gy},   {y + gx, -x - gy},  {-y - gx, -x - gy},
+                                      {-y - gx, x + gy},  {x + gx, -y - gy},  {-x - gx, -y - gy}, {-x - gx, y + gy}};
+        for (const auto& p : points) geometry::plot_logical_point(d, display, int16_t(p[0]), int16_t(p[1]));
+    };
+    int32_t x = 0, y = rho, dv = 1 - rho;
+    for (;;) {
+        visit(x, y);
+        if (dv < 0) {
+            dv += 2 * x + 3;
+        } else {
+            dv += 2 * (x - y) + 5;
+            --y;
+        }
+        if (++x >= y) break;
+    }
+    if (x == y) visit(x, y);
+}
+
+// Outlines on and across the display's edges, in both modes, at zoom 1 and
+// 2, over a patterned display: drawn by the driver (whole figures on the
+// display go as batches of byte writes) and point by point, the display and
+// the current position come out the same.
+TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
+    std::mt19937 rng(2027);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<uint8_t> pattern(display().size());
+    for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
+    for (int n = 0; n < 1500; ++n) {
+        const bool xor_mode = n % 2 == 1, zoom2 = n % 5 == 4;
+        call(xor_mode ? "set_xor_mode" : "set_or_mode");
+        if (zoom2) {
+            window(0, 0, 1439, 1455);
+            call("set_zoom", {2});
+        } else {
+            call("set_zoom", {1});
+            if (n % 3 == 0)
+                window(0, 0, 719, 727);
+            else
+                window(pick(0, 60), pick(0, 60), pick(660, 719), pick(660, 727), pick(0, 20), pick(0, 20));
+        }
+        const int a = pick(0, 400), b = pick(0, 3) == 0 ? a : pick(std::max(0, a - 60), a + 60);
+        const int r = std::max(a, b);
+        // Half the centres put the figure's box on the display, the others
+        // near or across an edge.
+        const bool inside = n % 2 == 0 && 2 * r + 60 < raster::kMaxX;
+        const int cx = inside ? pick(r + 25, 719 - r - 25) : pick(-r - 5, 724 + r);
+        const int cy = inside ? pick(r + 25, 727 - r - 25) : pick(0, 1) ? pick(-r - 5, r + 5) : pick(722 - r, 732 + r);
+        std::copy(pattern.begin(), pattern.end(), display().begin());
+        call("move_to", {7, 8});
+        call("oval", {cx, cy, a, b, 0});
+        const std::vector<uint8_t> by_driver(display().begin(), display().end());
+        const std::pair<int, int> cur_by_driver = cur();
+        std::copy(pattern.begin(), pattern.end(), display().begin());
+        if (a > 0 && b > 0) outline_point_by_point(driver(), int16_t(cx), int16_t(cy), int16_t(a), int16_t(b));
+        ASSERT_TRUE(std::equal(by_driver.begin(), by_driver.end(), display().begin()))
+            << "n " << n << " centre " << cx << "," << cy << " radii " << a << "," << b << (xor_mode ? " xor" : " or")
+            << (zoom2 ? " zoom 2" : "");
+        ASSERT_EQ(cur_by_driver, std::pair(cx, cy)) << "n " << n;
     }
 }
 
