@@ -4,7 +4,6 @@
 //   solid_line            horizontal (span) | vertical | shallow: a span per row | line walk, every pixel
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
-//   plot_dots             one BitMask byte a dot, in order; a dot off the display left out
 //   row_spans             a span per row, as solid_line's horizontal lines; rows off the display left out
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
 //   draw_glyphs           a cell's eight rows as one word, split by two word shifts off a byte boundary
@@ -133,15 +132,6 @@ void fill_block(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2,
         return;
     }
     write_block_spans<Combine>(display, sx1, sy1, sx2, sy2);
-}
-
-template <typename Combine>
-void plot_dots(DisplayMemory display, const Dot* dots, uint16_t count) {
-    for (const Dot* d = dots; d != dots + count; ++d) {
-        if (!on_display(d->x, d->y)) continue;
-        const ScreenAddress a = screen_address(d->x, d->y);
-        Combine::apply(display[a.offset], kBitMask[a.bit]);
-    }
 }
 
 // write_short_span's run mask for pixels b..e of eight bytes, as two tables
@@ -367,7 +357,6 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .solid_line = &solid_line<Combine>,
         .pattern_line = &pattern_line<Combine>,
         .fill_block = &fill_block<Combine>,
-        .plot_dots = &plot_dots<Combine>,
         .row_spans = &row_spans<Combine>,
         .plot_dot_grid = &plot_dot_grid<Combine>,
         .draw_glyphs = &draw_glyphs<Combine>,

@@ -22,10 +22,7 @@ inline constexpr uint8_t kGlyphCodeMask = 0x7F;
 inline constexpr uint8_t kFirstGlyphCode = 0x20;
 inline constexpr uint8_t kOverbarBit = 0x80;
 
-// A dot of plot_dots, and a row's run of row_spans (x1 > x2: an empty row).
-struct Dot {
-    uint16_t x, y;
-};
+// A row's run of row_spans (x1 > x2: an empty row).
 struct Span {
     uint16_t x1, x2;
 };
@@ -51,7 +48,6 @@ struct RasterOps {
     void (*fill_block)(DisplayMemory, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);
     // plot_dot for each dot in turn, into the display the caller selected:
     // one BitMask byte each, a dot off the display left out.
-    void (*plot_dots)(DisplayMemory, const Dot* dots, uint16_t count);
     // Rows first_row, first_row + 1, ... each with its span drawn as solid_line
     // draws a horizontal line from x1 to x2; empty spans are left out, and so
     // are spans and rows off the display.

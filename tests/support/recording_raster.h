@@ -58,14 +58,6 @@ inline void fill_block(raster::DisplayMemory m, uint16_t x1, uint16_t y1, uint16
     raster_log().push_back({Prim::FillBlock, x1, y1, x2, y2});
     drawn().fill_block(m, x1, y1, x2, y2);
 }
-// Logged as one plot_pixel a dot, in order: the same combine, and the order
-// in which dots reach the display is what the tests compare.
-inline void plot_dots(raster::DisplayMemory m, const raster::Dot* dots, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i)
-        if (raster::on_display(dots[i].x, dots[i].y)) raster_log().push_back({Prim::Pixel, dots[i].x, dots[i].y});
-    drawn().plot_dots(m, dots, count);
-}
-
 // Logged as one solid_line a drawn row, in order, as the rows would be drawn
 // one call each.
 inline void row_spans(raster::DisplayMemory m, uint16_t first_row, const raster::Span* spans, uint16_t count) {
@@ -115,7 +107,6 @@ inline constexpr raster::RasterOps kRecordingOps{
     .solid_line = &recording::solid_line,
     .pattern_line = &recording::pattern_line,
     .fill_block = &recording::fill_block,
-    .plot_dots = &recording::plot_dots,
     .row_spans = &recording::row_spans,
     .plot_dot_grid = &recording::plot_dot_grid,
     .draw_glyphs = &recording::draw_glyphs,

@@ -73,10 +73,6 @@ struct Noting {
         note(x1, y1, x2, y2);
         drawn().fill_block(m, x1, y1, x2, y2);
     }
-    static void plot_dots(DisplayMemory m, const raster::Dot* dots, uint16_t count) {
-        for (uint16_t i = 0; i < count; ++i) note(dots[i].x, dots[i].y, dots[i].x, dots[i].y);
-        drawn().plot_dots(m, dots, count);
-    }
     static void row_spans(DisplayMemory m, uint16_t first_row, const raster::Span* spans, uint16_t count) {
         for (uint16_t i = 0; i < count; ++i)
             if (spans[i].x1 <= spans[i].x2) note(spans[i].x1, first_row + i, spans[i].x2, first_row + i);
@@ -112,7 +108,6 @@ struct Noting {
         .solid_line = &solid_line,
         .pattern_line = &pattern_line,
         .fill_block = &fill_block,
-        .plot_dots = &plot_dots,
         .row_spans = &row_spans,
         .plot_dot_grid = &plot_dot_grid,
         .draw_glyphs = &draw_glyphs,
