@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <utility>
 
 #include "raster/blit_rows.h"
@@ -146,15 +145,6 @@ constexpr std::array<uint64_t, kShortSpanPixels> kWordTo = [] {
     for (uint32_t e = 0; e < t.size(); ++e) t[e] = __builtin_bswap64(~uint64_t(0) << (63 - e));
     return t;
 }();
-
-// Eight bytes from offset combined as one word, each with its byte of masks.
-template <typename Combine>
-void combine_word(DisplayMemory display, uint16_t offset, uint64_t masks) {
-    uint64_t bytes;
-    std::memcpy(&bytes, &display[offset], sizeof bytes);
-    bytes = Combine::word(bytes, masks);
-    std::memcpy(&display[offset], &bytes, sizeof bytes);
-}
 
 // A row that is empty, off the display or longer than one word. Within two
 // words the first takes the pixels from b on, the second those up to the last

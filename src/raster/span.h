@@ -16,14 +16,20 @@ namespace cpt::raster {
 // one contiguous mask. The bytes beyond the run are combined with 0, which
 // leaves them as they are; the eight bytes stay inside the segment, as the
 // last row ends 16 bytes before it.
+// Eight bytes from offset combined as one word, each with its byte of masks.
+template <typename Combine>
+inline void combine_word(DisplayMemory display, uint16_t offset, uint64_t masks) {
+    uint64_t bytes;
+    std::memcpy(&bytes, &display[offset], sizeof bytes);
+    bytes = Combine::word(bytes, masks);
+    std::memcpy(&display[offset], &bytes, sizeof bytes);
+}
+
 template <typename Combine>
 inline void write_short_span(DisplayMemory display, uint16_t offset, uint32_t b, uint32_t n) {
     static_assert(std::endian::native == std::endian::little);
     const uint64_t run = (~uint64_t(0) >> b) & (~uint64_t(0) << (63 - (b + n)));
-    uint64_t bytes;
-    std::memcpy(&bytes, &display[offset], sizeof bytes);
-    bytes = Combine::word(bytes, __builtin_bswap64(run));
-    std::memcpy(&display[offset], &bytes, sizeof bytes);
+    combine_word<Combine>(display, offset, __builtin_bswap64(run));
 }
 
 inline constexpr uint32_t kShortSpanPixels = 64;
