@@ -219,14 +219,6 @@ std::vector<ByteWrite> recorded_writes(driver::Driver& d, Draw draw) {
     return writes;
 }
 
-// replay_or out of line and aligned like or_words: inlined into a benchmark,
-// its loop could land across a 64-byte line, where it runs at about half speed,
-// so that the reference's time would change with unrelated code.
-[[gnu::noinline]] __attribute__((aligned(64))) inline void replay_or_aligned(uint8_t* display, const ByteWrite* writes,
-                                                                             size_t count) {
-    for (const ByteWrite* w = writes; w != writes + count; ++w) display[w->offset] |= w->mask;
-}
-
 // A reference's loop: the recorded writes replayed into display.
 inline void replay_writes(benchmark::State& state, uint8_t* display, const std::vector<ByteWrite>& writes) {
     if (writes.empty()) {
@@ -234,7 +226,7 @@ inline void replay_writes(benchmark::State& state, uint8_t* display, const std::
         return;
     }
     for (auto _ : state) {
-        replay_or_aligned(display, writes.data(), writes.size());
+        replay_or(display, writes);
         benchmark::ClobberMemory();
     }
     state.counters["writes"] = double(writes.size());
