@@ -61,12 +61,17 @@ std::optional<geometry::ScreenPoint> unclipped_offset(const driver::DrawingState
     return geometry::ScreenPoint{uint16_t(s.origin_x - s.clip_xmin), uint16_t(s.origin_y - s.clip_ymin)};
 }
 
+// List id's words and box (kAltGlyphId and up: AltStrokeIndex).
+StrokeGlyph stroke_glyph(uint8_t id) {
+    const uint8_t k = id & kCodeMask;
+    return id & kAltGlyphId ? StrokeGlyph{alt_stroke_list(k), alt_stroke_box(k), id}
+                            : StrokeGlyph{stroke_list(k), stroke_box(k), id};
+}
+
 // The character of list id (kAltGlyphId and up: AltStrokeIndex) with its
 // origin at the pen, drawn from its list; the pen where the list leaves it.
 [[gnu::noinline]] Pen draw_listed_char(driver::Driver& d, Pen pen, uint8_t id, int scale) {
-    const uint8_t k = id & kCodeMask;
-    const StrokeGlyph g = id & kAltGlyphId ? StrokeGlyph{alt_stroke_list(k), alt_stroke_box(k), id}
-                                           : StrokeGlyph{stroke_list(k), stroke_box(k), id};
+    const StrokeGlyph g = stroke_glyph(id);
     if (const std::optional<geometry::ScreenPoint> offset = unclipped_offset(d.state, pen, g.box, scale)) {
         const geometry::ScreenPoint start{uint16_t(pen.x + offset->x), uint16_t(pen.y + offset->y)};
         // Unclipped, so no scaled step wraps and the list ends at its scaled end.
@@ -147,7 +152,7 @@ Pen draw_stroke_char(driver::Driver& d, Pen pen, uint8_t c, bool alt, int scale,
         if (g != nullptr && inside_window(kept, pen, *g) && (kept.window_on_display || kept_on_display(*g, start))) {
             // The end from the font, not from the kept glyph: so the next
             // character's place does not wait for this one's lookup.
-            const StrokeBox box = id & kAltGlyphId ? alt_stroke_box(k) : stroke_box(k);
+            const StrokeBox box = stroke_glyph(id).box;
             pen.move(scaled(box.end_x, scale), scaled(box.end_y, scale));
             prefetch_kept(d, kept, next, {int16_t(pen.x + step.x), int16_t(pen.y + step.y)});
             draw_kept(d, *g, start);

@@ -8,7 +8,8 @@
 //
 //   text_cstr_sized ──> copy_to_text_buffer ──> text_pstr_sized (TextBuffer)
 //   text_pstr_sized ──> marker | text_pstr (bitmap) | draw_stroke_string
-//   draw_stroke_string ──> draw_kept_glyph (combine_bytes) | draw_screen_list (solid_screen_line) | line_from
+//   draw_stroke_string ──> draw_kept (combine_bytes) | draw_listed_char
+//   draw_listed_char ──> draw_and_keep_glyph | draw_screen_list (solid_screen_line) | line_from
 #pragma once
 
 #include <cstdint>
