@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint8_t kHaltOpcode = 0xF4;
 constexpr uint32_t kFloatingBus = 0xFFFFFFFFu;  // no devices: every port reads all ones
-constexpr uint32_t kProtectedMode = 0x1;        // CR0.PE
 
 unsigned access_bytes(unsigned size) { return size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1; }
 

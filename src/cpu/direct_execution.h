@@ -21,6 +21,8 @@
 
 namespace cpt::cpu {
 
+inline constexpr uint32_t kProtectedMode = 0x1;  // CR0.PE
+
 class DirectExecution {
 public:
     DirectExecution(x86emu_t& emu, uint8_t* bytes, const GuardWindow& guard)
@@ -143,8 +145,6 @@ private:
         Nop,                    // 90
     };
 
-    static constexpr uint32_t kProtectedMode = 0x1;  // CR0.PE
-    static constexpr uint32_t kSegmentBytes = 0x10000;
     static constexpr uint8_t kRegisterBits = 0x07;
     static constexpr uint8_t kConditionBits = 0x0F;
     static constexpr uint8_t kRetNearNOpcode = 0xC2;
@@ -295,13 +295,13 @@ private:
     // them not wrapping (libx86emu steps IP alone, within 16 bits), and outside
     // the guarded window; `at` is where they start in memory.
     bool code_within(unsigned length, u32& at) const {
-        if (x_.R_EIP + length >= kSegmentBytes) return false;
+        if (x_.R_EIP + length >= platform::kSegmentBytes) return false;
         at = (x_.R_CS_BASE + x_.R_EIP) & platform::kAddressMask;
         return at + length <= platform::kAddressSpace && !guard_.overlaps(at, length);
     }
     // Whether n bytes from SS:offset lie within the stack segment, SP stepping without a wrap.
     bool stack_within(u32 offset, unsigned n) const {
-        return offset + n <= kSegmentBytes && offset + n - 1 <= x_.R_SS_LIMIT;
+        return offset + n <= platform::kSegmentBytes && offset + n - 1 <= x_.R_SS_LIMIT;
     }
     static bool data_within(const sel_t& s, u32 offset, unsigned n) { return offset + n - 1 <= s.limit; }
 
