@@ -57,6 +57,15 @@ CharClass char_class(char c) { return kCharClass[uint8_t(c)]; }
 
 constexpr uint64_t kOnes = 0x0101010101010101u;
 
+// The n-digit decimal (1 <= n <= 4) in the first n bytes of x, first
+// character in the lowest byte, all of them known to be digits.
+[[gnu::always_inline]] inline uint16_t four_digit_decimal(uint32_t x, unsigned n) {
+    // Zeros in front make the four bytes one number, as '0's would.
+    uint32_t y = (x << (8 * (4 - n))) & 0x0F0F0F0Fu;
+    y = (y * (1 + (10 << 8))) >> 8;  // pairs of digits
+    return uint16_t(((y & 0x00FF00FFu) * (1 + (100 << 16))) >> 16);
+}
+
 // The n-digit decimal (1 <= n <= 8) in the first n bytes of x, first
 // character in the lowest byte; -1 when one of them is not a digit. Up to
 // four digits, the common case, take the 32-bit half.
@@ -68,8 +77,7 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
         uint32_t y = n == 4 ? uint32_t(x) : (uint32_t(x) << (8 * (4 - n))) | ((kOnes32 * '0') >> (8 * n));
         // Every byte a digit: its high nibble is 3, and stays 3 when 6 is added.
         if (((y & kHighNibbles) | (((y + kOnes32 * 6) & kHighNibbles) >> 4)) != kOnes32 * 0x33) return -1;
-        y = ((y & (kOnes32 * 0x0F)) * (1 + (10 << 8))) >> 8;  // pairs of digits
-        return int32_t(((y & 0x00FF00FFu) * (1 + (100 << 16))) >> 16);
+        return four_digit_decimal(y, 4);
     }
     uint64_t y = n == 8 ? x : (x << (8 * (8 - n))) | ((kOnes * '0') >> (8 * n));
     constexpr uint64_t kHighNibbles = kOnes * 0xF0;
@@ -78,15 +86,6 @@ constexpr uint64_t kOnes = 0x0101010101010101u;
     y = ((y & (kOnes * 0x0F)) * (1 + (10 << 8))) >> 8;
     y = ((y & 0x00FF00FF00FF00FFu) * (1 + (100 << 16))) >> 16;
     return int32_t(((y & 0x0000FFFF0000FFFFu) * (1 + (10000ull << 32))) >> 32);
-}
-
-// The n-digit decimal (1 <= n <= 4) in the first n bytes of x, first
-// character in the lowest byte, all of them known to be digits.
-[[gnu::always_inline]] inline uint16_t four_digit_decimal(uint32_t x, unsigned n) {
-    // Zeros in front make the four bytes one number, as '0's would.
-    uint32_t y = (x << (8 * (4 - n))) & 0x0F0F0F0Fu;
-    y = (y * (1 + (10 << 8))) >> 8;  // pairs of digits
-    return uint16_t(((y & 0x00FF00FFu) * (1 + (100 << 16))) >> 16);
 }
 
 // High bit set in each byte of x below 21h or equal to '#': the bytes that may
@@ -349,10 +348,7 @@ private:
         if (!slot || !kWordsOnly[size_t(*slot)]) return false;
         const size_t count = frame::kEntryTable[size_t(*slot)].args.size();
 
-        Step step{line_, StepKind::Call, uint8_t(*slot), uint8_t(count)};
-        step.held = count <= kHeldWords;
-        std::array<uint16_t, kMaxArguments> more;  // the words of a call with more than kHeldWords
-        uint16_t* const words = step.held ? step.words : more.data();
+        std::array<uint16_t, kMaxArguments> words;
         uint32_t before = spaces;  // the space before each word still to read
         for (size_t i = 0; i < count; ++i) {
             if (before == 0) return false;  // fewer words than arguments
@@ -371,11 +367,7 @@ private:
             words[i] = uint16_t(five);
         }
         if (before != 0) return false;  // more words than arguments
-        if (!step.held) {
-            set_first(step, s_.operands_.size());
-            s_.operands_.insert(s_.operands_.end(), more.begin(), more.begin() + count);
-        }
-        s_.steps_.push_back(step);
+        push_call(uint8_t(*slot), words.data(), count);
         cursor = p + length + 1;
         return true;
     }
@@ -419,8 +411,7 @@ private:
             if (stops == 0) continue;
             const size_t in_word = size_t(std::countr_zero(stops)) / 8;
             length = 8 * i + in_word;
-            key.w[i] &= in_word == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * in_word);
-            for (size_t j = i + 1; j < std::size(key.w); ++j) key.w[j] = 0;
+            for (size_t j = 0; j < std::size(key.w); ++j) key.w[j] &= kNameMasks[length].w[j];
             break;
         }
         p += length;
@@ -428,7 +419,7 @@ private:
         const std::optional<int> slot = slot_by_key(key);
         if (!slot || !kWordsOnly[size_t(*slot)]) return false;
         const frame::EntryInfo& e = frame::kEntryTable[size_t(*slot)];
-        std::array<uint32_t, kMaxArguments> words;
+        std::array<uint16_t, kMaxArguments> words;
         size_t given = 0;
         for (; given < e.args.size(); ++given) {
             if (char_class(*p) != CharClass::Blank) return false;
@@ -444,14 +435,12 @@ private:
             if (n == 0 || char_class(p[n]) == CharClass::Token) return false;
             const int32_t decimal = eight_byte_decimal(x, n);
             if (decimal < 0 || (n > 4 && decimal > kWordMax)) return false;
-            words[given] = uint32_t(decimal);
+            words[given] = uint16_t(decimal);
             p += n;
         }
         skip_blanks();
         if (!line_over()) return false;
-        const size_t first = s_.operands_.size();
-        for (size_t i = 0; i < given; ++i) s_.operands_.push_back(words[i]);
-        push_step(StepKind::Call, uint8_t(*slot), first);
+        push_call(uint8_t(*slot), words.data(), given);
         cursor = p;
         return true;
     }
@@ -632,6 +621,20 @@ private:
     static void set_first(Step& step, size_t first) {
         step.words[0] = uint16_t(first);
         step.words[1] = uint16_t(first >> 16);
+    }
+
+    // The step of a call of words only: they are held in the step when they
+    // fit, else they go to the end of the operands.
+    void push_call(uint8_t slot, const uint16_t* words, size_t count) {
+        Step step{line_, StepKind::Call, slot, uint8_t(count)};
+        step.held = count <= kHeldWords;
+        if (step.held) {
+            std::copy_n(words, count, step.words);
+        } else {
+            set_first(step, s_.operands_.size());
+            s_.operands_.insert(s_.operands_.end(), words, words + count);
+        }
+        s_.steps_.push_back(step);
     }
 
     // The step of the operands from `first` on: they move into the step when
