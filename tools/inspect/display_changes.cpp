@@ -19,10 +19,6 @@ constexpr uint32_t kRowsAtOnce = 16;
 DisplayChanges::DisplayChanges(std::span<const uint8_t> display)
     : copy_(display.begin(), display.begin() + tools::kPictureBytes) {}
 
-void DisplayChanges::collect(std::span<const uint8_t> display, ChangeList& out) {
-    collect(display, kWholeDisplay, out);
-}
-
 // Row by row over the box's bytes, a word at a time, and byte by byte only
 // within a word that differs. A box of whole rows lies back to back: runs of
 // rows that match are passed over with one comparison.

@@ -22,9 +22,8 @@ public:
     // display: at least the 728 rows of DisplayMemory; the copy starts as they are.
     explicit DisplayChanges(std::span<const uint8_t> display);
 
-    // Appends the bytes that differ from the copy, in offset order, and takes them into the copy.
-    void collect(std::span<const uint8_t> display, ChangeList& out);
-    // The same within a box, where nothing else can have changed.
+    // Appends the bytes that differ from the copy within a box, where
+    // nothing else can have changed, in offset order, and takes them into the copy.
     void collect(std::span<const uint8_t> display, ScreenBox box, ChangeList& out);
 
     std::span<const uint8_t> copy() const { return copy_; }
