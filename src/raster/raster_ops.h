@@ -46,8 +46,6 @@ struct RasterOps {
     void (*pattern_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
     // sx1 <= sx2, sy1 <= sy2.
     void (*fill_block)(DisplayMemory, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);
-    // plot_dot for each dot in turn, into the display the caller selected:
-    // one BitMask byte each, a dot off the display left out.
     // Rows first_row, first_row + 1, ... each with its span drawn as solid_line
     // draws a horizontal line from x1 to x2; empty spans are left out, and so
     // are spans and rows off the display.

@@ -111,7 +111,7 @@ constexpr std::array<uint32_t, raster::kMaxX + 1> kColumnWrite = [] {
 }();
 
 // The outline of a figure unclipped_centre accepts: every dot on the display,
-// so each visit's eight dots go to the display as the byte writes plot_dot
+// so each visit's eight dots go to the display as the byte writes plot_pixel
 // would make, in oval_points' order, a batch at a time. The eight dots share
 // four columns (the centres of the half circles, plus or minus x or y),
 // looked up once a visit, and four rows, stepped from the visit before.
