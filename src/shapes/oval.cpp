@@ -4,12 +4,14 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <tuple>
 
 #include "geometry/clipped_line.h"
 #include "geometry/map_point.h"
+#include "raster/raster_ops.h"
 #include "shapes/wide_line.h"
 
 namespace cpt::shapes {
@@ -189,6 +191,24 @@ void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, Ov
         none);
 }
 
+// The window at zoom 1 with every point of it on the display: logical x
+// lands on screen column x + kx, logical y on screen row y + ky.
+struct WindowOnDisplay {
+    int32_t xmin, ymin, xmax, ymax, kx, ky;
+};
+
+std::optional<WindowOnDisplay> window_on_display(const driver::DrawingState& s) {
+    const WindowOnDisplay w{s.clip_xmin, s.clip_ymin, s.clip_xmax, s.clip_ymax, int32_t(s.origin_x) - s.clip_xmin,
+                            int32_t(s.origin_y) - s.clip_ymin};
+    if (s.zoom != 1 || w.xmin > w.xmax || w.ymin > w.ymax) return std::nullopt;
+    if (w.xmin + w.kx < 0 || w.xmax + w.kx > raster::kMaxX || w.ymin + w.ky < 0 || w.ymax + w.ky > raster::kMaxY)
+        return std::nullopt;
+    return w;
+}
+
+// Whether v - r .. v + r stays within the 16-bit coordinates.
+bool reach_fits_16(int32_t v, int32_t r) { return v - r >= INT16_MIN && v + r <= INT16_MAX; }
+
 // Rows cy + p and cy - p, each from cx - q to cx + q.
 void disc_row_pair(driver::Driver& d, int16_t cx, int16_t cy, uint16_t p, uint16_t q) {
     const int16_t left = int16_t(cx - q), right = int16_t(cx + q);
@@ -196,10 +216,44 @@ void disc_row_pair(driver::Driver& d, int16_t cx, int16_t cy, uint16_t p, uint16
     geometry::line(d, left, int16_t(cy - p), right, int16_t(cy - p));
 }
 
+// The rows disc_row_pair would draw for a disc at zoom 1 whose window lands
+// on the display, gathered a screen row each and handed to row_spans in one
+// call: each row is clipped to the window as the line entry clips it, and
+// every row of the disc gets one pair but the centre row, which gets two, so
+// in XOR mode it is left as it was. The position ends where the last pair's
+// second line leaves it.
+void disc_rows(driver::Driver& d, const WindowOnDisplay& w, int32_t cx, int32_t cy, int32_t rho) {
+    const int32_t top = std::max(cy - rho, w.ymin), bottom = std::min(cy + rho, w.ymax);
+    std::array<raster::Span, raster::kRows> spans;
+    const auto row = [&](int32_t y, int32_t q) {
+        if (y < top || y > bottom) return;
+        const int32_t a = std::max(cx - q, w.xmin), b = std::min(cx + q, w.xmax);
+        spans[size_t(y - top)] = a <= b ? raster::Span{uint16_t(a + w.kx), uint16_t(b + w.kx)} : raster::Span{1, 0};
+    };
+    int32_t last_p = 0, last_q = 0;
+    const auto pair = [&](int32_t p, int32_t q) {
+        row(cy + p, q);
+        row(cy - p, q);
+        last_p = p;
+        last_q = q;
+    };
+    midpoint_walk(rho, pair, [&](int32_t x, int32_t y) { pair(y, x); });
+    if (d.raster->mode == raster::RasterMode::Xor && cy >= top && cy <= bottom) spans[size_t(cy - top)] = {1, 0};
+    if (top <= bottom)
+        d.raster->row_spans(driver::display(d), uint16_t(top + w.ky), spans.data(), uint16_t(bottom - top + 1));
+    d.state.cur_x = int16_t(cx + last_q);
+    d.state.cur_y = int16_t(cy - last_p);
+}
+
 // One row pair a visit and one a south-east step, their offsets multiplied by
 // the zoom divisor so that each screen row of the disc is drawn once. A disc
 // whose products would leave 16 bits is not drawn.
 void filled_circle(driver::Driver& d, int16_t cx, int16_t cy, int16_t rho) {
+    const std::optional<WindowOnDisplay> w = window_on_display(d.state);
+    if (w && reach_fits_16(cx, rho) && reach_fits_16(cy, rho)) {
+        disc_rows(d, *w, cx, cy, rho);
+        return;
+    }
     const uint32_t z = d.state.zoom != 1 ? d.state.zoom : 1;
     if (uint32_t(rho) * z > UINT16_MAX) return;
     const auto zoomed = [z](int32_t v) { return uint16_t(uint32_t(v) * z); };
