@@ -137,6 +137,13 @@ TEST_F(Oval, ClippedOutlineKeepsTheUnclippedDots) {
     }
 }
 
+// What oval drops before drawing: a figure wholly beyond a side of the
+// window, its box worked out in 16 bits.
+bool beyond(const driver::DrawingState& s, int cx, int cy, int a, int b) {
+    return int16_t(cx - a) > s.clip_xmax || int16_t(cx + a) < s.clip_xmin || int16_t(cy - b) > s.clip_ymax ||
+           int16_t(cy + b) < s.clip_ymin;
+}
+
 // The outline as a figure the window cuts is drawn, written out from the
 // midpoint walk: the straight sides, then every visit's eight points, each
 // clipped and mapped on its own.
@@ -195,24 +202,30 @@ TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
             else
                 window(pick(0, 60), pick(0, 60), pick(660, 719), pick(660, 727), pick(0, 20), pick(0, 20));
         }
+        // Every seventh near the top of the 16-bit coordinates, where a dot's
+        // offset from the centre would wrap.
+        const int far = n % 7 == 6 ? 32767 - 727 : 0;
+        if (far != 0) window(far, far, 32767, 32767, pick(0, 10), pick(0, 10));
         const int a = pick(0, 400), b = pick(0, 3) == 0 ? a : pick(std::max(0, a - 60), a + 60);
         const int r = std::max(a, b);
         // Half the centres put the figure's box on the display, the others
         // near or across an edge.
         const bool inside = n % 2 == 0 && 2 * r + 60 < raster::kMaxX;
-        const int cx = inside ? pick(r + 25, 719 - r - 25) : pick(-r - 5, 724 + r);
-        const int cy = inside ? pick(r + 25, 727 - r - 25) : pick(0, 1) ? pick(-r - 5, r + 5) : pick(722 - r, 732 + r);
+        const int cx = far + (inside ? pick(r + 25, 719 - r - 25) : pick(-r - 5, 724 + r));
+        const int cy =
+            far + (inside ? pick(r + 25, 727 - r - 25) : pick(0, 1) ? pick(-r - 5, r + 5) : pick(722 - r, 732 + r));
         std::copy(pattern.begin(), pattern.end(), display().begin());
         call("move_to", {7, 8});
-        call("oval", {cx, cy, a, b, 0});
+        call("oval", {int16_t(cx), int16_t(cy), a, b, 0});
         const std::vector<uint8_t> by_driver(display().begin(), display().end());
         const std::pair<int, int> cur_by_driver = cur();
         std::copy(pattern.begin(), pattern.end(), display().begin());
-        if (a > 0 && b > 0) outline_point_by_point(driver(), int16_t(cx), int16_t(cy), int16_t(a), int16_t(b));
+        if (a > 0 && b > 0 && !beyond(driver().state, cx, cy, a, b))
+            outline_point_by_point(driver(), int16_t(cx), int16_t(cy), int16_t(a), int16_t(b));
         ASSERT_TRUE(std::equal(by_driver.begin(), by_driver.end(), display().begin()))
             << "n " << n << " centre " << cx << "," << cy << " radii " << a << "," << b << (xor_mode ? " xor" : " or")
             << (zoom2 ? " zoom 2" : "");
-        ASSERT_EQ(cur_by_driver, std::pair(cx, cy)) << "n " << n;
+        ASSERT_EQ(cur_by_driver, (std::pair<int, int>(int16_t(cx), int16_t(cy)))) << "n " << n;
     }
 }
 
@@ -283,10 +296,7 @@ TEST_F(Oval, DiscEqualsItsRowPairs) {
         const std::pair<int, int> cur_by_driver = cur();
         std::copy(pattern.begin(), pattern.end(), display().begin());
         call("move_to", {cx, cy});
-        // What oval drops before drawing: a disc wholly beyond a side of the window.
-        const bool beyond = int16_t(cx - rho) > s.clip_xmax || int16_t(cx + rho) < s.clip_xmin ||
-                            int16_t(cy - rho) > s.clip_ymax || int16_t(cy + rho) < s.clip_ymin;
-        if (rho > 0 && !beyond) disc_row_pairs(driver(), int16_t(cx), int16_t(cy), int16_t(rho));
+        if (rho > 0 && !beyond(s, cx, cy, rho, rho)) disc_row_pairs(driver(), int16_t(cx), int16_t(cy), int16_t(rho));
         ASSERT_TRUE(std::equal(by_driver.begin(), by_driver.end(), display().begin()))
             << "n " << n << " centre " << cx << "," << cy << " radius " << rho;
         ASSERT_EQ(cur_by_driver, cur()) << "n " << n;
