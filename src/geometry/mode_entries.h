@@ -3,9 +3,9 @@
 
 #include "driver/driver.h"
 
-namespace cpt::raster {
+namespace cpt::geometry {
 
 void set_xor_mode(driver::Driver& d);  // slots 46 and 48
 void set_or_mode(driver::Driver& d);   // slot 47
 
-}  // namespace cpt::raster
+}  // namespace cpt::geometry

@@ -1,4 +1,4 @@
-#include "raster/area_entries.h"
+#include "geometry/area_entries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,22 +6,22 @@
 
 #include "raster/display_memory.h"
 
-namespace cpt::raster {
+namespace cpt::geometry {
 
 namespace {
 
 // Copies rows of width bytes between the display (rows kRowBytes apart) and a
 // buffer (rows back to back). Whole display rows lie back to back in both, so
 // they go as one block.
-void copy_rows(DisplayMemory display, uint16_t address, uint8_t* buffer, uint16_t width, uint16_t rows,
+void copy_rows(raster::DisplayMemory display, uint16_t address, uint8_t* buffer, uint16_t width, uint16_t rows,
                bool to_display) {
-    if (width == kRowBytes) {
+    if (width == raster::kRowBytes) {
         uint8_t* screen = &display[address];
-        const size_t bytes = size_t(rows) * kRowBytes;
+        const size_t bytes = size_t(rows) * raster::kRowBytes;
         to_display ? std::memcpy(screen, buffer, bytes) : std::memcpy(buffer, screen, bytes);
         return;
     }
-    for (uint16_t r = 0; r < rows; ++r, address = uint16_t(address + kRowBytes), buffer += width)
+    for (uint16_t r = 0; r < rows; ++r, address = uint16_t(address + raster::kRowBytes), buffer += width)
         to_display ? std::memcpy(&display[address], buffer, width) : std::memcpy(buffer, &display[address], width);
 }
 
@@ -31,13 +31,13 @@ void save_area(driver::Driver& d, uint16_t x1, uint16_t y1, uint16_t x2, uint16_
     std::span<uint8_t> buffer = driver::work_buffer(d).bytes();
     // Outside the limits (no WorkBuffer, corners off the display or reversed,
     // more than the WorkBuffer holds) nothing is saved and the last save stays.
-    if (buffer.empty() || x1 > x2 || y1 > y2 || !on_display(x2, y2)) return;
+    if (buffer.empty() || x1 > x2 || y1 > y2 || !raster::on_display(x2, y2)) return;
     x1 = uint16_t(x1 & ~7u);
     const uint16_t width = uint16_t(uint16_t(x2 - x1) >> 3) + 1;
     const uint16_t rows = uint16_t(y2 - y1 + 1);
     if (uint32_t(width) * rows > buffer.size()) return;
     d.state.area_saved = 0xFF;
-    const uint16_t address = screen_address(x1, y1).offset;
+    const uint16_t address = raster::screen_address(x1, y1).offset;
     d.saved_area = {{address, platform::kDisplaySegment}, width, rows};
     copy_rows(driver::display(d), address, buffer.data(), width, rows, false);
 }
@@ -57,18 +57,18 @@ void read_rows(driver::Driver& d, uint16_t first_row, uint16_t count, platform::
     platform::Memory& m = d.platform.memory();
     m.write16(report, 0);
     m.write16(report + 2, d.work_buffer_segment);
-    m.write16(report + 4, kRowBytes);
+    m.write16(report + 4, raster::kRowBytes);
     if (buffer.empty()) return;
     // A count beyond what the WorkBuffer holds is cut to its 182 rows.
-    const uint16_t fitting = uint16_t(buffer.size() / kRowBytes);
+    const uint16_t fitting = uint16_t(buffer.size() / raster::kRowBytes);
     count = std::min(count, fitting);
     // Rows below the last display row (all of them for a first_row past it) read as zero.
     uint16_t rows = 0;
-    if (first_row < kRows) rows = std::min(count, uint16_t(kRows - first_row));
-    const size_t copied = size_t(rows) * kRowBytes;
-    if (rows != 0) std::memcpy(buffer.data(), &driver::display(d)[kRowTable[first_row]], copied);
+    if (first_row < raster::kRows) rows = std::min(count, uint16_t(raster::kRows - first_row));
+    const size_t copied = size_t(rows) * raster::kRowBytes;
+    if (rows != 0) std::memcpy(buffer.data(), &driver::display(d)[raster::kRowTable[first_row]], copied);
     // Only the rows not copied need the zero fill; the copied ones would overwrite it.
-    std::memset(buffer.data() + copied, 0, size_t(count) * kRowBytes - copied);
+    std::memset(buffer.data() + copied, 0, size_t(count) * raster::kRowBytes - copied);
 }
 
-}  // namespace cpt::raster
+}  // namespace cpt::geometry
