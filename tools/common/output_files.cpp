@@ -84,7 +84,8 @@ std::ostream& OutputFiles::add(const std::string& path, Content content) {
         if (o.path == path) throw InputError(output_name(path), "named for two outputs");
         const bool same = (o.id && out.id && *o.id == *out.id) ||
                           (!o.id && !out.id && !o.spelled.empty() && o.spelled == out.spelled);
-        if (same) throw InputError(output_name(path), "the same file as the output " + output_name(o.path));
+        if (same) throw InputError(output_name(path),
+                                   "the same file as " + (o.path == "-" ? "standard output" : "the output " + o.path));
     }
     for (const Input& in : inputs_) check_not_input(out, in);
     if (path == "-" && content == Content::Binary && ::isatty(STDOUT_FILENO))
