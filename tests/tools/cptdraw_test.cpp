@@ -20,7 +20,7 @@
 #include "host/host.h"
 #include "platform/simulated_pc.h"
 #include "runner.h"
-#include "script.h"
+#include "script/script.h"
 
 namespace cpt::test {
 namespace {
@@ -208,7 +208,7 @@ TEST_F(CptdrawTest, ConsoleTextIsPrintedOnceAndNothingElseIsKept) {
         host::Host host(pc, frame::build_driver_image());
         std::ostringstream out;
         cptdraw::Runner runner(host, out, nullptr);
-        runner.run(cptdraw::parse_script(text, "t.cpt"));
+        runner.run(script::parse_script(text, "t.cpt"));
         EXPECT_TRUE(pc.calls().empty());
         EXPECT_EQ(pc.console(), "");
     }
