@@ -9,7 +9,7 @@
 #include "host/host.h"
 #include "script/script.h"
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 class Runner {
 public:
@@ -43,4 +43,4 @@ private:
     ptrdiff_t last_console_ = -1;
 };
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script
