@@ -19,7 +19,7 @@
 #include "frame/routines.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
-#include "runner.h"
+#include "script/runner.h"
 #include "script/script.h"
 
 namespace cpt::test {
@@ -207,7 +207,7 @@ TEST_F(CptdrawTest, ConsoleTextIsPrintedOnceAndNothingElseIsKept) {
         platform::SimulatedPc pc;
         host::Host host(pc, frame::build_driver_image());
         std::ostringstream out;
-        cptdraw::Runner runner(host, out, nullptr);
+        script::Runner runner(host, out, nullptr);
         runner.run(script::parse_script(text, "t.cpt"));
         EXPECT_TRUE(pc.calls().empty());
         EXPECT_EQ(pc.console(), "");
