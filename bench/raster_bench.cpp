@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "raster/area_entries.h"
-#include "raster/mode_entries.h"
-#include "raster/raster_ops.h"
+#include "geometry/area_entries.h"
+#include "geometry/mode_entries.h"
 #include "geometry/rect_entries.h"
+#include "raster/raster_ops.h"
 
 namespace cpt::bench {
 namespace {
@@ -67,7 +67,7 @@ void BM_fill_rect_or_reference(benchmark::State& state) {
 
 void BM_fill_rect_xor(benchmark::State& state) {
     OpenDriver o;
-    raster::set_xor_mode(o.driver());
+    geometry::set_xor_mode(o.driver());
     for (auto _ : state) {
         geometry::fill_rect(o.driver(), 0, 0, kMaxX, kMaxY);
         benchmark::ClobberMemory();
@@ -247,8 +247,8 @@ constexpr size_t kAreaBytes = size_t(kAreaRows) * raster::kRowBytes;
 void BM_save_restore_area(benchmark::State& state) {
     OpenDriver o;
     for (auto _ : state) {
-        raster::save_area(o.driver(), 0, 0, kMaxX, kAreaRows - 1);
-        raster::restore_area(o.driver());
+        geometry::save_area(o.driver(), 0, 0, kMaxX, kAreaRows - 1);
+        geometry::restore_area(o.driver());
         benchmark::ClobberMemory();
     }
 }
@@ -268,7 +268,7 @@ void BM_read_rows(benchmark::State& state) {
     OpenDriver o;
     const platform::FarPtr report = o.host.reserve(6);
     for (auto _ : state) {
-        raster::read_rows(o.driver(), 0, kAreaRows, report);
+        geometry::read_rows(o.driver(), 0, kAreaRows, report);
         benchmark::ClobberMemory();
     }
 }

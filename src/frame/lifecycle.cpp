@@ -1,9 +1,9 @@
 #include "frame/lifecycle.h"
 
+#include "geometry/mode_entries.h"
 #include "geometry/zoom_map.h"
 #include "platform/services.h"
 #include "raster/display_memory.h"
-#include "raster/mode_entries.h"
 
 namespace cpt::frame {
 
@@ -104,7 +104,7 @@ uint16_t attach_display(driver::Driver& d, FarPtr work_segment, uint16_t max_zoo
         }
     }
     provide_work_buffer(d, work_segment, status);
-    raster::set_or_mode(d);
+    geometry::set_or_mode(d);
     return 0;
 }
 
@@ -117,7 +117,7 @@ uint16_t open_display(driver::Driver& d, FarPtr work_segment, uint16_t max_zoom,
         switch_to_graphics(d, work_segment, status);
     }
     d.state.zoom = 1;
-    raster::set_or_mode(d);
+    geometry::set_or_mode(d);
     return 0;
 }
 

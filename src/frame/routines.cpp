@@ -5,18 +5,18 @@
 #include "frame/entry_table.h"
 #include "frame/lifecycle.h"
 #include "frame/load.h"
+#include "geometry/area_entries.h"
 #include "geometry/bus_line.h"
 #include "geometry/clipped_line.h"
 #include "geometry/grid.h"
+#include "geometry/mode_entries.h"
 #include "geometry/point_list.h"
+#include "geometry/rect_entries.h"
 #include "geometry/reserved_entry.h"
 #include "geometry/state_entries.h"
-#include "raster/area_entries.h"
-#include "raster/mode_entries.h"
 #include "shapes/oval.h"
 #include "shapes/thick_arc.h"
 #include "shapes/wide_line.h"
-#include "geometry/rect_entries.h"
 #include "text/bitmap_text.h"
 #include "text/cursor_entries.h"
 #include "text/draw_bitmap.h"
@@ -91,12 +91,12 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(geometry, clear_rect),
     CPT_ENTRY(geometry, fill_rect),
     CPT_ENTRY(geometry, invert_rect),
-    CPT_ENTRY(raster, set_xor_mode),
-    CPT_ENTRY(raster, set_or_mode),
-    CPT_ENTRY(raster, set_xor_mode),  // slot 48 repeats slot 46
-    CPT_ENTRY(raster, save_area),
-    CPT_ENTRY(raster, restore_area),
-    CPT_ENTRY(raster, read_rows),
+    CPT_ENTRY(geometry, set_xor_mode),
+    CPT_ENTRY(geometry, set_or_mode),
+    CPT_ENTRY(geometry, set_xor_mode),  // slot 48 repeats slot 46
+    CPT_ENTRY(geometry, save_area),
+    CPT_ENTRY(geometry, restore_area),
+    CPT_ENTRY(geometry, read_rows),
 }};
 
 #undef CPT_ENTRY

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "frame/driver_image.h"
 #include "tools/tool_run.h"
 
@@ -78,7 +79,7 @@ TEST_F(ToolConventions, HelpVersionAndUnknownOptionsOnEveryTool) {
         }
         const ToolRun version = run(t.path + " --version");
         EXPECT_EQ(version.status, 0);
-        EXPECT_EQ(version.out, t.name + " (cptdrv) " + CPT_PROJECT_VERSION + "\n" + std::string(frame::kBanner) + "\n");
+        EXPECT_EQ(version.out, t.name + " (cptdrv) " + CPT_PROJECT_VERSION + "\n" + std::string(frame::kBanner) + "\n" + tools::kCopyrightText);
 
         const ToolRun bogus = run(t.path + " --bogus zoom.cpt x");
         EXPECT_EQ(bogus.status, 2);

@@ -151,7 +151,7 @@ std::string CommandLine::help_text() const {
 }
 
 std::string CommandLine::version_text() const {
-    return name_ + " (cptdrv) " + CPT_PROJECT_VERSION + "\n" + std::string(frame::kBanner) + "\n";
+    return name_ + " (cptdrv) " + CPT_PROJECT_VERSION + "\n" + std::string(frame::kBanner) + "\n" + kCopyrightText;
 }
 
 uint64_t parse_count(const std::string& option, const std::string& text, uint64_t lo, uint64_t hi) {

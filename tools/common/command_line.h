@@ -12,6 +12,13 @@
 
 namespace cpt::tools {
 
+// The lines --version ends with, after the tool's name and version and the banner.
+inline constexpr const char* kCopyrightText =
+    "Copyright (C) 2026-2027 the cptdrv developers.\n"
+    "License MIT: see the LICENSE file that comes with cptdrv.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 // A bad command line: the tool names it, points to --help and exits with 2.
 class UsageError : public std::runtime_error {
 public:
