@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dos/bios_data_area.h"
 #include "host/host.h"
 #include "host/mz_image.h"
 
@@ -21,7 +22,94 @@ std::vector<uint8_t> read_file(const std::filesystem::path& path) {
 }  // namespace
 
 DosPc::DosPc(DosFiles files, platform::SimulatedPcConfig config)
-    : platform::SimulatedPc(config), files_(std::move(files)) {}
+    : platform::SimulatedPc(config), files_(std::move(files)), keyboard_(memory()), console_input_(keyboard_, memory()) {
+    keyboard_.reset();
+    set_clock(clock_);
+}
+
+void DosPc::set_clock(const VirtualClock& clock) {
+    clock_ = clock;
+    memory().write16(bda::at(bda::kTickCount), uint16_t(clock_.start_ticks()));
+    memory().write16(bda::at(bda::kTickCount + 2), uint16_t(clock_.start_ticks() >> 16));
+    memory().write8(bda::at(bda::kMidnightFlag), 0);
+}
+
+void DosPc::bios_tick() {
+    platform::Memory& m = memory();
+    uint32_t ticks = m.read16(bda::at(bda::kTickCount)) | uint32_t(m.read16(bda::at(bda::kTickCount + 2))) << 16;
+    if (++ticks >= kTicksPerDay) {
+        ticks = 0;
+        m.write8(bda::at(bda::kMidnightFlag), 1);
+    }
+    m.write16(bda::at(bda::kTickCount), uint16_t(ticks));
+    m.write16(bda::at(bda::kTickCount + 2), uint16_t(ticks >> 16));
+}
+
+bool DosPc::console_input(platform::Registers& r) {
+    std::string echo;
+    const ConsoleInput::Result res = console_input_.service(r, echo);
+    console_write(echo);
+    switch (res) {
+    case ConsoleInput::Result::Done: return true;
+    case ConsoleInput::Result::Waits: owed_ = Owed::KeyWait; return true;
+    case ConsoleInput::Result::Break: owed_ = Owed::Break; return true;
+    case ConsoleInput::Result::NotMine: return false;
+    }
+    return false;
+}
+
+namespace {
+
+uint8_t bcd(unsigned v) { return uint8_t((v / 10 % 10) << 4 | v % 10); }
+
+}  // namespace
+
+bool DosPc::time_service(platform::Registers& r) {
+    platform::Memory& m = memory();
+    const DateTime t = clock_.date_time();
+    switch (r.ah()) {
+    case 0x00:
+        r.cx = m.read16(bda::at(bda::kTickCount + 2));
+        r.dx = m.read16(bda::at(bda::kTickCount));
+        r.set_al(m.read8(bda::at(bda::kMidnightFlag)));
+        m.write8(bda::at(bda::kMidnightFlag), 0);
+        return true;
+    case 0x01:
+        m.write16(bda::at(bda::kTickCount + 2), r.cx);
+        m.write16(bda::at(bda::kTickCount), r.dx);
+        m.write8(bda::at(bda::kMidnightFlag), 0);
+        return true;
+    case 0x02:
+        r.cx = uint16_t(bcd(t.hour) << 8 | bcd(t.minute));
+        r.dx = uint16_t(bcd(t.second) << 8);
+        r.carry = false;
+        return true;
+    case 0x04:
+        r.cx = uint16_t(bcd(t.year / 100) << 8 | bcd(t.year % 100));
+        r.dx = uint16_t(bcd(t.month) << 8 | bcd(t.day));
+        r.carry = false;
+        return true;
+    default: return false;
+    }
+}
+
+bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
+    switch (vector) {
+    case kTimerVector: bios_tick(); return true;
+    case kUserTickVector: return true;  // nobody hooked the tick
+    case kKeyboardVector: {
+        bool waits = false;
+        const bool known = keyboard_.service(r, waits);
+        if (waits) owed_ = Owed::KeyWait;
+        return known;
+    }
+    case kTimeVector: return time_service(r);
+    case kMouseVector: return mouse_.service(r);
+    case kBreakVector: console_input_.note_break(); return true;  // DOS's own: the next console read answers it
+    case kCtrlCVector: terminate(0); return true;  // DOS's own: the program ends
+    default: return false;
+    }
+}
 
 std::string DosPc::read_asciiz(platform::FarPtr p) {
     std::string s;
@@ -47,6 +135,26 @@ bool DosPc::dos_service(platform::Registers& r) {
         console_write(std::string(1, char(r.dl())));
         r.set_al(r.dl());
         return true;
+    case 0x01:
+    case 0x06:
+    case 0x07:
+    case 0x08:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C: return console_input(r);
+    case 0x2A: {
+        const DateTime t = clock_.date_time();
+        r.cx = t.year;
+        r.dx = uint16_t(t.month << 8 | t.day);
+        r.set_al(t.weekday);
+        return true;
+    }
+    case 0x2C: {
+        const DateTime t = clock_.date_time();
+        r.cx = uint16_t(t.hour << 8 | t.minute);
+        r.dx = uint16_t(t.second << 8 | t.hundredths);
+        return true;
+    }
     case 0x25:
         m.write16({uint16_t(r.al() * 4), 0}, r.dx);
         m.write16({uint16_t(r.al() * 4 + 2), 0}, r.ds);
@@ -76,6 +184,14 @@ bool DosPc::dos_service(platform::Registers& r) {
     }
     case 0x3F: {
         std::vector<uint8_t> bytes;
+        if (r.bx == 0) {  // the console
+            std::string echo;
+            const ConsoleInput::Result res = console_input_.read(r.cx, bytes, echo);
+            console_write(echo);
+            if (res == ConsoleInput::Result::Waits) owed_ = Owed::KeyWait;
+            if (res == ConsoleInput::Result::Break) owed_ = Owed::Break;
+            if (res != ConsoleInput::Result::Done) return true;
+        }
         const FileResult f = r.bx == 0 ? FileResult{true, 0, 0} : files_.read(r.bx, bytes, r.cx);
         add_work(bytes.size());
         if (!f.ok) {

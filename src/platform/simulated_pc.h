@@ -68,6 +68,8 @@ protected:
     virtual bool dos_service(Registers& regs);
     virtual bool video_service(Registers& regs);
     virtual bool system_service(Registers& regs);
+    // Any other vector: the BIOS's devices (keyboard, timer, mouse).
+    virtual bool device_service(uint8_t /*vector*/, Registers& /*regs*/) { return false; }
 
     void console_write(const std::string& text) {
         console_ += text;

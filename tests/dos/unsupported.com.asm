@@ -1,7 +1,8 @@
-; UNSUPPORTED.COM: asks DOS for its date (2Ah), which cptdos does not provide.
+; UNSUPPORTED.COM: asks DOS for its double-byte character table (63h), which
+; cptdos does not provide.
 cpu 8086
 org 100h
-    mov ah, 2Ah
+    mov ah, 63h
     int 21h
     mov ax, 4C00h
     int 21h

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
+#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,13 +40,31 @@ constexpr const char* kAbout =
     "standard error.\n";
 
 constexpr const char* kDosHelp =
-    "DOS provided: int 20h; int 21h 00h, 02h, 09h, 25h, 30h, 35h, 3Ch-3Fh, 40h, 42h,\n"
-    "48h, 49h, 4Ah, 4B03h (load overlay), 4Ch. Files are read from PROGRAM's folder\n"
-    "and created in --write-dir. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the\n"
-    "adapter switch on int 15h. Anything else stops the program.\n"
+    "DOS provided: int 20h; int 21h 00h, 01h, 02h, 06h-09h, 0Ah-0Ch, 25h, 2Ah, 2Ch, 30h,\n"
+    "35h, 3Ch-3Fh, 40h, 42h, 48h, 49h, 4Ah, 4B03h (load overlay), 4Ch; int 23h and\n"
+    "1Bh for Ctrl-C and Ctrl-Break. Files are read from PROGRAM's folder and created\n"
+    "in --write-dir. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the adapter switch\n"
+    "on int 15h. Keyboard BIOS int 16h 00h-02h, 10h-12h; timer int 08h (calling int\n"
+    "1Ch) and int 1Ah 00h-02h, 04h; mouse int 33h 00h-0Ch, 0Fh, 10h, 13h, 14h, 1Ah,\n"
+    "1Bh, 21h, 24h. Anything else stops the program.\n"
+    "Standard input, when it is a file, a pipe or a socket, is the program's; otherwise\n"
+    "its console reads the keyboard.\n"
+    "\n"
+    "INPUT FILES: one event a line, played in virtual time:\n"
+    "  key NAME     a character (a, A, !) or Enter, Esc, Tab, Backspace, Space,\n"
+    "               F1-F12, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,\n"
+    "               Break, each also with Shift+, Ctrl+ and Alt+\n"
+    "  type \"TEXT\"  a key for each character (\\\" and \\\\ for \" and \\)\n"
+    "  mouse X Y    the mouse moves there (the mouse driver's coordinates, clamped)\n"
+    "  press B, release B, click B   with B left, right or middle\n"
+    "  wait MS      virtual milliseconds pass\n"
+    "  # comment\n"
+    "An event comes the waits before it after the one before, or 50 ms after it\n"
+    "when no wait comes between. A program that waits for a key (or the mouse)\n"
+    "once every event has happened is stopped at once.\n"
     "exit status: the program's exit code, or 1 when the display differs from --expect;\n"
-    "2 bad options, program, driver or reference; 3 the program was stopped\n"
-    "(unsupported service, CPU fault, HLT, instruction or time limit)\n";
+    "2 bad options, program, driver, input file or reference; 3 the program was stopped\n"
+    "(unsupported service, CPU fault, HLT, instruction or time limit, input ended)\n";
 
 // A positive decimal number of seconds, at most a year.
 double parse_seconds(const std::string& option, const std::string& text) {
@@ -57,6 +77,31 @@ double parse_seconds(const std::string& option, const std::string& text) {
     if (!plain || *end != 0 || !(v > 0) || v > kMaxSeconds)
         throw tools::UsageError(option + " wants a positive number of seconds, got '" + text + "'");
     return v;
+}
+
+// Standard input is the program's when it is a file, a pipe or a socket;
+// otherwise (a terminal, /dev/null, closed) the program's console is the keyboard.
+bool standard_input_redirected() {
+    struct stat st {};
+    if (fstat(0, &st) != 0) return false;
+    return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+// "now", or a date and time as parse_moment reads them.
+dos::Moment parse_clock(const std::string& text) {
+    if (text == "now") return dos::host_now();
+    const std::optional<dos::Moment> m = dos::parse_moment(text);
+    if (!m) throw tools::UsageError("--clock wants now, YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (1980 to 2099), got '" + text + "'");
+    return *m;
+}
+
+std::vector<dos::TimedEvent> read_input_events(const std::string& file) {
+    std::istringstream text(tools::read_text_input(file));
+    try {
+        return dos::parse_input_file(text, tools::shown_name(file));
+    } catch (const dos::InputFileError& e) {
+        throw tools::InputError(e.where(), e.message());
+    }
 }
 
 std::string dos_path(const std::filesystem::path& program) {
@@ -75,7 +120,9 @@ int run_cptdos(int argc, char** argv) {
     tools::DisplayOutputs pictures;
     tools::Expectation expectation;
     inspect::PixelWatch watch;
-    std::string view;
+    std::string view, input;
+    uint64_t pace = dos::kDefaultInstructionsPerSecond;
+    dos::Moment clock_start = dos::kDefaultStart;
     cli.value("--driver", "FILE", "the file offered as CPT9000.DRV (default: the one shipped\nbeside cptdos)", driver)
         .value("--max-instructions", "N",
                "stop the program after N instructions (default " + std::to_string(max_instructions) +
@@ -95,7 +142,21 @@ int run_cptdos(int argc, char** argv) {
               "and after, in which raster mode, then its final value (may be\n"
               "given again)",
               [&](const std::string& v) { watch.add(inspect::parse_pixel("--why", v)); })
-        .value("--view", "OUT.html", "a page that steps through the program's driver calls (as cptview)", view);
+        .value("--view", "OUT.html", "a page that steps through the program's driver calls (as cptview)", view)
+        .value("--input", "FILE",
+               "play the keys and mouse events of FILE at their virtual\n"
+               "times (see INPUT FILES below)",
+               input)
+        .value("--clock", "WHEN",
+               "the date and time the program starts at: YYYY-MM-DD[THH:MM[:SS]],\n"
+               "or now for the host's (default 1990-01-01T09:00:00)",
+               [&](const std::string& v) { clock_start = parse_clock(v); })
+        .value("--pace", "N",
+               "instructions per virtual second (default " + std::to_string(dos::kDefaultInstructionsPerSecond) +
+                   "):\nthe program's clock, timer ticks and input events count them",
+               [&](const std::string& v) {
+                   pace = tools::parse_count("--pace", v, 1000, dos::kMaxInstructionsPerSecond);
+               });
     cli.flag("--trace", "describe each DOS, BIOS and adapter call on standard error", trace)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
@@ -128,6 +189,8 @@ int run_cptdos(int argc, char** argv) {
     pictures.open(files);
     expectation.open(files, pictures.paper());
     const std::vector<uint8_t> program = tools::read_input(program_file);
+    std::vector<dos::TimedEvent> events;
+    if (!input.empty()) events = read_input_events(input);
 
     const std::filesystem::path program_path = std::filesystem::absolute(program_file);
     dos::MachineOptions mo;
@@ -136,6 +199,10 @@ int run_cptdos(int argc, char** argv) {
     mo.console = files.to_stdout() ? &std::cerr : &std::cout;
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
+    mo.instructions_per_second = pace;
+    mo.clock_start = clock_start;
+    mo.input = std::move(events);
+    if (input != "-" && standard_input_redirected()) mo.standard_input = &std::cin;
     dos::Machine machine(dos::DosFiles(program_path.parent_path(), driver, write_dir), mo);
     cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
     if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
