@@ -65,7 +65,7 @@ int run_cptdraw(int argc, char** argv) {
     cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
               dump_workbuf)
         .flag("--trace", "describe each platform call on standard error, with its script line and entry", trace)
-        .flag("--entries", "list every entry (slot, name, argument bytes, result, whether it\nis built, its arguments' names and kinds) and exit", entries)
+        .flag("--entries", "list every entry (slot, name, argument bytes, result, its\narguments' names and kinds) and exit", entries)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
