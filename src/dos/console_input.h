@@ -1,65 +1,47 @@
-// DOS console input: int 21h 01h, 06h (DL = FFh), 07h, 08h, 0Ah, 0Bh and 0Ch,
-// and reads of handle 0 while it is the console. They read the BIOS keyboard,
-// or standard input when cptdos's own is redirected (a file, a pipe or a
-// socket), to its end.
-//
-// Ctrl-C read by 01h, 08h, 0Ah or 0Bh, or a Ctrl-Break seen since, is echoed
-// as ^C and answered by int 23h, as DOS does; 06h and 07h pass Ctrl-C on.
+// Where a read of CON comes from. cptdos's standard input, when redirected (a
+// regular file, a FIFO or a socket), is read as a redirected DOS input is: its
+// bytes as they are, and the end of input when it ends. Otherwise CON is the
+// keyboard, which implements this same interface.
 #pragma once
 
 #include <cstdint>
-#include <istream>
-#include <string>
 #include <vector>
-
-#include "dos/keyboard.h"
-#include "platform/memory.h"
-#include "platform/registers.h"
 
 namespace cpt::dos {
 
+struct ConsoleRead {
+    enum class State : uint8_t {
+        Ready,  // `bytes` holds what was read
+        Wait,   // nothing yet: the program waits (the service is tried again)
+        End,    // no more input will come
+    };
+    State state = State::End;
+    std::vector<uint8_t> bytes;
+};
+
 class ConsoleInput {
 public:
-    enum class Result : uint8_t {
-        Done,      // the registers hold the answer
-        Waits,     // no key yet: ask again once time has passed (registers untouched)
-        Break,     // Ctrl-C: int 23h is owed, then the function starts again
-        NotMine,   // no console input function
-    };
+    virtual ~ConsoleInput() = default;
+    // At most `count` bytes for a read of CON through a handle (3Fh).
+    virtual ConsoleRead read(uint16_t count) = 0;
+    // Whether a read would give bytes (or the end) at once: 44h 06h, and 0Bh.
+    virtual bool ready() = 0;
+};
 
-    ConsoleInput(Keyboard& keyboard, platform::Memory& memory) : keyboard_(keyboard), memory_(memory) {}
+// cptdos's standard input counts as redirected when it is a regular file, a FIFO or a socket.
+bool standard_input_redirected();
 
-    // Standard input redirected to this stream; nullptr (the default): the keyboard.
-    void redirect(std::istream* in) { redirected_ = in; }
-    bool redirected() const { return redirected_ != nullptr; }
-
-    // DOS's break flag, which its int 1Bh handler sets on Ctrl-Break.
-    void note_break() { break_seen_ = true; }
-
-    // The function in AH; echo gets what DOS writes to the console.
-    Result service(platform::Registers& regs, std::string& echo);
-
-    // Handle 0 read as the console: a line as 0Ah edits it, then CR LF, given
-    // out count bytes at a time. Waits and Break as above.
-    Result read(uint16_t count, std::vector<uint8_t>& out, std::string& echo);
+// A host file descriptor read as redirected input.
+class RedirectedInput final : public ConsoleInput {
+public:
+    explicit RedirectedInput(int fd) : fd_(fd) {}
+    ConsoleRead read(uint16_t count) override;
+    bool ready() override { return true; }
+    // One byte, or -1 at the end: for the console input functions.
+    int read_byte();
 
 private:
-    enum class Take : uint8_t { Char, None, End };
-    // The next character: from the keyboard (00h, then the scan code on the
-    // next read, for a key without one) or the redirected input.
-    Take next_char(bool take, uint8_t& c);
-    bool break_due();
-    // One step of line editing into line_; true once Enter ended the line.
-    Result edit_line(size_t max_chars, std::string& echo, bool& ended);
-
-    Keyboard& keyboard_;
-    platform::Memory& memory_;
-    std::istream* redirected_ = nullptr;
-    bool break_seen_ = false;
-    bool flushed_ = false;       // 0Ch flushed already, and its function waits
-    int pending_scan_ = -1;      // the second byte of a key read as 00h, scan code
-    std::string line_;           // the line being edited (0Ah, or a read of handle 0)
-    std::string line_out_;       // the rest of a line read through handle 0
+    int fd_;
 };
 
 }  // namespace cpt::dos

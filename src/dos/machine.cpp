@@ -126,9 +126,8 @@ Machine::Machine(DosFiles files, MachineOptions options)
     m.write8({uint16_t(kBreakHandlerReturn + 1), kRomSegment}, kCtrlCVector);
     m.write8({uint16_t(kBreakHandlerReturn + 2), kRomSegment}, kIretOpcode);
 
-    pc_.set_clock(VirtualClock(options_.instructions_per_second, options_.clock_start));
-    pc_.console_input().redirect(options_.standard_input);
-    input_ = std::move(options_.input);
+    pc_.set_virtual_clock(VirtualClock(options_.instructions_per_second, options_.clock_start));
+        input_ = std::move(options_.input);
     options_.input.clear();
     // The single-step trap of a program that does not hook it returns at once, as the BIOS's does.
     m.write8({rom_stub_offset(cpu::kSingleStepVector), kRomSegment}, kIretOpcode);
@@ -156,7 +155,7 @@ Outcome Machine::run() {
         // Virtual time counts what the processor reports it ran; the slice ends at the next tick or event.
         r = cpu_.run(std::min({left, kSliceInstructions, instructions_until_due()}));
         o.instructions += r.instructions;
-        pc_.clock().advance(r.instructions);
+        pc_.virtual_clock().advance(r.instructions);
         left -= std::min(left, r.instructions);
         if (r.reason == cpu::StopReason::Stopped && waiting_ && stop_message_.empty() && !pc_.exit_code()) continue;
         if (r.reason != cpu::StopReason::InstructionLimit || left == 0) break;
@@ -195,7 +194,7 @@ Outcome Machine::run() {
 }
 
 TimedEvent Machine::feed(const InputEvent& event) {
-    uint64_t at = pc_.clock().now_ms() + 1;
+    uint64_t at = pc_.virtual_clock().now_ms() + 1;
     if (!input_.empty()) at = std::max(at, input_.back().at_ms + 1);
     input_.push_back({at, event});
     return input_.back();
@@ -282,7 +281,7 @@ void Machine::apply(const InputEvent& e) {
         if (e.key.code == kBreakCode) {
             keyboard.press_break();
             if (vector_is_stub(kBreakVector) || !interrupts_on()) {
-                pc_.console_input().note_break();
+                pc_.console_functions().note_break();
             } else {
                 const platform::Memory& m = pc_.memory();
                 enter_interrupt({m.read16({kBreakVector * 4, 0}), m.read16({kBreakVector * 4 + 2, 0})});
@@ -298,8 +297,8 @@ void Machine::apply(const InputEvent& e) {
 }
 
 void Machine::deliver_due() {
-    const VirtualClock& clock = pc_.clock();
-    const uint64_t now = clock.now();
+    const VirtualClock& clock = pc_.virtual_clock();
+    const uint64_t now = clock.instant();
     while (next_input_ < input_.size() && clock.from_ms(input_[next_input_].at_ms) <= now) apply(input_[next_input_++].event);
     if (next_input_ >= kForgetEvents) {
         input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(next_input_));
@@ -321,8 +320,8 @@ void Machine::deliver_due() {
 }
 
 uint64_t Machine::instructions_until_due() const {
-    const VirtualClock& clock = pc_.clock();
-    const uint64_t now = clock.now();
+    const VirtualClock& clock = pc_.virtual_clock();
+    const uint64_t now = clock.instant();
     if (clock.ticks_by(now) > ticks_done_ || pc_.mouse().handler_due()) return kMaskedSlice;  // held back by IF
     uint64_t next = clock.tick_instant(ticks_done_ + 1);
     if (next_input_ < input_.size()) next = std::min(next, clock.from_ms(input_[next_input_].at_ms));
@@ -331,7 +330,7 @@ uint64_t Machine::instructions_until_due() const {
 
 bool Machine::pass_waiting_time() {
     if (check_time(uint16_t(wait_at_.segment), wait_at_.offset)) return false;
-    VirtualClock& clock = pc_.clock();
+    VirtualClock& clock = pc_.virtual_clock();
     const uint64_t next_tick = clock.tick_instant(ticks_done_ + 1);
     if (next_input_ >= input_.size() && options_.pacer && !options_.pacer->wait(*this, next_tick)) {
         stop("input ended while the program waited for a key", wait_at_.segment, wait_at_.offset);
@@ -454,11 +453,11 @@ bool Machine::service(uint8_t vector) {
     cpu_.charge(pc_.take_work());
     const bool supported = pc_.calls().empty() || pc_.calls().back().supported;
     const DosPc::Owed owed = pc_.take_owed();
-    if (owed == DosPc::Owed::KeyWait) pc_.clear_calls();  // asked again and traced once it is answered
+    if (owed == DosPc::Owed::Wait) pc_.clear_calls();  // asked again and traced once it is answered
     drain();
     if (!supported) return false;
     const uint16_t cs = cpu_.instruction_cs(), ip = cpu_.instruction_ip();
-    if (owed == DosPc::Owed::KeyWait) {
+    if (owed == DosPc::Owed::Wait) {
         // The INT runs again, with the registers it had, once time has passed.
         c.cs = cs;
         c.ip = ip;

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <istream>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -53,7 +52,6 @@ struct MachineOptions {
     Moment clock_start = kDefaultStart;
     std::vector<TimedEvent> input;    // played at their times
     InputPacer* pacer = nullptr;      // a live feed, asked at every tick and whenever the program waits
-    std::istream* standard_input = nullptr;  // redirected standard input; nullptr: the keyboard
 };
 
 struct Outcome {
@@ -94,7 +92,7 @@ public:
     uint64_t driver_calls() const { return driver_calls_; }
     void set_listener(DriverCallListener* listener) { listener_ = listener; }
 
-    const VirtualClock& clock() const { return pc_.clock(); }
+    const VirtualClock& clock() const { return pc_.virtual_clock(); }
     // An event from a live feed, at the next virtual millisecond (at least one
     // past the last event's); what was queued, to be written as an input file.
     TimedEvent feed(const InputEvent& event);

@@ -103,7 +103,7 @@ uint32_t VirtualClock::start_ticks() const {
     return uint32_t(seconds * kTimerHz / kTimerDivisor);
 }
 
-DateTime VirtualClock::date_time() const {
+DosDateTime VirtualClock::now_date_time() const {
     const uint64_t centis = uint64_t(Wide(now_) * 100 / rate_);
     const int64_t start_seconds = int64_t(start_.hour) * 3600 + start_.minute * 60 + start_.second;
     const int64_t total = start_seconds + int64_t(centis / 100);
@@ -111,7 +111,7 @@ DateTime VirtualClock::date_time() const {
     const int64_t of_day = total % kSecondsPerDay;
     int y = 0, m = 0, d = 0;
     civil_from_days(days, y, m, d);
-    DateTime t;
+    DosDateTime t;
     t.year = uint16_t(y);
     t.month = uint8_t(m);
     t.day = uint8_t(d);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "dos/dos_clock.h"
+
 namespace cpt::dos {
 
 // A plain 8086-class PC's pace: a million instructions a virtual second.
@@ -22,10 +24,10 @@ inline constexpr uint32_t kTicksPerDay = 0x1800B0;  // what the BIOS counts to b
 
 struct Moment {
     int year = 1990, month = 1, day = 1;  // a Monday
-    int hour = 9, minute = 0, second = 0;
+    int hour = 0, minute = 0, second = 0;
     bool operator==(const Moment&) const = default;
 };
-// 1990-01-01 09:00:00.
+// 1990-01-01 00:00:00, the moment DOS's fixed clock shows.
 inline constexpr Moment kDefaultStart{};
 
 // "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS]" (or with a space for T), between 1980 and 2099.
@@ -33,13 +35,7 @@ std::optional<Moment> parse_moment(const std::string& text);
 // The host's local date and time, to the second.
 Moment host_now();
 
-struct DateTime {
-    uint16_t year = 0;
-    uint8_t month = 0, day = 0, weekday = 0;  // weekday 0 = Sunday
-    uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
-};
-
-class VirtualClock {
+class VirtualClock final : public DosClock {
 public:
     explicit VirtualClock(uint64_t instructions_per_second = kDefaultInstructionsPerSecond, Moment start = kDefaultStart);
 
@@ -47,7 +43,7 @@ public:
     Moment start() const { return start_; }
 
     // Instructions of virtual time since the program started.
-    uint64_t now() const { return now_; }
+    uint64_t instant() const { return now_; }
     void advance(uint64_t instructions) { now_ += instructions; }
     // Time passes without instructions: the program waits. Never goes back.
     void jump_to(uint64_t instant) {
@@ -67,7 +63,8 @@ public:
     // The BIOS tick count at the start: the start time of day in ticks.
     uint32_t start_ticks() const;
     // The date and time of day now.
-    DateTime date_time() const;
+    DosDateTime now_date_time() const;
+    DosDateTime now() const override { return now_date_time(); }
 
 private:
     uint64_t rate_;

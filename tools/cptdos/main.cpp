@@ -6,8 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
-#include <sys/stat.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +13,12 @@
 #include "command_line.h"
 #include "data_file.h"
 #include "display_outputs.h"
+#include "device_options.h"
 #include "dos/machine.h"
 #include "expectation.h"
 #include "call_observer.h"
+#include "drive_options.h"
+#include "dos/console_input.h"
 #include "host/driver_check.h"
 #include "host/mz_image.h"
 #include "input_file.h"
@@ -40,31 +41,18 @@ constexpr const char* kAbout =
     "standard error.\n";
 
 constexpr const char* kDosHelp =
-    "DOS provided: int 20h; int 21h 00h, 01h, 02h, 06h-09h, 0Ah-0Ch, 25h, 2Ah, 2Ch, 30h,\n"
-    "35h, 3Ch-3Fh, 40h, 42h, 48h, 49h, 4Ah, 4B03h (load overlay), 4Ch; int 23h and\n"
-    "1Bh for Ctrl-C and Ctrl-Break. Files are read from PROGRAM's folder and created\n"
-    "in --write-dir. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the adapter switch\n"
-    "on int 15h. Keyboard BIOS int 16h 00h-02h, 10h-12h; timer int 08h (calling int\n"
-    "1Ch) and int 1Ah 00h-02h, 04h; mouse int 33h 00h-0Ch, 0Fh, 10h, 13h, 14h, 1Ah,\n"
-    "1Bh, 21h, 24h. Anything else stops the program.\n"
-    "Standard input, when it is a file, a pipe or a socket, is the program's; otherwise\n"
-    "its console reads the keyboard.\n"
+    "Drive C: is one host folder (--drive): DOS names (8.3, upper case), CON, NUL,\n"
+    "AUX, PRN, COM1-4 and LPT1-3 devices in every folder, regular files and folders\n"
+    "only, and nothing outside it. Handle 0 reads standard input when it is a file\n"
+    "or a pipe. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the adapter switch on\n"
+    "int 15h. Anything else stops the program.\n";
+
+constexpr const char* kExitHelp =
     "\n"
-    "INPUT FILES: one event a line, played in virtual time:\n"
-    "  key NAME     a character (a, A, !) or Enter, Esc, Tab, Backspace, Space,\n"
-    "               F1-F12, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,\n"
-    "               Break, each also with Shift+, Ctrl+ and Alt+\n"
-    "  type \"TEXT\"  a key for each character (\\\" and \\\\ for \" and \\)\n"
-    "  mouse X Y    the mouse moves there (the mouse driver's coordinates, clamped)\n"
-    "  press B, release B, click B   with B left, right or middle\n"
-    "  wait MS      virtual milliseconds pass\n"
-    "  # comment\n"
-    "An event comes the waits before it after the one before, or 50 ms after it\n"
-    "when no wait comes between. A program that waits for a key (or the mouse)\n"
-    "once every event has happened is stopped at once.\n"
     "exit status: the program's exit code, or 1 when the display differs from --expect;\n"
-    "2 bad options, program, driver, input file or reference; 3 the program was stopped\n"
-    "(unsupported service, CPU fault, HLT, instruction or time limit, input ended)\n";
+    "2 bad options, program, driver, input file or reference; 3 the program was\n"
+    "stopped (unsupported service, CPU fault, HLT, instruction or time limit, input\n"
+    "ended while it waited for a key)\n";
 
 // A positive decimal number of seconds, at most a year.
 double parse_seconds(const std::string& option, const std::string& text) {
@@ -79,31 +67,6 @@ double parse_seconds(const std::string& option, const std::string& text) {
     return v;
 }
 
-// Standard input is the program's when it is a file, a pipe or a socket;
-// otherwise (a terminal, /dev/null, closed) the program's console is the keyboard.
-bool standard_input_redirected() {
-    struct stat st {};
-    if (fstat(0, &st) != 0) return false;
-    return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-}
-
-// "now", or a date and time as parse_moment reads them.
-dos::Moment parse_clock(const std::string& text) {
-    if (text == "now") return dos::host_now();
-    const std::optional<dos::Moment> m = dos::parse_moment(text);
-    if (!m) throw tools::UsageError("--clock wants now, YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (1980 to 2099), got '" + text + "'");
-    return *m;
-}
-
-std::vector<dos::TimedEvent> read_input_events(const std::string& file) {
-    std::istringstream text(tools::read_text_input(file));
-    try {
-        return dos::parse_input_file(text, tools::shown_name(file));
-    } catch (const dos::InputFileError& e) {
-        throw tools::InputError(e.where(), e.message());
-    }
-}
-
 std::string dos_path(const std::filesystem::path& program) {
     std::string name = program.filename().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -112,7 +75,9 @@ std::string dos_path(const std::filesystem::path& program) {
 
 int run_cptdos(int argc, char** argv) {
     tools::CommandLine cli("cptdos", "[options] PROGRAM [ARGS...]", kAbout);
-    std::string driver, record, write_dir = ".";
+    std::string driver, record;
+    cptdos::DriveOptions drive;
+    cptdos::DeviceOptions devices;
     uint64_t max_instructions = dos::kDefaultMaxInstructions;
     double max_seconds = dos::kDefaultMaxSeconds;
     std::optional<uint16_t> dos_free;
@@ -120,9 +85,7 @@ int run_cptdos(int argc, char** argv) {
     tools::DisplayOutputs pictures;
     tools::Expectation expectation;
     inspect::PixelWatch watch;
-    std::string view, input;
-    uint64_t pace = dos::kDefaultInstructionsPerSecond;
-    dos::Moment clock_start = dos::kDefaultStart;
+    std::string view;
     cli.value("--driver", "FILE", "the file offered as CPT9000.DRV (default: the one shipped\nbeside cptdos)", driver)
         .value("--max-instructions", "N",
                "stop the program after N instructions (default " + std::to_string(max_instructions) +
@@ -133,8 +96,9 @@ int run_cptdos(int argc, char** argv) {
                })
         .value("--max-seconds", "S", "stop the program after S seconds (default " + std::to_string(int(dos::kDefaultMaxSeconds)) + ")",
                [&](const std::string& v) { max_seconds = parse_seconds("--max-seconds", v); })
-        .value("--record", "FILE", "write every driver call as a cptdraw script line", record)
-        .value("--write-dir", "DIR", "where the program's created files go (default: .)", write_dir);
+        .value("--record", "FILE", "write every driver call as a cptdraw script line", record);
+    drive.declare(cli);
+    devices.declare(cli);
     pictures.declare(cli);
     expectation.declare(cli);
     cli.value("--why", "X,Y",
@@ -142,27 +106,13 @@ int run_cptdos(int argc, char** argv) {
               "and after, in which raster mode, then its final value (may be\n"
               "given again)",
               [&](const std::string& v) { watch.add(inspect::parse_pixel("--why", v)); })
-        .value("--view", "OUT.html", "a page that steps through the program's driver calls (as cptview)", view)
-        .value("--input", "FILE",
-               "play the keys and mouse events of FILE at their virtual\n"
-               "times (see INPUT FILES below)",
-               input)
-        .value("--clock", "WHEN",
-               "the date and time the program starts at: YYYY-MM-DD[THH:MM[:SS]],\n"
-               "or now for the host's (default 1990-01-01T09:00:00)",
-               [&](const std::string& v) { clock_start = parse_clock(v); })
-        .value("--pace", "N",
-               "instructions per virtual second (default " + std::to_string(dos::kDefaultInstructionsPerSecond) +
-                   "):\nthe program's clock, timer ticks and input events count them",
-               [&](const std::string& v) {
-                   pace = tools::parse_count("--pace", v, 1000, dos::kMaxInstructionsPerSecond);
-               });
+        .value("--view", "OUT.html", "a page that steps through the program's driver calls (as cptview)", view);
     cli.flag("--trace", "describe each DOS, BIOS and adapter call on standard error", trace)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
         .options_before_operands()
-        .epilogue(kDosHelp);
+        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::kDevicesHelp + kExitHelp);
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.empty()) throw tools::UsageError("no program given");
@@ -181,7 +131,9 @@ int run_cptdos(int argc, char** argv) {
     } catch (const host::ImageError& e) {
         throw tools::InputError(driver, std::string("not a driver image: ") + e.what());
     }
-    if (!std::filesystem::is_directory(write_dir)) throw tools::InputError(write_dir, std::strerror(ENOTDIR));
+    const std::filesystem::path program_path = std::filesystem::absolute(program_file);
+    dos::DosFiles dos_files = drive.files(program_path, driver);
+    dos_files.offer_program(dos_path(program_path), program_path);
 
     tools::OutputFiles files;
     std::ostream* record_out = record.empty() ? nullptr : &files.add(record);
@@ -189,21 +141,17 @@ int run_cptdos(int argc, char** argv) {
     pictures.open(files);
     expectation.open(files, pictures.paper());
     const std::vector<uint8_t> program = tools::read_input(program_file);
-    std::vector<dos::TimedEvent> events;
-    if (!input.empty()) events = read_input_events(input);
 
-    const std::filesystem::path program_path = std::filesystem::absolute(program_file);
     dos::MachineOptions mo;
     mo.max_instructions = max_instructions;
     mo.max_seconds = max_seconds;
     mo.console = files.to_stdout() ? &std::cerr : &std::cout;
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
-    mo.instructions_per_second = pace;
-    mo.clock_start = clock_start;
-    mo.input = std::move(events);
-    if (input != "-" && standard_input_redirected()) mo.standard_input = &std::cin;
-    dos::Machine machine(dos::DosFiles(program_path.parent_path(), driver, write_dir), mo);
+    devices.apply(mo);
+    dos::Machine machine(std::move(dos_files), mo);
+    dos::RedirectedInput standard_input(0);
+    if (!devices.input_is_stdin() && dos::standard_input_redirected()) machine.pc().redirect_input(&standard_input);
     cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
     if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
     try {
