@@ -46,7 +46,7 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
              Case{"LOADINFO.COM A55A", 0, ""},
              Case{"EXITCODE.COM", 42, ""},
              Case{"BADOP.COM", 3, "BADOP.COM stopped: invalid opcode (int 06h) at "},
-             Case{"UNSUPPORTED.COM", 3, "stopped: unsupported DOS function 2Ah at "},
+             Case{"UNSUPPORTED.COM", 3, "stopped: unsupported DOS function 1Fh at "},
              Case{"--max-instructions 1000 SPIN.COM", 3, "stopped: instruction limit of 1000 reached at "},
              Case{"--max-instructions 1000 SPIN.COM", 3, "; --max-instructions raises it\n"},
              // A WRMSR loop once reset the count and ran past both limits.
