@@ -19,6 +19,7 @@
 #include "call_observer.h"
 #include "drive_options.h"
 #include "dos/console_input.h"
+#include "exit_status.h"
 #include "host/driver_check.h"
 #include "host/mz_image.h"
 #include "input_file.h"
@@ -30,8 +31,6 @@
 namespace {
 
 using namespace cpt;
-
-constexpr int kExitStopped = 3;
 
 constexpr const char* kAbout =
     "Runs PROGRAM (.COM or MZ .EXE) on an emulated 8086 PC. Its DOS offers the\n"
@@ -46,13 +45,6 @@ constexpr const char* kDosHelp =
     "only, and nothing outside it. Handle 0 reads standard input when it is a file\n"
     "or a pipe. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the adapter switch on\n"
     "int 15h. Anything else stops the program.\n";
-
-constexpr const char* kExitHelp =
-    "\n"
-    "exit status: the program's exit code, or 1 when the display differs from --expect;\n"
-    "2 bad options, program, driver, input file or reference; 3 the program was\n"
-    "stopped (unsupported service, CPU fault, HLT, instruction or time limit, input\n"
-    "ended while it waited for a key)\n";
 
 // A positive decimal number of seconds, at most a year.
 double parse_seconds(const std::string& option, const std::string& text) {
@@ -73,7 +65,7 @@ std::string dos_path(const std::filesystem::path& program) {
     return "C:\\" + name;
 }
 
-int run_cptdos(int argc, char** argv) {
+int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     tools::CommandLine cli("cptdos", "[options] PROGRAM [ARGS...]", kAbout);
     std::string driver, record;
     cptdos::DriveOptions drive;
@@ -112,7 +104,9 @@ int run_cptdos(int argc, char** argv) {
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
         .options_before_operands()
-        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::kDevicesHelp + kExitHelp);
+        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::kDevicesHelp + "\n" + cptdos::exit_status_help());
+    statuses.declare(cli);
+    statuses.read_early(cli, argc, argv);
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.empty()) throw tools::UsageError("no program given");
@@ -136,6 +130,7 @@ int run_cptdos(int argc, char** argv) {
     dos_files.offer_program(dos_path(program_path), program_path);
 
     tools::OutputFiles files;
+    for (const std::string& input : {program_file, driver}) files.input(input);
     std::ostream* record_out = record.empty() ? nullptr : &files.add(record);
     std::ostream* view_out = view.empty() ? nullptr : &files.add(view);
     pictures.open(files);
@@ -165,14 +160,17 @@ int run_cptdos(int argc, char** argv) {
     int status = outcome.exit_code;
     if (!outcome.exited) {
         std::cerr << "cptdos: " << program_file << " stopped: " << outcome.message << "\n";
-        status = kExitStopped;
+        status = statuses.stopped();
     }
     // The display at a stop is still what the program drew: it is written as well.
     pictures.write(machine.pc().memory().display());
     watch.report(*mo.console, machine.pc().memory().display());
     if (view_out) inspect::write_viewer_page(*view_out, *observer.run(), observer.labels(), tools::shown_name(program_file));
-    if (expectation.asked() && !expectation.check(machine.pc().memory().display(), *mo.console) && outcome.exited)
-        status = tools::kExitFailed;
+    if (expectation.asked() && !expectation.check(machine.pc().memory().display(), *mo.console) && outcome.exited) {
+        status = statuses.differs();
+        std::cerr << "cptdos: the display differs from the reference: exit status " << status << ", not the program's "
+                  << int(outcome.exit_code) << "\n";
+    }
     files.commit();
     return status;
 }
@@ -180,5 +178,6 @@ int run_cptdos(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return tools::run_tool("cptdos", [&] { return run_cptdos(argc, argv); });
+    cptdos::ExitStatuses statuses;
+    return tools::run_tool("cptdos", [&] { return run_cptdos(argc, argv, statuses); }, statuses.thrown());
 }
