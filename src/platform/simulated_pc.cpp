@@ -32,6 +32,27 @@ std::string describe(const PlatformCall& call) {
 
 SimulatedPc::SimulatedPc(SimulatedPcConfig config) : dos_(memory_, config.first_mcb, config.memory_top) {}
 
+void SimulatedPc::console_write(const std::string& text) {
+    constexpr uint8_t kTab = 0x09, kTabStop = 8;
+    for (const char ch : text) {
+        if (uint8_t(ch) != kTab) {
+            teletype(uint8_t(ch));
+            continue;
+        }
+        VideoCursor& at = cursors_[video_page_];
+        const int spaces = kTabStop - at.column % kTabStop;
+        for (int i = 0; i < spaces; ++i) text_.teletype(kBlankCharacter, at);
+        console_.push_back(ch);
+        add_work(1);
+    }
+}
+
+void SimulatedPc::teletype(uint8_t c) {
+    text_.teletype(c, cursors_[video_page_]);
+    console_.push_back(char(c));
+    add_work(1);
+}
+
 void SimulatedPc::record(PlatformCall call) { calls_.push_back(call); }
 
 void SimulatedPc::interrupt(uint8_t vector, Registers& regs) {
@@ -103,6 +124,7 @@ bool SimulatedPc::video_service(Registers& r) {
         video_columns_ = (video_mode_ <= 1) ? 40 : 80;
         video_page_ = 0;
         cursors_ = {};
+        if (!(r.al() & 0x80)) text_.clear();  // bit 7 asks to keep the screen
         return true;
     case 0x02: cursors_[r.bh() & 7] = {r.dh(), r.dl()}; return true;
     case 0x05: video_page_ = uint8_t(r.al() & 7); return true;

@@ -19,6 +19,7 @@
 #include "host/driver_check.h"
 #include "host/mz_image.h"
 #include "input_file.h"
+#include "live_run.h"
 #include "output_files.h"
 #include "pixel_watch.h"
 #include "viewer_page.h"
@@ -71,7 +72,7 @@ int run_cptdos(int argc, char** argv) {
     uint64_t max_instructions = dos::kDefaultMaxInstructions;
     double max_seconds = dos::kDefaultMaxSeconds;
     std::optional<uint16_t> dos_free;
-    bool trace = false;
+    bool trace = false, limits_given = false;
     tools::DisplayOutputs pictures;
     tools::Expectation expectation;
     inspect::PixelWatch watch;
@@ -83,12 +84,18 @@ int run_cptdos(int argc, char** argv) {
                    "service handles, counts as one",
                [&](const std::string& v) {
                    max_instructions = tools::parse_count("--max-instructions", v, 1, UINT64_MAX);
+                   limits_given = true;
                })
         .value("--max-seconds", "S", "stop the program after S seconds (default " + std::to_string(int(dos::kDefaultMaxSeconds)) + ")",
-               [&](const std::string& v) { max_seconds = parse_seconds("--max-seconds", v); })
+               [&](const std::string& v) {
+                   max_seconds = parse_seconds("--max-seconds", v);
+                   limits_given = true;
+               })
         .value("--record", "FILE", "write every driver call as a cptdraw script line", record)
         .value("--write-dir", "DIR", "where the program's created files go (default: .)", write_dir);
     pictures.declare(cli);
+    window::LiveRun live;
+    live.declare(cli);
     expectation.declare(cli);
     cli.value("--why", "X,Y",
               "list every driver call that changed the pixel at (X, Y), before\n"
@@ -136,7 +143,9 @@ int run_cptdos(int argc, char** argv) {
     mo.console = files.to_stdout() ? &std::cerr : &std::cout;
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
+    live.prepare(mo, program_file, pictures.paper(), limits_given);
     dos::Machine machine(dos::DosFiles(program_path.parent_path(), driver, write_dir), mo);
+    live.attach(machine);
     cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
     if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
     try {
@@ -147,13 +156,17 @@ int run_cptdos(int argc, char** argv) {
 
     const dos::Outcome outcome = machine.run();
     mo.console->flush();
+    const bool ended_in_window = live.finish();
     int status = outcome.exit_code;
-    if (!outcome.exited) {
+    if (ended_in_window) {
+        std::cerr << "cptdos: " << program_file << ": the run was ended in the window\n";
+        status = 0;
+    } else if (!outcome.exited) {
         std::cerr << "cptdos: " << program_file << " stopped: " << outcome.message << "\n";
         status = kExitStopped;
     }
     // The display at a stop is still what the program drew: it is written as well.
-    pictures.write(machine.pc().memory().display());
+    pictures.write(machine.pc().memory().display(), pictures.png_asked() ? live.shown(machine.pc()) : std::vector<uint8_t>{});
     watch.report(*mo.console, machine.pc().memory().display());
     if (view_out) inspect::write_viewer_page(*view_out, *observer.run(), observer.labels(), tools::shown_name(program_file));
     if (expectation.asked() && !expectation.check(machine.pc().memory().display(), *mo.console) && outcome.exited)
