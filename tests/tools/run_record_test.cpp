@@ -8,7 +8,7 @@
 
 #include "picture.h"
 #include "run_record.h"
-#include "script.h"
+#include "script/script.h"
 #include "script_steps.h"
 #include "tools/tool_process.h"
 
@@ -37,7 +37,7 @@ TEST(RunRecord, EveryExampleReplaysBothWays) {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples")) {
         if (entry.path().extension() != ".cpt") continue;
         const std::string text = read_text(entry.path());
-        const cptdraw::Script script = cptdraw::parse_script(text, entry.path().string());
+        const script::Script script = script::parse_script(text, entry.path().string());
         inspect::ScriptSteps steps(script, text);
         inspect::RunRecord record(steps.display(), steps.driver());
         std::vector<Seen> seen{{record.first_display(), values(record.first_state())}};
@@ -74,7 +74,7 @@ TEST(RunRecord, EveryExampleReplaysBothWays) {
 // records exactly the fields whose values differ.
 TEST(RunRecord, EachStateByteChangedAloneRecordsTheFieldsItChanged) {
     const std::string text = "open_display _ 2 _\n";
-    const cptdraw::Script script = cptdraw::parse_script(text, "state");
+    const script::Script script = script::parse_script(text, "state");
     inspect::ScriptSteps steps(script, text);
     steps.step();
     driver::Driver& d = steps.driver();

@@ -11,7 +11,7 @@
 #include "output_files.h"
 #include "picture.h"
 #include "picture_diff.h"
-#include "script.h"
+#include "script/script.h"
 #include "script_steps.h"
 #include "state_fields.h"
 #include "tool_main.h"
@@ -36,18 +36,18 @@ constexpr const char* kEpilogue =
 
 struct Run {
     std::string name, text;
-    cptdraw::Script script;
+    script::Script script;
     std::optional<inspect::ScriptSteps> steps;
 };
 
 void load(Run& r, const std::string& path) {
     r.name = tools::shown_name(path);
     r.text = tools::read_text_input(path);
-    r.script = cptdraw::parse_script(r.text, r.name);
+    r.script = script::parse_script(r.text, r.name);
     r.steps.emplace(r.script, r.text);
 }
 
-std::string located(const Run& r, const cptdraw::Step& s) {
+std::string located(const Run& r, const script::Step& s) {
     const inspect::CallLabel l = r.steps->label(s);
     return r.name + ":" + std::to_string(s.line) + ": " + l.call;
 }
@@ -77,20 +77,20 @@ int run_cptdiff(int argc, char** argv) {
     try {
         load(a, operands[0]);
         load(b, operands[1]);
-    } catch (const cptdraw::ScriptError& e) {
+    } catch (const script::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return tools::kExitBadInput;
     }
 
     size_t calls = 0;
     while (!a.steps->done() && !b.steps->done()) {
-        const cptdraw::Step& sa = a.steps->next();
-        const cptdraw::Step& sb = b.steps->next();
+        const script::Step& sa = a.steps->next();
+        const script::Step& sb = b.steps->next();
         std::string printed_a, printed_b;
         try {
             printed_a = a.steps->step();
             printed_b = b.steps->step();
-        } catch (const cptdraw::ScriptError& e) {
+        } catch (const script::ScriptError& e) {
             std::cerr << e.what() << "\n";
             return tools::kExitBadInput;
         }

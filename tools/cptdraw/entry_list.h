@@ -4,13 +4,8 @@
 #pragma once
 
 #include <ostream>
-#include <string_view>
 
 namespace cpt::cptdraw {
-
-// How a script writes an argument of an EntryTable kind letter, for messages
-// and the entry list: "unsigned word", "out-word pointer _", ...
-std::string_view kind_text(char kind);
 
 void write_entry_list(std::ostream& out);
 

@@ -12,7 +12,6 @@
 #include "driver/driver.h"
 #include "driver/work_buffer.h"
 #include "entry_list.h"
-#include "progress.h"
 #include "expectation.h"
 #include "frame/driver_image.h"
 #include "host/host.h"
@@ -21,8 +20,9 @@
 #include "output_files.h"
 #include "pixel_watch.h"
 #include "platform/simulated_pc.h"
+#include "progress.h"
 #include "runner.h"
-#include "script.h"
+#include "script/script.h"
 #include "script_steps.h"
 #include "tool_main.h"
 
@@ -88,11 +88,11 @@ int run_cptdraw(int argc, char** argv) {
     std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf);
     std::ostream& results = files.to_stdout() ? std::cerr : std::cout;
 
-    cptdraw::Script script;
+    script::Script script;
     const std::string text = tools::read_text_input(path);
     try {
-        script = cptdraw::parse_script(text, tools::shown_name(path));
-    } catch (const cptdraw::ScriptError& e) {
+        script = script::parse_script(text, tools::shown_name(path));
+    } catch (const script::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return tools::kExitBadInput;
     }
@@ -113,7 +113,7 @@ int run_cptdraw(int argc, char** argv) {
         std::optional<inspect::ScriptSource> source;
         if (!watch.empty()) source.emplace(text);
         size_t done = 0;
-        for (const cptdraw::Step& s : script.steps()) {
+        for (const script::Step& s : script.steps()) {
             if (source) watch.before(pc.memory().display(), host.driver().raster->mode);
             runner.run_step(script, s);
             if (source) watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
@@ -121,7 +121,7 @@ int run_cptdraw(int argc, char** argv) {
         }
         progress.finish();
         runner.flush();
-    } catch (const cptdraw::ScriptError& e) {
+    } catch (const script::ScriptError& e) {
         results.flush();
         std::cerr << e.what() << "\n";
         return tools::kExitFailed;

@@ -9,7 +9,7 @@
 
 #include "frame/entry_table.h"
 #include "frame/load.h"
-#include "script.h"
+#include "script/script.h"
 
 namespace cpt::cptdraw {
 
@@ -30,7 +30,7 @@ enum class ValueFormat : uint8_t {
 // The result bytes a call's out-pointers take: none has more.
 constexpr size_t out_value_bytes(const frame::EntryInfo& e) {
     size_t n = 0;
-    for (char kind : e.args) n += out_pointer_bytes(kind);
+    for (char kind : e.args) n += script::out_pointer_bytes(kind);
     return n;
 }
 static_assert([] {
@@ -44,13 +44,13 @@ static_assert([] {
 
 // The line of a Call or RawCall step; false, and nothing written, when the call prints none.
 template <typename LineSink>
-bool call_line(const frame::EntryInfo& e, const Step& step, LineSink& sink) {
+bool call_line(const frame::EntryInfo& e, const script::Step& step, LineSink& sink) {
     size_t outs = 0;
-    for (char kind : e.args) outs += argument_form(kind) == ArgumentForm::Out;
-    if (step.kind == StepKind::RawCall) outs = 0;  // plain words only
+    for (char kind : e.args) outs += script::argument_form(kind) == script::ArgumentForm::Out;
+    if (step.kind == script::StepKind::RawCall) outs = 0;  // plain words only
     if (e.result == frame::ResultKind::None && outs == 0) return false;
     // `slot N` prints its result as the entry of that slot does.
-    if (step.kind == StepKind::RawCall) sink.text("slot " + std::to_string(step.slot));
+    if (step.kind == script::StepKind::RawCall) sink.text("slot " + std::to_string(step.slot));
     else sink.text(e.name);
     sink.text(":");
     switch (e.result) {
@@ -72,15 +72,15 @@ bool call_line(const frame::EntryInfo& e, const Step& step, LineSink& sink) {
         size_t out_index = 0;
         uint8_t at = kResultOuts;
         for (char kind : e.args) {
-            if (argument_form(kind) != ArgumentForm::Out) continue;
-            const OutKeys keys = out_keys(e.name, kind, out_index++);
+            if (script::argument_form(kind) != script::ArgumentForm::Out) continue;
+            const script::OutKeys keys = script::out_keys(e.name, kind, out_index++);
             for (size_t k = 0; k < keys.count; ++k) {
                 sink.text(" ");
                 sink.text(keys.keys[k]);
                 sink.text("=");
                 sink.value(kind == 'b' ? ValueFormat::Byte : ValueFormat::Word, uint8_t(at + 2 * k));
             }
-            at = uint8_t(at + out_pointer_bytes(kind));
+            at = uint8_t(at + script::out_pointer_bytes(kind));
         }
     }
     sink.text("\n");

@@ -7,8 +7,8 @@
 
 #include "frame/entry_table.h"
 #include "frame/load.h"
-#include "literals.h"
 #include "result_line.h"
+#include "script/literals.h"
 #include "state_fields.h"
 
 namespace cpt::cptdraw {
@@ -43,31 +43,31 @@ struct LinePrinter {
 Runner::Runner(host::Host& host, std::ostream& out, std::ostream* trace)
     : host_(host), out_(out), trace_(trace), traced_(host.pc().calls().size()) {}
 
-void Runner::run(const Script& script) {
-    for (const Step& s : script.steps()) run_step(script, s);
+void Runner::run(const script::Script& script) {
+    for (const script::Step& s : script.steps()) run_step(script, s);
     flush();
 }
 
-void Runner::run_step(const Script& script, const Step& step) {
+void Runner::run_step(const script::Script& script, const script::Step& step) {
     try {
         execute(script, step);
-    } catch (const ScriptError&) {
+    } catch (const script::ScriptError&) {
         throw;
     } catch (const std::exception& e) {
         flush_trace(script, step);
-        throw ScriptError(script.name, int(step.line), e.what());
+        throw script::ScriptError(script.name, int(step.line), e.what());
     }
     flush_trace(script, step);
 }
 
-void Runner::execute(const Script& script, const Step& step) {
+void Runner::execute(const script::Script& script, const script::Step& step) {
     switch (step.kind) {
-    case StepKind::Call:
-    case StepKind::RawCall: return call(script, step);
-    case StepKind::Load: return load(script.marker(step), true);
-    case StepKind::State: return print_state();
-    case StepKind::Peek: return peek(script.peek(step));
-    case StepKind::Console: out_ << "console: " << escape_text(host_.pc().console()) << '\n'; return;
+    case script::StepKind::Call:
+    case script::StepKind::RawCall: return call(script, step);
+    case script::StepKind::Load: return load(script.marker(step), true);
+    case script::StepKind::State: return print_state();
+    case script::StepKind::Peek: return peek(script.peek(step));
+    case script::StepKind::Console: out_ << "console: " << script::escape_text(host_.pc().console()) << '\n'; return;
     }
 }
 
@@ -86,15 +86,15 @@ void Runner::load(uint16_t marker, bool report) {
     load_line(printer);
 }
 
-void Runner::call(const Script& script, const Step& step) {
+void Runner::call(const script::Script& script, const script::Step& step) {
     if (!host_.loaded()) load(frame::kQuietHostMarker, false);
     platform::Memory& m = host_.pc().memory();
     const frame::EntryInfo& e = frame::kEntryTable[step.slot];
 
     // A far pointer takes two words.
-    std::array<uint16_t, 2 * kMaxArguments> words;
-    std::array<platform::FarPtr, kMaxArguments> outs;
-    std::array<uint16_t, kMaxArguments> out_bytes;
+    std::array<uint16_t, 2 * script::kMaxArguments> words;
+    std::array<platform::FarPtr, script::kMaxArguments> outs;
+    std::array<uint16_t, script::kMaxArguments> out_bytes;
     size_t word_count = 0, out_count = 0;
     host_.release_arguments();
     if (step.held) {
@@ -103,13 +103,13 @@ void Runner::call(const Script& script, const Step& step) {
         word_count = step.count;
     } else {
         for (size_t i = 0; i < step.count; ++i) {
-            const Argument a = script.argument(step, i);
-            if (a.form == ArgumentForm::Word) {
+            const script::Argument a = script.argument(step, i);
+            if (a.form == script::ArgumentForm::Word) {
                 words[word_count++] = a.word;
                 continue;
             }
-            const platform::FarPtr p = a.form == ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
-            if (a.form == ArgumentForm::Out) {
+            const platform::FarPtr p = a.form == script::ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
+            if (a.form == script::ArgumentForm::Out) {
                 out_bytes[out_count] = a.out_bytes;
                 outs[out_count++] = p;
             }
@@ -136,16 +136,16 @@ void Runner::print_state() {
     out_ << '\n';
 }
 
-void Runner::peek(const PeekDirective& p) {
+void Runner::peek(const script::PeekDirective& p) {
     platform::FarPtr at{p.offset, p.segment};
     switch (p.base) {
-    case PeekDirective::Base::Absolute: break;
-    case PeekDirective::Base::Display: at.segment = platform::kDisplaySegment; break;
-    case PeekDirective::Base::WorkBuffer:
+    case script::PeekDirective::Base::Absolute: break;
+    case script::PeekDirective::Base::Display: at.segment = platform::kDisplaySegment; break;
+    case script::PeekDirective::Base::WorkBuffer:
         at.segment = host_.driver().work_buffer_segment;
         if (at.segment == 0) throw std::runtime_error("@peek workbuf: the driver holds no WorkBuffer");
         break;
-    case PeekDirective::Base::ZoomMap:
+    case script::PeekDirective::Base::ZoomMap:
         at.segment = host_.driver().state.zoom_map.segment;
         if (at.segment == 0) throw std::runtime_error("@peek zoommap: the driver holds no ZoomMap");
         break;
@@ -160,17 +160,17 @@ void Runner::peek(const PeekDirective& p) {
     out_ << line << '\n';
 }
 
-void Runner::flush_trace(const Script& script, const Step& step) {
+void Runner::flush_trace(const script::Script& script, const script::Step& step) {
     const auto& calls = host_.pc().calls();
     if (trace_ && traced_ < calls.size()) {
         std::string name;
         switch (step.kind) {
-        case StepKind::Call: name = frame::kEntryTable[step.slot].name; break;
-        case StepKind::RawCall: name = "slot " + std::to_string(step.slot); break;
-        case StepKind::Load: name = "@load"; break;
-        case StepKind::State: name = "@state"; break;
-        case StepKind::Console: name = "@console"; break;
-        case StepKind::Peek: name = "@peek"; break;
+        case script::StepKind::Call: name = frame::kEntryTable[step.slot].name; break;
+        case script::StepKind::RawCall: name = "slot " + std::to_string(step.slot); break;
+        case script::StepKind::Load: name = "@load"; break;
+        case script::StepKind::State: name = "@state"; break;
+        case script::StepKind::Console: name = "@console"; break;
+        case script::StepKind::Peek: name = "@peek"; break;
         }
         for (size_t i = traced_; i < calls.size(); ++i)
             *trace_ << script.name << ':' << step.line << ": " << name << ": " << platform::describe(calls[i]) << '\n';

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "host/host.h"
-#include "script.h"
+#include "script/script.h"
 
 namespace cpt::cptdraw {
 
@@ -18,20 +18,20 @@ public:
     Runner(host::Host& host, std::ostream& out, std::ostream* trace);
 
     // Throws ScriptError naming the step's line when the host cannot carry it out.
-    void run(const Script& script);
+    void run(const script::Script& script);
     // One step of `script`, with the same error, for tools that look at the
     // run between steps; then flush() when done.
-    void run_step(const Script& script, const Step& step);
+    void run_step(const script::Script& script, const script::Step& step);
     void flush() { out_.flush(); }
 
 private:
-    void execute(const Script& script, const Step& step);
-    void call(const Script& script, const Step& step);
+    void execute(const script::Script& script, const script::Step& step);
+    void call(const script::Script& script, const script::Step& step);
     void load(uint16_t marker, bool report);
     void print_state();
-    void peek(const PeekDirective& p);
+    void peek(const script::PeekDirective& p);
     // Traces the platform calls made since the last flush as the step's.
-    void flush_trace(const Script& script, const Step& step);
+    void flush_trace(const script::Script& script, const script::Step& step);
 
     host::Host& host_;
     std::ostream& out_;

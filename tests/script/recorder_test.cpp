@@ -1,4 +1,4 @@
-#include "dos/script_recorder.h"
+#include "script/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(ScriptRecorder, LiteralsOfWhatTheProgramPassed) {
     m.write({0x510, kSeg}, empty);
 
     auto line = [&m](const char* entry, std::initializer_list<uint16_t> push_order) {
-        return dos::script_line(pushed(m, entry, push_order), m);
+        return script::script_line(pushed(m, entry, push_order), m);
     };
     struct Case {
         std::string recorded, line;
@@ -62,14 +62,14 @@ TEST(ScriptRecorder, LiteralsOfWhatTheProgramPassed) {
     for (const Case& c : cases) EXPECT_EQ(c.recorded, c.line);
 
     // The slot 48 alias is the same routine: recorded by its first slot's name.
-    EXPECT_EQ(dos::script_line({false, frame::kXorModeSlot, {0x1000, kSeg}}, m), "set_xor_mode");
+    EXPECT_EQ(script::script_line({false, frame::kXorModeSlot, {0x1000, kSeg}}, m), "set_xor_mode");
 }
 
 TEST(ScriptRecorder, LoadRecordsTheHostMarker) {
     platform::Memory m;
     m.write16({0x50 + 6, kSeg}, 0xA55B);
     const dos::DriverCall call{true, 0, pushed(m, "set_xor_mode", {kSeg, 0x50}).args};
-    EXPECT_EQ(dos::script_line(call, m), "@load 0xA55B");
+    EXPECT_EQ(script::script_line(call, m), "@load 0xA55B");
 }
 
 }  // namespace

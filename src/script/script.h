@@ -1,4 +1,4 @@
-// A cptdraw script, parsed and checked: one step per call or directive line,
+// A script of driver calls, parsed and checked: one step per call or directive line,
 // each argument already in the form the host passes it. Parsing runs nothing,
 // so a script can be checked whole before any of it is executed, or turned
 // into some other form of host program.
@@ -20,7 +20,7 @@
 
 #include "frame/entry_table.h"
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 // How the host passes an argument of an EntryTable kind letter ('w' is a
 // plain word of `slot N`).
@@ -153,4 +153,4 @@ struct OutKeys {
 };
 OutKeys out_keys(std::string_view entry, char kind, size_t out_index);
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script

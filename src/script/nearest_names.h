@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 // Levenshtein distance: insertions, deletions and substitutions of one character.
 size_t edit_distance(std::string_view a, std::string_view b);
@@ -17,4 +17,4 @@ size_t edit_distance(std::string_view a, std::string_view b);
 // length; "" otherwise. A name listed twice is named once.
 std::string did_you_mean(std::string_view word, std::span<const std::string_view> names);
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script

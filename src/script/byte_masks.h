@@ -1,10 +1,13 @@
-// Looking at many bytes of script text at once: the line ends of a text,
-// and the bytes of a 32-byte window sorted into the few classes a line of
-// plain words is made of, one bit per byte (bit i for byte i). With SSE2
-// (every x86-64) a class costs a compare and a move-mask per 16 bytes;
-// elsewhere plain loops give the same results.
+// Looking at many bytes of script text at once: the line ends of a text;
+// the bytes of a 32-byte window sorted into the few classes a line of plain
+// words is made of, one bit per byte (bit i for byte i); and eight bytes in
+// one 64-bit word, for the bytes that end a token and a decimal of up to
+// eight digits. With SSE2 (every x86-64) a class of the window costs a
+// compare and a move-mask per 16 bytes; elsewhere plain loops give the same
+// results.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 inline constexpr size_t kMaskedBytes = 32;
 
@@ -106,4 +109,53 @@ inline LineEnds count_line_ends(const char* p, const char* end) {
     return n;
 }
 
-}  // namespace cpt::cptdraw
+inline constexpr uint64_t kOnes = 0x0101010101010101u;
+
+// The n-digit decimal (1 <= n <= 4) in the first n bytes of x, first
+// character in the lowest byte, all of them known to be digits.
+[[gnu::always_inline]] inline uint16_t four_digit_decimal(uint32_t x, unsigned n) {
+    // Zeros in front make the four bytes one number, as '0's would.
+    uint32_t y = (x << (8 * (4 - n))) & 0x0F0F0F0Fu;
+    y = (y * (1 + (10 << 8))) >> 8;  // pairs of digits
+    return uint16_t(((y & 0x00FF00FFu) * (1 + (100 << 16))) >> 16);
+}
+
+// The n-digit decimal (1 <= n <= 8) in the first n bytes of x, first
+// character in the lowest byte; -1 when one of them is not a digit. Up to
+// four digits, the common case, take the 32-bit half.
+[[gnu::always_inline]] inline int32_t eight_byte_decimal(uint64_t x, unsigned n) {
+    static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
+    if (n <= 4) {
+        constexpr uint32_t kOnes32 = 0x01010101u, kHighNibbles = kOnes32 * 0xF0;
+        // '0's in front make the four bytes one number.
+        uint32_t y = n == 4 ? uint32_t(x) : (uint32_t(x) << (8 * (4 - n))) | ((kOnes32 * '0') >> (8 * n));
+        // Every byte a digit: its high nibble is 3, and stays 3 when 6 is added.
+        if (((y & kHighNibbles) | (((y + kOnes32 * 6) & kHighNibbles) >> 4)) != kOnes32 * 0x33) return -1;
+        return four_digit_decimal(y, 4);
+    }
+    uint64_t y = n == 8 ? x : (x << (8 * (8 - n))) | ((kOnes * '0') >> (8 * n));
+    constexpr uint64_t kHighNibbles = kOnes * 0xF0;
+    if (((y & kHighNibbles) | (((y + kOnes * 6) & kHighNibbles) >> 4)) != kOnes * 0x33) return -1;
+    // Pairs of digits, then fours, then all eight.
+    y = ((y & (kOnes * 0x0F)) * (1 + (10 << 8))) >> 8;
+    y = ((y & 0x00FF00FF00FF00FFu) * (1 + (100 << 16))) >> 16;
+    return int32_t(((y & 0x0000FFFF0000FFFFu) * (1 + (10000ull << 32))) >> 32);
+}
+
+// High bit set in each byte of x below 21h or equal to '#': the bytes that may
+// end a token. Exact for the lowest such byte, which is all that is used.
+[[gnu::always_inline]] inline uint64_t token_stops(uint64_t x) {
+    constexpr uint64_t kHighs = kOnes * 0x80;
+    const uint64_t low = (x - kOnes * 0x21) & ~x & kHighs;
+    const uint64_t y = x ^ (kOnes * '#');
+    return low | ((y - kOnes) & ~y & kHighs);
+}
+
+// The same for the bytes below 21h only: a '#' right after a token then stays
+// in it, which makes no name and no number, so the quick path gives such a
+// line to the general one.
+[[gnu::always_inline]] inline uint64_t blank_stops(uint64_t x) {
+    return (x - kOnes * 0x21) & ~x & (kOnes * 0x80);
+}
+
+}  // namespace cpt::script

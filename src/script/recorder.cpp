@@ -1,4 +1,4 @@
-#include "dos/script_recorder.h"
+#include "script/recorder.h"
 
 #include <cstdio>
 #include <vector>
@@ -7,10 +7,10 @@
 #include "frame/load.h"
 #include "frame/routines.h"
 #include "geometry/point_list.h"
-#include "host/script_literals.h"
+#include "script/literals.h"
 #include "text/stroke_text.h"
 
-namespace cpt::dos {
+namespace cpt::script {
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kDrawBitmapSlot = 32;
 constexpr uint16_t kMaxStringBytes = 0xFFFF;
 
 std::string quoted(const std::vector<uint8_t>& bytes) {
-    return host::quoted_text({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    return quoted_text({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::vector<uint8_t> cstring(const platform::Memory& m, platform::FarPtr p) {
@@ -35,7 +35,7 @@ std::vector<uint8_t> cstring(const platform::Memory& m, platform::FarPtr p) {
 // alternate symbols, which only the byte form keeps.
 std::string pstring(const platform::Memory& m, platform::FarPtr p) {
     const uint8_t len = m.read8(p);
-    if (len == 0 && m.read8(p + 1) == text::kAltSymbolMarker) return host::hex_bytes_literal(m.read(p, 2));
+    if (len == 0 && m.read8(p + 1) == text::kAltSymbolMarker) return hex_bytes_literal(m.read(p, 2));
     return quoted(m.read(p + 1, len));
 }
 
@@ -63,7 +63,7 @@ uint32_t bitmap_bytes(const std::vector<uint16_t>& words) {
 
 }  // namespace
 
-std::string script_line(const DriverCall& call, const platform::Memory& m) {
+std::string script_line(const dos::DriverCall& call, const platform::Memory& m) {
     if (call.load) {
         uint16_t cursor = 4;  // the load routine's one argument, a far pointer
         const platform::FarPtr request = frame::read_arg<platform::FarPtr>(m, call.args, cursor);
@@ -97,13 +97,13 @@ std::string script_line(const DriverCall& call, const platform::Memory& m) {
         }
     }
     if (call.slot == kDrawBitmapSlot && !pointers.empty() && words.size() >= 7)
-        parts[0] = host::hex_bytes_literal(m.read(pointers[0], bitmap_bytes(words)));
+        parts[0] = hex_bytes_literal(m.read(pointers[0], bitmap_bytes(words)));
     for (const std::string& p : parts) line += " " + p;
     return line;
 }
 
-void ScriptRecorder::driver_call(const DriverCall& call, const platform::Memory& memory) {
+void ScriptRecorder::driver_call(const dos::DriverCall& call, const platform::Memory& memory) {
     out_ << script_line(call, memory) << '\n';
 }
 
-}  // namespace cpt::dos
+}  // namespace cpt::script

@@ -9,22 +9,22 @@
 #include <vector>
 
 #include "frame/entry_table.h"
-#include "script.h"
+#include "script/script.h"
 
 namespace cpt::test {
 namespace {
 
 using namespace std::string_literals;
-using cptdraw::ArgumentForm;
-using cptdraw::StepKind;
+using script::ArgumentForm;
+using script::StepKind;
 
 std::vector<uint8_t> bytes(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
 
 // The error text of parsing `text`, or "" when it parses.
 std::string error_of(const std::string& text) {
     try {
-        cptdraw::parse_script(text, "t.cpt");
-    } catch (const cptdraw::ScriptError& e) {
+        script::parse_script(text, "t.cpt");
+    } catch (const script::ScriptError& e) {
         return e.what();
     }
     return "";
@@ -42,7 +42,7 @@ TEST(Script, EachArgumentKeepsItsFormValueAndBytes) {
         "slot 44 1 2 3 4\n"
         "@load 0xA55B\n"
         "@peek 1234:00ff 16\n";
-    const cptdraw::Script s = cptdraw::parse_script(text, "t.cpt");
+    const script::Script s = script::parse_script(text, "t.cpt");
     const auto& steps = s.steps();
     ASSERT_EQ(steps.size(), 8u);
 
@@ -72,8 +72,8 @@ TEST(Script, EachArgumentKeepsItsFormValueAndBytes) {
 
     EXPECT_EQ(steps[6].kind, StepKind::Load);
     EXPECT_EQ(s.marker(steps[6]), 0xA55B);
-    const cptdraw::PeekDirective p = s.peek(steps[7]);
-    EXPECT_EQ(p.base, cptdraw::PeekDirective::Base::Absolute);
+    const script::PeekDirective p = s.peek(steps[7]);
+    EXPECT_EQ(p.base, script::PeekDirective::Base::Absolute);
     EXPECT_EQ(p.segment, 0x1234);
     EXPECT_EQ(p.offset, 0x00FF);
     EXPECT_EQ(p.count, 16u);
@@ -97,7 +97,7 @@ TEST(Script, TokensEndAtBlanksLineEndsAndCommentsOnly) {
         {"fill_rect 1 2 3 4", 4},  // the text ends inside the last token
     };
     for (const Case& c : cases) {
-        const cptdraw::Script s = cptdraw::parse_script(c.line, "t.cpt");
+        const script::Script s = script::parse_script(c.line, "t.cpt");
         ASSERT_EQ(s.steps().size(), 1u) << c.line;
         EXPECT_EQ(s.argument(s.steps()[0], 3).word, c.last_word) << c.line;
     }
@@ -147,10 +147,10 @@ TEST(Script, DecimalAndHexWordsGiveTheSameSteps) {
     }
     decimal += "line 1 2 3 4";  // the last line without its line end
     hex += "line 1 2 3 0x4";
-    const cptdraw::Script a = cptdraw::parse_script(decimal, "d.cpt"), b = cptdraw::parse_script(hex, "h.cpt");
+    const script::Script a = script::parse_script(decimal, "d.cpt"), b = script::parse_script(hex, "h.cpt");
     ASSERT_EQ(a.steps().size(), b.steps().size());
     for (size_t i = 0; i < a.steps().size(); ++i) {
-        const cptdraw::Step &x = a.steps()[i], &y = b.steps()[i];
+        const script::Step &x = a.steps()[i], &y = b.steps()[i];
         ASSERT_EQ(x.line, y.line) << i;
         ASSERT_EQ(x.slot, y.slot) << i;
         ASSERT_EQ(x.count, y.count) << i;
@@ -161,19 +161,19 @@ TEST(Script, DecimalAndHexWordsGiveTheSameSteps) {
 // What parsing a text gives, in a form two parses can be compared by: the
 // error text, or each step with its arguments.
 std::string parsed_form(const std::string& text) {
-    cptdraw::Script s;
+    script::Script s;
     try {
-        s = cptdraw::parse_script(text, "t.cpt");
-    } catch (const cptdraw::ScriptError& e) {
+        s = script::parse_script(text, "t.cpt");
+    } catch (const script::ScriptError& e) {
         return std::string("error ") + e.what();
     }
     std::ostringstream out;
-    for (const cptdraw::Step& step : s.steps()) {
+    for (const script::Step& step : s.steps()) {
         out << step.line << ':' << int(step.kind) << '/' << int(step.slot);
         if (step.kind == StepKind::Load) out << ' ' << s.marker(step);
         if (step.kind == StepKind::Call || step.kind == StepKind::RawCall) {
             for (size_t i = 0; i < step.count; ++i) {
-                const cptdraw::Argument a = s.argument(step, i);
+                const script::Argument a = s.argument(step, i);
                 out << ' ' << int(a.form) << a.kind << a.word << '/' << a.out_bytes;
                 for (uint8_t b : a.data) out << '.' << int(b);
             }

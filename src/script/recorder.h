@@ -9,18 +9,18 @@
 
 #include "dos/machine.h"
 
-namespace cpt::dos {
+namespace cpt::script {
 
-class ScriptRecorder final : public DriverCallListener {
+class ScriptRecorder final : public dos::DriverCallListener {
 public:
     explicit ScriptRecorder(std::ostream& out) : out_(out) {}
-    void driver_call(const DriverCall& call, const platform::Memory& memory) override;
+    void driver_call(const dos::DriverCall& call, const platform::Memory& memory) override;
 
 private:
     std::ostream& out_;
 };
 
 // The script line of one call, without its line end.
-std::string script_line(const DriverCall& call, const platform::Memory& memory);
+std::string script_line(const dos::DriverCall& call, const platform::Memory& memory);
 
-}  // namespace cpt::dos
+}  // namespace cpt::script

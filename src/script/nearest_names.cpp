@@ -1,9 +1,9 @@
-#include "nearest_names.h"
+#include "script/nearest_names.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 size_t edit_distance(std::string_view a, std::string_view b) {
     std::vector<size_t> row(b.size() + 1);
@@ -46,4 +46,4 @@ std::string did_you_mean(std::string_view word, std::span<const std::string_view
     return out + "?";
 }
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script
