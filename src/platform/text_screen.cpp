@@ -39,4 +39,30 @@ void TextScreen::teletype(uint8_t c, VideoCursor& cursor) {
     line_feed(cursor);
 }
 
+void TextScreen::write(VideoCursor at, uint8_t c, std::optional<uint8_t> attribute, uint16_t count) {
+    if (at.row >= kTextRows || at.column >= kTextColumns) return;
+    const size_t first = size_t(at.row * kTextColumns + at.column);
+    const size_t end = std::min(cells_.size(), first + count);
+    for (size_t i = first; i < end; ++i) {
+        cells_[i].character = c;
+        if (attribute) cells_[i].attribute = *attribute;
+    }
+}
+
+void TextScreen::scroll(VideoCursor tl, VideoCursor br, uint8_t lines, uint8_t attribute, bool up) {
+    const int top = tl.row, left = tl.column;
+    const int bottom = std::min<int>(br.row, kTextRows - 1), right = std::min<int>(br.column, kTextColumns - 1);
+    if (top > bottom || left > right) return;
+    const int height = bottom - top + 1;
+    const int shift = lines == 0 || lines > height ? height : lines;
+    for (int i = 0; i < height; ++i) {
+        // Up: row top+i takes row top+i+shift; down: bottom-i takes bottom-i-shift.
+        const int to = up ? top + i : bottom - i;
+        const int from = up ? to + shift : to - shift;
+        const bool inside = up ? from <= bottom : from >= top;
+        for (int col = left; col <= right; ++col)
+            cell(to, col) = inside ? cell(from, col) : TextCell{kBlankCharacter, attribute};
+    }
+}
+
 }  // namespace cpt::platform

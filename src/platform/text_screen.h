@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace cpt::platform {
 
@@ -38,9 +39,17 @@ public:
     // down a row; a character written keeps the cell's attribute. Past the
     // last column the cursor wraps, and past the last row the screen scrolls up.
     void teletype(uint8_t c, VideoCursor& cursor);
+    // count copies of c from the cursor on, which stays (int 10h 09h; 0Ah
+    // keeps each cell's attribute: attribute absent). Stops at the screen's end.
+    void write(VideoCursor cursor, uint8_t c, std::optional<uint8_t> attribute, uint16_t count);
+    // Moves the rows of the window from (top, left) to (bottom, right) by
+    // lines up (or down), blanking those it leaves with attribute; lines 0, or
+    // more than the window has, blanks all of it (int 10h 06h and 07h).
+    void scroll(VideoCursor top_left, VideoCursor bottom_right, uint8_t lines, uint8_t attribute, bool up);
 
     const Cells& cells() const { return cells_; }
     const TextCell& cell(int row, int column) const { return cells_[std::size_t(row * kTextColumns + column)]; }
+    TextCell& cell(int row, int column) { return cells_[std::size_t(row * kTextColumns + column)]; }
 
 private:
     void line_feed(VideoCursor& cursor);

@@ -41,7 +41,7 @@ constexpr const char* kAbout =
 constexpr const char* kDosHelp =
     "DOS provided: int 20h; int 21h 00h, 02h, 09h, 25h, 30h, 35h, 3Ch-3Fh, 40h, 42h,\n"
     "48h, 49h, 4Ah, 4B03h (load overlay), 4Ch. Files are read from PROGRAM's folder\n"
-    "and created in --write-dir. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the\n"
+    "and created in --write-dir. Video BIOS int 10h 00h, 02h, 03h, 05h-0Ah, 0Eh, 0Fh; the\n"
     "adapter switch on int 15h. Anything else stops the program.\n"
     "exit status: the program's exit code, or 1 when the display differs from --expect;\n"
     "2 bad options, program, driver or reference; 3 the program was stopped\n"
