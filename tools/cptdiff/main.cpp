@@ -13,7 +13,7 @@
 #include "picture_diff.h"
 #include "script/script.h"
 #include "script_steps.h"
-#include "state_fields.h"
+#include "script/state_fields.h"
 #include "tool_main.h"
 
 namespace {
@@ -95,8 +95,8 @@ int run_cptdiff(int argc, char** argv) {
             return tools::kExitBadInput;
         }
         ++calls;
-        const cptdraw::StateFields fa = cptdraw::state_fields(a.steps->driver());
-        const cptdraw::StateFields fb = cptdraw::state_fields(b.steps->driver());
+        const script::StateFields fa = script::state_fields(a.steps->driver());
+        const script::StateFields fb = script::state_fields(b.steps->driver());
         const std::span<const uint8_t> da = a.steps->display(), db = b.steps->display();
         const bool same_display = std::memcmp(da.data(), db.data(), tools::kPictureBytes) == 0;
         bool same_state = true;

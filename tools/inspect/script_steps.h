@@ -14,7 +14,7 @@
 #include "pixel_watch.h"
 #include "platform/simulated_pc.h"
 #include "row_tracker.h"
-#include "runner.h"
+#include "script/runner.h"
 #include "script/script.h"
 
 namespace cpt::inspect {
@@ -63,7 +63,7 @@ private:
     host::Host host_;
     std::span<const uint8_t> display_;  // looked up once: the PC's memory stays where it is
     std::ostringstream printed_;
-    cptdraw::Runner runner_;
+    script::Runner runner_;
     std::optional<RowTracker> tracker_;
     // A box and a flag rather than an optional: they are read right after
     // each step writes them, and each is then read as it was written.

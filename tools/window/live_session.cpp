@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "image_writers.h"
+#include "picture/image_writers.h"
 
 namespace cpt::window {
 
@@ -46,7 +46,7 @@ void LiveSession::screenshot() {
         file = options_.screenshot_dir / (options_.screenshot_stem + name);
     } while (std::filesystem::exists(file));
     std::ofstream out(file, std::ios::binary);
-    tools::write_png(out, shown_.picture(), options_.paper);
+    picture::write_png(out, shown_.picture(), options_.paper);
     out.close();
     if (!out) throw std::runtime_error(file.string() + ": cannot write the screenshot");
     ++screenshots_;

@@ -9,7 +9,7 @@
 #include "host/host.h"
 #include "script/script.h"
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 class Runner {
 public:
@@ -39,4 +39,4 @@ private:
     size_t traced_ = 0;  // platform calls already traced
 };
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script

@@ -1,4 +1,4 @@
-#include "runner.h"
+#include "script/runner.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 
 #include "frame/entry_table.h"
 #include "frame/load.h"
-#include "result_line.h"
+#include "script/result_line.h"
 #include "script/literals.h"
-#include "state_fields.h"
+#include "script/state_fields.h"
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 namespace {
 
@@ -178,4 +178,4 @@ void Runner::flush_trace(const script::Script& script, const script::Step& step)
     traced_ = calls.size();
 }
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script
