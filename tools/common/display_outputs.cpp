@@ -13,9 +13,9 @@ void DisplayOutputs::declare(CommandLine& cli) {
 }
 
 void DisplayOutputs::open(OutputFiles& files) {
-    if (!png_.empty()) png_out_ = &files.add(png_);
-    if (!pbm_.empty()) pbm_out_ = &files.add(pbm_);
-    if (!dump_display_.empty()) dump_out_ = &files.add(dump_display_);
+    if (!png_.empty()) png_out_ = &files.add(png_, Content::Binary);
+    if (!pbm_.empty()) pbm_out_ = &files.add(pbm_, Content::Binary);
+    if (!dump_display_.empty()) dump_out_ = &files.add(dump_display_, Content::Binary);
 }
 
 void DisplayOutputs::write(std::span<const uint8_t> display, std::span<const uint8_t> shown) const {
