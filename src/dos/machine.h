@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -52,6 +53,9 @@ struct MachineOptions {
     Moment clock_start = kDefaultStart;
     std::vector<TimedEvent> input;    // played at their times
     InputPacer* pacer = nullptr;      // a live feed, asked at every tick and whenever the program waits
+    // Called between slices of the run (a few milliseconds apart) by a watcher
+    // of the running program; returning false stops it.
+    std::function<bool()> between_slices;
 };
 
 struct Outcome {
