@@ -15,7 +15,7 @@
 #include "pixel_watch.h"
 #include "platform/simulated_pc.h"
 #include "run_record.h"
-#include "runner.h"
+#include "script/runner.h"
 #include "script/script.h"
 #include "script_steps.h"
 
@@ -76,7 +76,7 @@ struct PlainRun {
     platform::SimulatedPc pc;
     host::Host host{pc, frame::build_driver_image()};
     std::ostringstream out;
-    cptdraw::Runner runner{host, out, nullptr};
+    script::Runner runner{host, out, nullptr};
 };
 
 void BM_TypicalDrawingPlain(benchmark::State& st) {

@@ -16,7 +16,7 @@
 #include "generated_script.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
-#include "runner.h"
+#include "script/runner.h"
 #include "script/script.h"
 
 namespace cpt::bench {
@@ -46,7 +46,7 @@ void BM_ScriptRun(benchmark::State& state) {
         platform::SimulatedPc pc;
         host::Host host(pc, image);
         std::ostringstream out;
-        cptdraw::Runner runner(host, out, nullptr);
+        script::Runner runner(host, out, nullptr);
         state.ResumeTiming();
         runner.run(script);
         benchmark::DoNotOptimize(pc.memory().display().data());

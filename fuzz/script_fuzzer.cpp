@@ -11,7 +11,7 @@
 #include "frame/driver_image.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
-#include "runner.h"
+#include "script/runner.h"
 #include "script/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::Host host(pc, image);
     std::ostringstream out;
     try {
-        cptdraw::Runner(host, out, nullptr).run(script);
+        script::Runner(host, out, nullptr).run(script);
     } catch (const script::ScriptError&) {
     }
     return 0;

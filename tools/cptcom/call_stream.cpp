@@ -7,7 +7,7 @@
 #include "frame/entry_table.h"
 #include "frame/load.h"
 #include "player_layout.h"
-#include "result_line.h"
+#include "script/result_line.h"
 
 namespace cpt::cptcom {
 
@@ -19,7 +19,7 @@ static_assert([] {
         if (e.arg_bytes / 2u > kMaxCallItems) return false;
     return true;
 }());
-static_assert(cptdraw::kResultBytes <= kPlayerResultBytes);
+static_assert(script::kResultBytes <= kPlayerResultBytes);
 
 class Encoder {
 public:
@@ -36,11 +36,11 @@ public:
     }
 
     // A LineSink (result_line.h): each piece of a result line as the ops that print it.
-    void value(cptdraw::ValueFormat f, uint8_t at) {
+    void value(script::ValueFormat f, uint8_t at) {
         switch (f) {
-        case cptdraw::ValueFormat::Word: value(Op::Dec16, at); break;
-        case cptdraw::ValueFormat::Byte: value(Op::Dec8, at); break;
-        case cptdraw::ValueFormat::FarPointer:
+        case script::ValueFormat::Word: value(Op::Dec16, at); break;
+        case script::ValueFormat::Byte: value(Op::Dec8, at); break;
+        case script::ValueFormat::FarPointer:
             value(Op::Hex16, uint8_t(at + 2));
             text(":");
             value(Op::Hex16, at);
@@ -68,7 +68,7 @@ private:
         op(Op::Load);
         word(marker);
         loaded_ = true;
-        if (report) cptdraw::load_line(*this);
+        if (report) script::load_line(*this);
     }
 
     void call(const script::Step& step) {
@@ -102,7 +102,7 @@ private:
             out_.largest_data_line = line_;
         }
 
-        cptdraw::call_line(e, step, *this);
+        script::call_line(e, step, *this);
     }
 
     void value(Op kind, uint8_t at) {

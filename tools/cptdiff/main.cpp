@@ -13,7 +13,7 @@
 #include "picture_diff.h"
 #include "script/script.h"
 #include "script_steps.h"
-#include "state_fields.h"
+#include "script/state_fields.h"
 #include "tool_main.h"
 
 namespace {
@@ -70,9 +70,11 @@ int run_cptdiff(int argc, char** argv) {
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2) throw tools::UsageError("wants two scripts, A and B");
+    if (operands[0] == "-" && operands[1] == "-") throw tools::UsageError("A and B cannot both be standard input");
 
     tools::OutputFiles files;
-    std::ostream* diff_out = diff_path.empty() ? nullptr : &files.add(diff_path);
+    for (const std::string& script : operands) files.input(script);
+    std::ostream* diff_out = diff_path.empty() ? nullptr : &files.add(diff_path, tools::Content::Binary);
     Run a, b;
     try {
         load(a, operands[0]);
@@ -95,8 +97,8 @@ int run_cptdiff(int argc, char** argv) {
             return tools::kExitBadInput;
         }
         ++calls;
-        const cptdraw::StateFields fa = cptdraw::state_fields(a.steps->driver());
-        const cptdraw::StateFields fb = cptdraw::state_fields(b.steps->driver());
+        const script::StateFields fa = script::state_fields(a.steps->driver());
+        const script::StateFields fb = script::state_fields(b.steps->driver());
         const std::span<const uint8_t> da = a.steps->display(), db = b.steps->display();
         const bool same_display = std::memcmp(da.data(), db.data(), tools::kPictureBytes) == 0;
         bool same_state = true;

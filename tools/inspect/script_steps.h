@@ -14,7 +14,7 @@
 #include "pixel_watch.h"
 #include "platform/simulated_pc.h"
 #include "row_tracker.h"
-#include "runner.h"
+#include "script/runner.h"
 #include "script/script.h"
 
 namespace cpt::inspect {
@@ -25,13 +25,16 @@ namespace cpt::inspect {
 class ScriptSource {
 public:
     explicit ScriptSource(std::string_view text) : text_(text) {}
+    ScriptSource(const ScriptSource&) = delete;  // text_ may be a view of own_
+    ScriptSource& operator=(const ScriptSource&) = delete;
     CallLabel label(int line) const;
 
 private:
     void index() const;
 
-    std::string_view text_;
-    mutable std::vector<uint32_t> starts_;  // of each line in text_, once index() has run
+    mutable std::string_view text_;
+    mutable std::optional<std::string> own_;  // the text with its lone CRs made LFs, as the parser reads it
+    mutable std::vector<uint32_t> starts_;    // of each line in text_, once index() has run
 };
 
 class ScriptSteps {
@@ -63,7 +66,7 @@ private:
     host::Host host_;
     std::span<const uint8_t> display_;  // looked up once: the PC's memory stays where it is
     std::ostringstream printed_;
-    cptdraw::Runner runner_;
+    script::Runner runner_;
     std::optional<RowTracker> tracker_;
     // A box and a flag rather than an optional: they are read right after
     // each step writes them, and each is then read as it was written.

@@ -9,7 +9,7 @@
 
 #include "raster/display_memory.h"
 
-namespace cpt::tools {
+namespace cpt::picture {
 
 inline constexpr uint32_t kPictureWidth = raster::kMaxX + 1;
 inline constexpr uint32_t kPictureHeight = raster::kRows;
@@ -29,4 +29,4 @@ void write_pbm(std::ostream& out, std::span<const uint8_t> display);
 
 void write_bytes(std::ostream& out, std::span<const uint8_t> bytes);
 
-}  // namespace cpt::tools
+}  // namespace cpt::picture

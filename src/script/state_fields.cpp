@@ -1,11 +1,11 @@
-#include "state_fields.h"
+#include "script/state_fields.h"
 
 #include <cstring>
 #include <utility>
 
 #include "platform/far_ptr.h"
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 namespace {
 
@@ -152,4 +152,4 @@ std::string field_text(FieldForm form, int32_t value) {
 
 std::string field_text(const StateField& f) { return field_text(f.form, f.value); }
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "image_writers.h"
+#include "picture/image_writers.h"
 
-namespace cpt::tools {
+namespace cpt::picture {
 
 // DisplayMemory rows already are PBM rows: MSB leftmost, 1 for a lit (black) pixel.
 void write_pbm(std::ostream& out, std::span<const uint8_t> display) {
@@ -14,4 +14,4 @@ void write_bytes(std::ostream& out, std::span<const uint8_t> bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-}  // namespace cpt::tools
+}  // namespace cpt::picture

@@ -10,7 +10,7 @@
 
 #include "driver/driver.h"
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 // A field holding a segment is shown as the far pointer to that segment's first byte.
 enum class FieldForm : uint8_t { Decimal, Segment, RasterMode };
@@ -43,4 +43,4 @@ size_t changed_fields(const driver::Driver& d, LastState& last, uint8_t* fields,
 std::string field_text(const StateField& f);
 std::string field_text(FieldForm form, int32_t value);
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script

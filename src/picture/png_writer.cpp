@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "image_writers.h"
+#include "picture/image_writers.h"
 
-namespace cpt::tools {
+namespace cpt::picture {
 
 namespace {
 
@@ -67,4 +67,4 @@ void write_rgb_png(std::ostream& out, std::span<const uint8_t> rgb) {
     write_rows(out, rgb.data(), kPictureWidth * kRgbBytes, 8, PNG_COLOR_TYPE_RGB);
 }
 
-}  // namespace cpt::tools
+}  // namespace cpt::picture

@@ -11,7 +11,7 @@
 #include "frame/load.h"
 #include "script/script.h"
 
-namespace cpt::cptdraw {
+namespace cpt::script {
 
 // Where a line's values come from, the call's result bytes: AX at 0, DX at 2,
 // then the bytes behind its out-pointer arguments one after another in
@@ -102,4 +102,4 @@ void load_line(LineSink& sink) {
     sink.text("\n");
 }
 
-}  // namespace cpt::cptdraw
+}  // namespace cpt::script
