@@ -12,6 +12,11 @@ install(TARGETS cptdraw cptdos cptcom cptimage cptdiff cptview RUNTIME DESTINATI
 install(FILES ${CPT_DRIVER_IMAGE_FILE} DESTINATION ${CPT_INSTALL_DATADIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CPT_INSTALL_DATADIR}/examples)
 install(FILES ${CPT_DOS_EXAMPLE_BINARIES} DESTINATION ${CPT_INSTALL_DATADIR}/examples/dos)
+# Bash completion, where bash-completion looks for it: one file a command.
+foreach(tool cptdraw cptdos cptcom cptimage cptdiff cptview)
+  install(FILES ${CMAKE_SOURCE_DIR}/tools/completion/cptdrv.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${tool})
+endforeach()
 
 # The library's headers keep their folders: #include "host/host.h".
 target_include_directories(cptdrv PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/cptdrv>)
@@ -21,7 +26,7 @@ if(CPT_SANITIZE)
 endif()
 install(TARGETS cptdrv EXPORT cptdrvTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/cptdrv
-        FILES_MATCHING PATTERN "*.h" PATTERN "cpu" EXCLUDE PATTERN "dos" EXCLUDE)
+        FILES_MATCHING PATTERN "*.h" PATTERN "cpu" EXCLUDE PATTERN "dos" EXCLUDE PATTERN "script" EXCLUDE)
 install(EXPORT cptdrvTargets NAMESPACE cptdrv:: DESTINATION ${CPT_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/cptdrvConfig.cmake.in
   ${CMAKE_BINARY_DIR}/cptdrvConfig.cmake INSTALL_DESTINATION ${CPT_INSTALL_CMAKEDIR})

@@ -34,6 +34,11 @@ struct Cpu::Emulator {
     uint8_t* bytes;  // the 1 MiB of the simulated PC
     GuardWindow guard;
     DirectExecution direct;
+    // The instruction count and where this run ends: the CPU's own, out of
+    // reach of every instruction (libx86emu's time-stamp counter is an MSR).
+    uint64_t executed = 0;
+    uint64_t limit = 0;
+    bool trap_pending = false;  // the last instruction began with TF set
 
     // A repeated string instruction under way, perhaps in parts.
     struct Repeat {
@@ -80,13 +85,13 @@ struct Cpu::Emulator {
     [[gnu::always_inline]] unsigned fetch(u32 addr, u32* val) {
         const u32 at = addr & platform::kAddressMask;
         if (guard.overlaps(at, N)) [[unlikely]]
-            return guarded_fetch(at, val, N);
+            return guarded_fetch(at, addr, val, N);
         *val = load<N>(bytes, addr);
         return 0;
     }
 
-    [[gnu::noinline]] unsigned guarded_fetch(u32 addr, u32* val, unsigned n) {
-        if (!cpu->fetch_allowed(addr, n)) {
+    [[gnu::noinline]] unsigned guarded_fetch(u32 addr, u32 addressed, u32* val, unsigned n) {
+        if (!cpu->fetch_allowed(addr, addressed, n)) {
             *val = kHaltOpcode;
             return 0;
         }
@@ -120,47 +125,102 @@ struct Cpu::Emulator {
     // Called before every instruction; nonzero ends the run there. The
     // commonest instructions run here directly, as many in a row as come; of
     // the rest, most need no look, and that test stays small enough to inline.
-    static int check(x86emu_t* emu) {
+    static int before_instruction(x86emu_t* emu) {
         Emulator& e = self(emu);
         x86emu_regs_t& x = emu->x86;
-        if (e.repeat.active) return e.look_closer();
-        const bool plain = e.direct.plain();
+        if (e.repeat.active || e.trap_pending) [[unlikely]]
+            return e.settle_before_emulator();
+        if (e.executed >= e.limit) return 1;
+        const bool direct = e.direct.mode_allows_direct_run();
         for (;;) {
             const uint8_t op = e.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask];
-            if (!plain || !e.direct.run(op)) return may_need_check(op) ? e.look_closer() : 0;
+            if (!direct || !e.direct.run(op)) {
+                if (may_need_check(op)) return e.settle_before_emulator();
+                return e.hand_to_emulator();
+            }
             x.saved_cs = x.R_CS;  // the instruction libx86emu goes on with
             x.saved_eip = x.R_EIP;
-            if (++x.R_TSC >= emu->max_instr) [[unlikely]]
+            if (++e.executed >= e.limit) [[unlikely]]
                 return 1;
         }
     }
 
-    [[gnu::noinline]] int look_closer() {
+    // libx86emu runs the instruction at CS:IP: it is counted now, and the
+    // single step follows it if it begins with TF set.
+    int hand_to_emulator() {
+        x86emu_regs_t& x = emu->x86;
+        x.R_TSC = executed;  // what RDTSC reads
+        ++executed;
+        trap_pending = (x.R_FLG & kTrapFlag) != 0;
+        return 0;
+    }
+
+    // What libx86emu would get wrong, settled before it decodes the
+    // instruction: the single step owed by the last one, a repetition's part
+    // ended, and the instructions check_instruction looks at.
+    [[gnu::noinline]] int settle_before_emulator() {
         if (repeat.active) finish_repeat();
+        if (trap_pending) {
+            trap_pending = false;
+            if (raise(kSingleStepVector, InterruptKind::Trap)) return 1;
+        }
         for (;;) {
+            if (executed >= limit) return 1;
             const x86emu_regs_t& x = emu->x86;
-            if (!may_need_check(bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask])) return 0;
+            const uint32_t at = (x.R_CS_BASE + x.R_EIP) & platform::kAddressMask;
+            const uint8_t op = bytes[at];
+            if (!may_need_check(op)) return hand_to_emulator();
+            if (op == detail::kTwoByteOpcode && !reaches_model_specific_registers(bytes[(at + 1) & platform::kAddressMask]))
+                return hand_to_emulator();
             const CpuView v = view(emu);
             const InstructionCheck c = check_instruction(v, std::span<const uint8_t>(bytes, platform::kAddressSpace));
-            if (!c.too_long && !c.divide_error) {
+            if (c.bound_within) {
+                step_over(c.length);
+                continue;
+            }
+            if (!c.faults()) {
                 if (c.repeat.present) start_repeat(v, c.repeat);
-                return 0;
+                return hand_to_emulator();
             }
-            const uint8_t vector = c.divide_error ? kDivideErrorVector : kGeneralProtectionVector;
-            if (cpu->interrupt_handler_ && cpu->interrupt_handler_->interrupt(*cpu, vector, InterruptKind::Fault)) {
-                cpu->stop_requested_ = true;
-                return 1;
-            }
-            // Declined: through the interrupt table, and the handler's first instruction is looked at in turn.
-            vector_through_table(vector);
-            if (++emu->x86.R_TSC >= emu->max_instr) return 1;
+            const uint8_t vector = c.divide_error      ? kDivideErrorVector
+                                   : c.bound_exceeded  ? kBoundRangeVector
+                                   : c.invalid_opcode  ? kInvalidOpcodeVector
+                                                       : kGeneralProtectionVector;
+            if (raise(vector, InterruptKind::Fault)) return 1;
+            ++executed;  // the interrupt sequence, whose handler's first instruction is looked at in turn
+        }
+    }
+
+    // An interrupt the CPU raises itself: offered to the handler, else through
+    // the interrupt table. True when the handler took it and the run ends.
+    bool raise(uint8_t vector, InterruptKind kind) {
+        if (cpu->interrupt_handler_ && cpu->interrupt_handler_->interrupt(*cpu, vector, kind)) {
+            if (kind == InterruptKind::Fault) cpu->stop_requested_ = true;
+            return kind == InterruptKind::Fault || (emu->x86.mode & _MODE_HALTED);
+        }
+        vector_through_table(vector);
+        return false;
+    }
+
+    // An instruction that does nothing but end (a BOUND within its bounds), run here.
+    void step_over(unsigned length) {
+        x86emu_regs_t& x = emu->x86;
+        const bool code32 = ACC_D(x.R_CS_ACC) != 0;
+        x.R_EIP = code32 ? x.R_EIP + length : (x.R_EIP & 0xFFFF0000u) | ((x.R_EIP + length) & 0xFFFFu);
+        x.saved_cs = x.R_CS;
+        x.saved_eip = x.R_EIP;
+        trap_pending = (x.R_FLG & kTrapFlag) != 0;
+        ++executed;
+        if (trap_pending) {
+            trap_pending = false;
+            raise(kSingleStepVector, InterruptKind::Trap);
         }
     }
 
     void start_repeat(const CpuView& v, const RepeatedString& kind) {
         const uint32_t count = repeat_count(v, kind);
         if (count <= 1) return;
-        const uint64_t left = emu->max_instr - emu->x86.R_TSC;  // at least 1 before any instruction
+        const uint64_t left = limit - executed;  // at least 1 before any instruction
         uint64_t limit = std::min<uint64_t>(left, kRepeatChunk);
         // In real mode a pointer past offset FFFFh faults: the repetition that reaches it is the last.
         if (kind.address32 && !(emu->x86.R_CR0 & kProtectedMode)) {
@@ -170,7 +230,7 @@ struct Cpu::Emulator {
         const uint32_t now = uint32_t(std::min<uint64_t>(count, limit));
         set_count(emu, kind.address32, now);
         repeat = {true, kind, count - now, now, emu->x86.R_CS, emu->x86.R_EIP};
-        emu->x86.R_TSC += now - 1;  // the emulator counts the instruction itself
+        executed += now - 1;  // hand_to_emulator counts the instruction itself
     }
 
     // After a part: what is left goes back into the count register, what was
@@ -181,7 +241,7 @@ struct Cpu::Emulator {
         x86emu_regs_t& x = emu->x86;
         const uint32_t left = repeat.kind.address32 ? x.R_ECX : x.R_CX;
         set_count(emu, repeat.kind.address32, left + repeat.remainder);
-        x.R_TSC -= std::min(left, repeat.now - 1);
+        executed -= std::min(left, repeat.now - 1);
         if (repeat.remainder && left == 0 && !ended_on_condition(repeat.kind, uint16_t(x.R_FLG)) &&
             x.R_CS == repeat.cs) {
             x.R_EIP = repeat.eip;
@@ -205,13 +265,15 @@ struct Cpu::Emulator {
     }
 };
 
-bool Cpu::fetch_allowed(uint32_t addr, unsigned n) {
+bool Cpu::fetch_allowed(uint32_t addr, uint32_t addressed, unsigned n) {
     for (unsigned i = 0; i < n; ++i) {
         const uint32_t a = (addr + i) & platform::kAddressMask;
         if (a - emu_->guard.begin < emu_->guard.end - emu_->guard.begin && !guard_->may_execute(a)) {
             if (!fetch_refused_) {
                 fetch_refused_ = true;
                 refused_fetch_ = a;
+                const x86emu_regs_t& x = emu_->emu->x86;
+                refused_at_ = {uint16_t(addressed + i - x.R_CS_BASE), x.R_CS};
             }
             x86emu_stop(emu_->emu);
             return false;
@@ -224,7 +286,7 @@ Cpu::Cpu(platform::Memory& memory) : memory_(memory), emu_(std::make_unique<Emul
     emu_->emu->_private = emu_.get();
     x86emu_set_memio_handler(emu_->emu, &Emulator::memio);
     x86emu_set_intr_handler(emu_->emu, &Emulator::intr);
-    x86emu_set_code_handler(emu_->emu, &Emulator::check);
+    x86emu_set_code_handler(emu_->emu, &Emulator::before_instruction);
     set_registers({});
 }
 
@@ -263,7 +325,7 @@ void Cpu::set_registers(const CpuRegisters& r) {
     x.R_EBP = r.bp;
     x.R_ESP = r.sp;
     x.R_EIP = r.ip;
-    x.R_FLG = (r.flags & 0x0FD5u) | 0x0002u;
+    x.R_FLG = (r.flags & kProgramFlags) | kAlwaysOneFlag;
     // Loading a segment register is not cheap; a service seldom changes one.
     if (r.cs != x.R_CS || !loaded_) x86emu_set_seg_register(e, e->x86.R_CS_SEL, r.cs);
     if (r.ds != x.R_DS || !loaded_) x86emu_set_seg_register(e, e->x86.R_DS_SEL, r.ds);
@@ -274,22 +336,23 @@ void Cpu::set_registers(const CpuRegisters& r) {
 
 uint16_t Cpu::instruction_cs() const { return emu_->emu->x86.saved_cs; }
 uint16_t Cpu::instruction_ip() const { return uint16_t(emu_->emu->x86.saved_eip); }
+bool Cpu::protected_mode() const { return (emu_->emu->x86.R_CR0 & kProtectedMode) != 0; }
 
 RunResult Cpu::run(uint64_t max_instructions) {
     x86emu_t* e = emu_->emu;
     fetch_refused_ = false;
     stop_requested_ = false;
     e->x86.mode &= ~u32(_MODE_HALTED);
-    const u64 start = e->x86.R_TSC;
+    const uint64_t start = emu_->executed;
     RunResult result;
     if (max_instructions == 0) {
         result.reason = StopReason::InstructionLimit;
         return result;
     }
-    e->max_instr = start + max_instructions;
-    x86emu_run(e, X86EMU_RUN_MAX_INSTR);
+    emu_->limit = start + std::min(max_instructions, UINT64_MAX - start);
+    x86emu_run(e, 0);  // the limit is before_instruction's
     if (emu_->repeat.active) emu_->finish_repeat();
-    result.instructions = e->x86.R_TSC - start;
+    result.instructions = emu_->executed - start;
     if (fetch_refused_) result.reason = StopReason::FetchRefused;
     else if (stop_requested_) result.reason = StopReason::Stopped;
     else if (e->x86.mode & _MODE_HALTED) result.reason = StopReason::Halted;
@@ -297,7 +360,7 @@ RunResult Cpu::run(uint64_t max_instructions) {
     return result;
 }
 
-void Cpu::charge(uint64_t units) { emu_->emu->x86.R_TSC += units; }
+void Cpu::charge(uint64_t units) { emu_->executed += units; }
 
 void Cpu::stop() {
     stop_requested_ = true;

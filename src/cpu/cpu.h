@@ -20,15 +20,36 @@ struct CpuRegisters {
 inline constexpr uint16_t kCarryFlag = 0x0001;
 inline constexpr uint16_t kTrapFlag = 0x0100;
 inline constexpr uint16_t kInterruptFlag = 0x0200;
+// The flags a program can set: CF, PF, AF, ZF, SF, TF, IF, DF, OF.
+inline constexpr uint16_t kProgramFlags = 0x0FD5;
+inline constexpr uint16_t kAlwaysOneFlag = 0x0002;
 
 inline constexpr uint8_t kDivideErrorVector = 0x00;
+inline constexpr uint8_t kSingleStepVector = 0x01;
+inline constexpr uint8_t kBoundRangeVector = 0x05;
+inline constexpr uint8_t kInvalidOpcodeVector = 0x06;
 inline constexpr uint8_t kGeneralProtectionVector = 0x0D;
+
+// The longest instruction the processor accepts; a longer run of prefixes
+// would keep the emulator in one step forever.
+inline constexpr unsigned kMaxInstructionBytes = 15;
+
+// Segment, operand and address size, LOCK and REP prefixes.
+inline bool is_prefix(uint8_t b) {
+    switch (b) {
+    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
+    case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3: return true;
+    default: return false;
+    }
+}
 
 // The longest run of one repeated string instruction the emulator makes in one
 // step; a longer one is made in parts, as an interrupted one resumes.
 inline constexpr uint32_t kRepeatChunk = 0x10000;
 
-enum class InterruptKind : uint8_t { Software, Fault };
+// Software: an INT instruction. Fault: raised by an instruction that did not
+// run. Trap: the single step after an instruction that began with TF set.
+enum class InterruptKind : uint8_t { Software, Fault, Trap };
 
 class Cpu;
 
@@ -36,8 +57,10 @@ class Cpu;
 // when the interrupt was handled; false lets the processor vector through
 // the interrupt table as usual. For a software interrupt IP already points
 // past the INT; for a fault it points at the faulting instruction. A divide
-// error (or an instruction longer than the processor accepts) is raised
-// before the instruction runs; when it is handled, the run ends there.
+// error, a BOUND out of range, WRMSR or RDMSR (which this processor does not
+// have: an invalid opcode) or an instruction longer than the processor accepts
+// is raised before the instruction runs; when it is handled, the run ends there.
+// The single-step trap is raised after the instruction, IP at the next one.
 class InterruptHandler {
 public:
     virtual ~InterruptHandler() = default;
@@ -78,12 +101,14 @@ public:
     // CS:IP of the instruction being executed (during a callback: the one that raised it).
     uint16_t instruction_cs() const;
     uint16_t instruction_ip() const;
+    bool protected_mode() const;
 
     // Runs until stopped, halted or max_instructions have executed. Each
     // repetition of a repeated string instruction counts as one instruction,
     // and so does each unit charge() adds; a repetition cut short by the
     // budget leaves IP at the instruction and CX at what is left, as an
-    // interrupt would.
+    // interrupt would. The count is the CPU's own: no instruction reaches it
+    // (RDTSC reads it; WRMSR is no instruction of this processor).
     RunResult run(uint64_t max_instructions);
     // From a callback: counts units of work done on the program's behalf
     // against the budget of run(), as if that many instructions had executed.
@@ -98,19 +123,22 @@ public:
     // byte it was given instead is of no interest once this is set.
     bool fetch_refused() const { return fetch_refused_; }
     uint32_t refused_fetch() const { return refused_fetch_; }
+    // The refused byte as the program addressed it: CS and the offset from its base.
+    platform::FarPtr refused_fetch_address() const { return refused_at_; }
 
     platform::Memory& memory() { return memory_; }
 
     struct Emulator;  // the emulator's state and its callbacks
 
 private:
-    bool fetch_allowed(uint32_t linear, unsigned bytes);
+    bool fetch_allowed(uint32_t linear, uint32_t addressed, unsigned bytes);
 
     platform::Memory& memory_;
     std::unique_ptr<Emulator> emu_;
     InterruptHandler* interrupt_handler_ = nullptr;
     FetchGuard* guard_ = nullptr;
     uint32_t refused_fetch_ = 0;
+    platform::FarPtr refused_at_;
     bool fetch_refused_ = false;
     bool stop_requested_ = false;
     bool loaded_ = false;  // segment registers set once, base included

@@ -29,8 +29,12 @@ public:
         : emu_(emu), x_(emu.x86), bytes_(bytes), guard_(guard),
           gpr_{&x_.R_EAX, &x_.R_ECX, &x_.R_EDX, &x_.R_EBX, &x_.R_ESP, &x_.R_EBP, &x_.R_ESI, &x_.R_EDI} {}
 
-    // Whether the processor's mode lets instructions run here; none of them changes it.
-    bool plain() const { return !ACC_D(x_.R_CS_ACC) && !ACC_D(x_.R_SS_ACC) && !(x_.R_CR0 & kProtectedMode); }
+    // Whether instructions may run here: 16-bit real-mode code and stack, and no
+    // single step under way (each instruction is then followed by its trap).
+    // None of the instructions run here changes any of that.
+    bool mode_allows_direct_run() const {
+        return !ACC_D(x_.R_CS_ACC) && !ACC_D(x_.R_SS_ACC) && !(x_.R_CR0 & kProtectedMode) && !(x_.R_FLG & F_TF);
+    }
 
     // Runs the instruction at CS:IP, whose first byte is `op`, if it is one of
     // these and nothing about it is at an edge. True if it ran.

@@ -68,33 +68,36 @@ struct Prefixes {
     SegmentIndex segment = kDs;
 };
 
-// The value of a DIV or IDIV operand whose ModR/M byte is at code offset `at`.
-uint32_t operand(const CpuView& cpu, const Reader& in, const Prefixes& p, uint32_t at, unsigned bytes) {
+// Where a memory operand whose ModR/M byte is at code offset `at` lies, and
+// the code offset just past its displacement.
+struct Address {
+    uint32_t linear = 0;
+    uint32_t end = 0;
+};
+
+Address effective_address(const CpuView& cpu, const Reader& in, const Prefixes& p, uint32_t at) {
     const uint8_t modrm = in.code(at);
     const unsigned mod = modrm >> 6, rm = modrm & 7;
-    if (mod == 3) {
-        if (bytes == 1) return (rm < 4 ? cpu.gpr[rm] : cpu.gpr[rm - 4] >> 8) & 0xFF;
-        return bytes == 2 ? cpu.gpr[rm] & 0xFFFF : cpu.gpr[rm];
-    }
-    uint32_t offset = 0;
+    uint32_t offset = 0, next = at + 1;
     bool stack_based = false;
     if (!p.address32) {
         uint32_t disp = 0;
         bool base = true;
         if (mod == 0 && rm == 6) {
-            disp = in.code_word(at + 1, 2);
+            disp = in.code_word(next, 2);
+            next += 2;
             base = false;
         } else if (mod == 1) {
-            disp = uint32_t(int32_t(int8_t(in.code(at + 1))));
+            disp = uint32_t(int32_t(int8_t(in.code(next++))));
         } else if (mod == 2) {
-            disp = in.code_word(at + 1, 2);
+            disp = in.code_word(next, 2);
+            next += 2;
         }
         if (base && detail::kAddressBase[rm] >= 0) offset += cpu.gpr[size_t(detail::kAddressBase[rm])];
         if (detail::kAddressIndex[rm] >= 0) offset += cpu.gpr[size_t(detail::kAddressIndex[rm])];
         offset = (offset + disp) & 0xFFFF;
         stack_based = base && detail::kAddressBase[rm] == kEbp;
     } else {
-        uint32_t next = at + 1;
         int base = int(rm);
         if (rm == 4) {  // SIB
             const uint8_t sib = in.code(next++);
@@ -104,18 +107,49 @@ uint32_t operand(const CpuView& cpu, const Reader& in, const Prefixes& p, uint32
             if (base == kEbp && mod == 0) {
                 base = -1;
                 offset += in.code_word(next, 4);
+                next += 4;
             }
         } else if (mod == 0 && rm == 5) {
             base = -1;
             offset += in.code_word(next, 4);
+            next += 4;
         }
         if (base >= 0) offset += cpu.gpr[size_t(base)];
-        if (mod == 1) offset += uint32_t(int32_t(int8_t(in.code(next))));
-        if (mod == 2) offset += in.code_word(next, 4);
+        if (mod == 1) offset += uint32_t(int32_t(int8_t(in.code(next++))));
+        if (mod == 2) {
+            offset += in.code_word(next, 4);
+            next += 4;
+        }
         stack_based = base == kEbp || base == kEsp;
     }
     const SegmentIndex seg = p.segment_given ? p.segment : (stack_based ? kSs : kDs);
-    return in.data(cpu.segment_base[seg] + offset, bytes);
+    return {cpu.segment_base[seg] + offset, next};
+}
+
+// The value of a DIV or IDIV operand whose ModR/M byte is at code offset `at`.
+uint32_t operand(const CpuView& cpu, const Reader& in, const Prefixes& p, uint32_t at, unsigned bytes) {
+    const uint8_t modrm = in.code(at);
+    const unsigned rm = modrm & 7;
+    if (modrm >> 6 == 3) {
+        if (bytes == 1) return (rm < 4 ? cpu.gpr[rm] : cpu.gpr[rm - 4] >> 8) & 0xFF;
+        return bytes == 2 ? cpu.gpr[rm] & 0xFFFF : cpu.gpr[rm];
+    }
+    return in.data(effective_address(cpu, in, p, at).linear, bytes);
+}
+
+// BOUND r, m: the signed index in r against the signed pair at m. A register
+// operand is left to the emulator, which finds it an invalid opcode.
+void check_bound(const CpuView& cpu, const Reader& in, const Prefixes& p, uint32_t at, InstructionCheck& out) {
+    const uint8_t modrm = in.code(at);
+    if (modrm >> 6 == 3) return;
+    const unsigned bytes = p.data32 ? 4 : 2;
+    const Address a = effective_address(cpu, in, p, at);
+    auto value = [&](uint32_t v) { return bytes == 4 ? int64_t(int32_t(v)) : int64_t(int16_t(v)); };
+    const int64_t index = value(cpu.gpr[(modrm >> 3) & 7]);
+    const int64_t lower = value(in.data(a.linear, bytes)), upper = value(in.data(a.linear + bytes, bytes));
+    out.bound_exceeded = index < lower || index > upper;
+    out.bound_within = !out.bound_exceeded;
+    out.length = uint8_t(a.end);
 }
 
 // Whether the processor raises the divide error: a zero divisor, or a quotient
@@ -192,6 +226,8 @@ InstructionCheck check_instruction(const CpuView& cpu, std::span<const uint8_t> 
     const uint8_t op = in.code(at);
     switch (kKinds[op]) {
     case ByteKind::Aam: out.divide_error = in.code(at + 1) == 0; break;
+    case ByteKind::Bound: check_bound(cpu, in, p, at + 1, out); break;
+    case ByteKind::TwoByte: out.invalid_opcode = reaches_model_specific_registers(in.code(at + 1)); break;
     case ByteKind::Division: {
         const unsigned reg = (in.code(at + 1) >> 3) & 7;
         if (reg != kDivReg && reg != kIdivReg) break;

@@ -1,14 +1,17 @@
 // A look at the instruction about to run, before the emulator runs it: whether
-// it is a division that raises the divide error, and how often a repeated
-// string instruction repeats. The emulator divides with the host's own
-// division, which traps on the one quotient that overflows it, and runs a
-// repeated string instruction as one step however long it is; both are
-// settled here first.
+// it is a division that raises the divide error, a BOUND and its outcome, an
+// instruction this processor does not have, and how often a repeated string
+// instruction repeats. The emulator divides with the host's own division,
+// which traps on the one quotient that overflows it, has no BOUND, reaches its
+// own instruction count through WRMSR, and runs a repeated string instruction
+// as one step however long it is; all of these are settled here first.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
+
+#include "cpu/cpu.h"
 
 namespace cpt::cpu {
 
@@ -25,12 +28,12 @@ struct CpuView {
     bool code32 = false;  // the code segment's default operand and address size
 };
 
-// The longest instruction the processor accepts; a longer run of prefixes
-// would keep the emulator in one step forever.
-inline constexpr unsigned kMaxInstructionBytes = 15;
-
 namespace detail {
 inline constexpr uint8_t kAamOpcode = 0xD4;
+inline constexpr uint8_t kBoundOpcode = 0x62;
+inline constexpr uint8_t kTwoByteOpcode = 0x0F;
+inline constexpr uint8_t kWrmsrByte = 0x30;  // after 0Fh
+inline constexpr uint8_t kRdmsrByte = 0x32;
 inline constexpr uint8_t kGroup3Byte = 0xF6;  // reg field 6: DIV, 7: IDIV
 inline constexpr uint8_t kGroup3Word = 0xF7;
 
@@ -38,7 +41,7 @@ inline constexpr uint8_t kGroup3Word = 0xF7;
 inline constexpr std::array<int8_t, 8> kAddressBase{kEbx, kEbx, kEbp, kEbp, -1, -1, kEbp, kEbx};
 inline constexpr std::array<int8_t, 8> kAddressIndex{kEsi, kEdi, kEsi, kEdi, kEsi, kEdi, -1, -1};
 
-enum class ByteKind : uint8_t { Plain, Prefix, Segment, Division, Aam, String, ConditionalString };
+enum class ByteKind : uint8_t { Plain, Prefix, Segment, Division, Aam, Bound, TwoByte, String, ConditionalString };
 
 inline constexpr std::array<ByteKind, 256> kKinds = [] {
     std::array<ByteKind, 256> k{};
@@ -46,6 +49,8 @@ inline constexpr std::array<ByteKind, 256> kKinds = [] {
     for (uint8_t b : {0x66, 0x67, 0xF0, 0xF2, 0xF3}) k[b] = ByteKind::Prefix;
     k[kGroup3Byte] = k[kGroup3Word] = ByteKind::Division;
     k[kAamOpcode] = ByteKind::Aam;
+    k[kBoundOpcode] = ByteKind::Bound;
+    k[kTwoByteOpcode] = ByteKind::TwoByte;
     for (uint8_t b : {0x6C, 0x6D, 0x6E, 0x6F, 0xA4, 0xA5, 0xAA, 0xAB, 0xAC, 0xAD}) k[b] = ByteKind::String;
     for (uint8_t b : {0xA6, 0xA7, 0xAE, 0xAF}) k[b] = ByteKind::ConditionalString;
     return k;
@@ -54,8 +59,13 @@ inline constexpr std::array<ByteKind, 256> kKinds = [] {
 }  // namespace detail
 
 // A first byte that may start an instruction checked here (a prefix, a
-// division, AAM, a string instruction); any other needs no look.
+// division, AAM, BOUND, a two-byte opcode, a string instruction); any other needs no look.
 inline bool may_need_check(uint8_t first_byte) { return detail::kKinds[first_byte] != detail::ByteKind::Plain; }
+
+// Of the two-byte opcodes only the model-specific registers' are checked.
+inline bool reaches_model_specific_registers(uint8_t second_byte) {
+    return second_byte == detail::kWrmsrByte || second_byte == detail::kRdmsrByte;
+}
 
 struct RepeatedString {
     bool present = false;      // a REP/REPE/REPNE prefix on a string instruction
@@ -68,8 +78,14 @@ struct RepeatedString {
 
 struct InstructionCheck {
     bool divide_error = false;
-    bool too_long = false;  // more prefixes than an instruction may carry
+    bool too_long = false;         // more prefixes than an instruction may carry
+    bool invalid_opcode = false;   // WRMSR, RDMSR: no instruction of this processor
+    bool bound_exceeded = false;   // BOUND with the index outside its bounds
+    bool bound_within = false;     // BOUND with the index inside: it does nothing but end
+    uint8_t length = 0;            // of a BOUND, prefixes included
     RepeatedString repeat;
+
+    bool faults() const { return divide_error || too_long || invalid_opcode || bound_exceeded; }
 };
 
 // memory: the whole address space, which wraps at its size (a power of two).

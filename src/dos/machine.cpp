@@ -16,10 +16,11 @@ constexpr uint8_t kProgramEndVector = 0x20;
 constexpr uint8_t kIntOpcode = 0xCD;
 constexpr uint8_t kInt3Opcode = 0xCC;
 constexpr uint8_t kIntoOpcode = 0xCE;
+constexpr uint8_t kIretOpcode = 0xCF;
 
 // The program runs in slices of this many instructions, its time checked after
-// each, and after every few driver calls and services (a call may draw the whole
-// display; opening a file searches its folder).
+// each, after every few driver calls (a call may draw the whole display) and
+// after every service (opening a file searches its folder).
 constexpr uint64_t kSliceInstructions = uint64_t(1) << 20;
 constexpr uint64_t kCallsPerClockCheck = 64;
 
@@ -42,10 +43,24 @@ std::string address(uint16_t seg, uint16_t off) { return platform::to_string({of
 std::string fault_name(uint8_t vector) {
     switch (vector) {
     case 0x00: return "divide error";
+    case 0x05: return "BOUND range exceeded (int 05h)";
     case 0x06: return "invalid opcode (int 06h)";
     case 0x0D: return "general protection fault (int 0Dh)";
     default: return "CPU fault " + hex2(vector);
     }
+}
+
+// Whether the instruction at cs:ip is INT vector (or INT3, INTO), past any
+// prefixes: a prefixed INT is still one.
+bool is_interrupt_instruction(const platform::Memory& m, uint16_t cs, uint16_t ip, uint8_t vector) {
+    uint16_t at = ip;
+    for (unsigned n = 0; n + 1 < cpu::kMaxInstructionBytes; ++n, ++at) {
+        const uint8_t b = m.read8({at, cs});
+        if (!cpu::is_prefix(b)) break;
+    }
+    const uint8_t op = m.read8({at, cs});
+    return (op == kIntOpcode && m.read8({uint16_t(at + 1), cs}) == vector) || (op == kInt3Opcode && vector == 3) ||
+           (op == kIntoOpcode && vector == 4);
 }
 
 platform::Registers to_platform(const cpu::CpuRegisters& c) {
@@ -90,6 +105,8 @@ Machine::Machine(DosFiles files, MachineOptions options)
         m.write8({uint16_t(stub + 2), kRomSegment}, frame::kRetfNOpcode);  // keeps the flags the service set
         m.write16({uint16_t(stub + 3), kRomSegment}, 2);
     }
+    // The single-step trap of a program that does not hook it returns at once, as the BIOS's does.
+    m.write8({rom_stub_offset(cpu::kSingleStepVector), kRomSegment}, kIretOpcode);
     cpu_.set_interrupt_handler(this);
     pc_.set_overlay_listener([this](const OverlayLoad& load) { register_driver(load); });
 }
@@ -131,16 +148,12 @@ Outcome Machine::run() {
     case cpu::StopReason::Halted: o.message = "HLT at " + address(c.cs, uint16_t(c.ip - 1)); break;
     case cpu::StopReason::InstructionLimit:
         o.message = "instruction limit of " + std::to_string(options_.max_instructions) + " reached at " +
-                    address(c.cs, c.ip);
+                    address(c.cs, c.ip) + "; --max-instructions raises it";
         break;
     case cpu::StopReason::FetchRefused: {
-        // Named in the last image loaded over the refused byte.
-        const uint32_t at = cpu_.refused_fetch();
-        uint16_t seg = 0;
-        for (const DriverWindow& w : windows_)
-            if (at - (uint32_t(w.segment) << 4) < w.bytes) seg = w.segment;
-        o.message = "far call into the driver at " + address(seg, uint16_t(at - (uint32_t(seg) << 4))) +
-                    ", which is no routine";
+        // As the program addressed it.
+        const platform::FarPtr at = cpu_.refused_fetch_address();
+        o.message = "far call into the driver at " + address(at.segment, at.offset) + ", which is no routine";
         break;
     }
     case cpu::StopReason::Stopped: o.message = "stopped at " + address(c.cs, c.ip); break;
@@ -150,19 +163,21 @@ Outcome Machine::run() {
 
 bool Machine::check_time(uint16_t cs, uint16_t ip) {
     if (std::chrono::steady_clock::now() < deadline_) return false;
-    stop("time limit of " + seconds_text(options_.max_seconds) + " s reached", cs, ip);
+    stop("time limit of " + seconds_text(options_.max_seconds) + " s reached", cs, ip, "; --max-seconds raises it");
     return true;
 }
 
 bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) {
     const uint16_t cs = cpu.instruction_cs(), ip = cpu.instruction_ip();
     if (cpu.fetch_refused()) return true;  // run() reports the refused fetch
+    if (kind == cpu::InterruptKind::Trap) return false;  // through the table, to the program's handler or the BIOS's
     const platform::Memory& m = pc_.memory();
+    if (kind == cpu::InterruptKind::Software && cpu.protected_mode()) {
+        stop("int " + hex2(vector) + " in protected mode, where neither DOS nor the BIOS serves it,", cs, ip);
+        return true;
+    }
     // The emulator raises some faults (divide error) as if by an INT: only an INT instruction is one.
-    const uint8_t op = m.read8({ip, cs});
-    const bool is_int = (op == kIntOpcode && m.read8({uint16_t(ip + 1), cs}) == vector) || (op == kInt3Opcode && vector == 3) ||
-                        (op == kIntoOpcode && vector == 4);
-    if (kind == cpu::InterruptKind::Fault || !is_int) {
+    if (kind == cpu::InterruptKind::Fault || !is_interrupt_instruction(m, cs, ip, vector)) {
         stop(fault_name(vector), cs, ip);
         return true;
     }
@@ -243,8 +258,12 @@ bool Machine::service(uint8_t vector) {
     drain();
     if (!supported) return false;
     from_platform(r, c);
+    if (pc_.take_wait()) {  // no input yet: the INT is carried out again
+        c.cs = cpu_.instruction_cs();
+        c.ip = cpu_.instruction_ip();
+    }
     cpu_.set_registers(c);
-    if (++host_calls_ % kCallsPerClockCheck == 0) check_time(cpu_.instruction_cs(), cpu_.instruction_ip());
+    check_time(cpu_.instruction_cs(), cpu_.instruction_ip());  // after every service, whatever it cost
     if (pc_.exit_code() || !stop_message_.empty()) cpu_.stop();
     return true;
 }
@@ -303,8 +322,8 @@ bool Machine::may_execute(uint32_t at) {
     return ok;
 }
 
-void Machine::stop(const std::string& what, uint16_t cs, uint16_t ip) {
-    if (stop_message_.empty()) stop_message_ = what + " at " + address(cs, ip);
+void Machine::stop(const std::string& what, uint16_t cs, uint16_t ip, const std::string& hint) {
+    if (stop_message_.empty()) stop_message_ = what + " at " + address(cs, ip) + hint;
     cpu_.stop();
 }
 

@@ -101,7 +101,7 @@ private:
     bool driver_trap(uint16_t cs, uint16_t ip);
     bool service(uint8_t vector);
     void register_driver(const OverlayLoad& load);
-    void stop(const std::string& what, uint16_t cs, uint16_t ip);
+    void stop(const std::string& what, uint16_t cs, uint16_t ip, const std::string& hint = "");
     void drain();
     // Stops the program once its time is up; true if it did.
     bool check_time(uint16_t cs, uint16_t ip);
@@ -120,7 +120,7 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     std::vector<platform::PlatformCall> calls_;
     uint64_t driver_calls_ = 0;
-    uint64_t host_calls_ = 0;  // driver calls and services, for the clock
+    uint64_t host_calls_ = 0;  // driver calls, for the clock
     DriverCallListener* listener_ = nullptr;
     std::string stop_message_;
 };

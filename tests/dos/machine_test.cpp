@@ -41,7 +41,7 @@ protected:
         o.keep_calls = keep_calls;
         o.max_instructions = limit;
         o.max_seconds = max_seconds;
-        machine = std::make_unique<dos::Machine>(dos::DosFiles(CPT_DOS_PROGRAMS, CPT_DRIVER_IMAGE, write_dir), o);
+        machine = std::make_unique<dos::Machine>(dos::DosFiles(write_dir, CPT_DRIVER_IMAGE), o);
         if (listener) machine->set_listener(listener);
         const std::string name = program.filename().string();
         machine->load(read_bytes(program), "C:\\" + name, args);
@@ -126,18 +126,30 @@ TEST_F(MachineTest, MisbehavingProgramsAreStoppedWithTheReasonAndAddress) {
              Case{"BADOP.COM", "invalid opcode (int 06h) at PSP:0103"},
              Case{"DIVIDE.COM", "divide error at PSP:0105"},
              Case{"SPIN.COM", "instruction limit of 100000 reached at PSP:01"},
-             Case{"UNSUPPORTED.COM", "unsupported DOS function 2Ah at PSP:0102"},
+             Case{"UNSUPPORTED.COM", "unsupported DOS function 1Fh at PSP:0102"},
              Case{"NOCALL.COM", "far call into the driver at DRV:0200, which is no routine"},
+             // Named as the program addressed it, not as the image's segment would.
+             Case{"ALIASCALL.COM", "far call into the driver at DRV-1:0210, which is no routine"},
          }) {
         SCOPED_TRACE(c.program);
         const dos::Outcome o = run(c.program, {}, 100'000);
         EXPECT_FALSE(o.exited);
         std::string expected = c.message;
         if (auto at = expected.find("PSP"); at != std::string::npos) expected.replace(at, 3, hex4(machine->program().psp));
+        if (auto at = expected.find("DRV-1"); at != std::string::npos)
+            expected.replace(at, 5, hex4(uint16_t(machine->driver().code_segment - 1)));
         if (auto at = expected.find("DRV"); at != std::string::npos)
             expected.replace(at, 3, hex4(machine->driver().code_segment));
         EXPECT_EQ(o.message.substr(0, expected.size()), expected) << o.message;
     }
+}
+
+// TF set: a trap after each instruction, to the program's handler when it hooks
+// vector 1 and to the BIOS's IRET when it does not.
+TEST_F(MachineTest, TrapFlagSingleSteps) {
+    const dos::Outcome o = run("TRAPSTEP.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 8);
 }
 
 // The programs that once crashed the emulator or ran it out of memory or time,
@@ -161,6 +173,11 @@ TEST_F(MachineTest, HostileProgramsAreStoppedWithinTheirLimits) {
              Case{"rep-stosb-a32.com", UINT64_MAX, "general protection fault (int 0Dh) at PSP:0109"},
              Case{"console-flood.com", 1'000'000, "instruction limit of 1000000 reached at PSP:01"},
              Case{"zero-alloc-loop.com", 400'000, "instruction limit of 400000 reached at PSP:01"},
+             // WRMSR once put the emulator's instruction count back to 0; this processor has none.
+             Case{"wrmsr-loop.com", 1000, "invalid opcode (int 06h) at PSP:010C"},
+             // BOUND within its bounds runs on; outside them it faults.
+             Case{"bound.com", 1000, "BOUND range exceeded (int 05h) at PSP:010B"},
+             Case{"int21-protected.com", 1000, "int 21h in protected mode, where neither DOS nor the BIOS serves it, at PSP:010A"},
          }) {
         SCOPED_TRACE(c.file);
         console.str("");
@@ -189,12 +206,21 @@ TEST_F(MachineTest, HostileProgramsAreStoppedWithinTheirLimits) {
     }
 }
 
+// A segment prefix before INT changes nothing: it is still the DOS call.
+TEST_F(MachineTest, PrefixedIntIsStillAnInt) {
+    load(fs::path(CPT_SOURCE_DIR) / "fuzz/regressions/cptdos/int-prefixed.com", {}, 1000);
+    const dos::Outcome o = machine->run();
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 7);
+}
+
 TEST_F(MachineTest, TimeLimitStopsAProgramThatStillHasInstructionsLeft) {
     max_seconds = 0.2;
     const dos::Outcome o = run("SPIN.COM", {}, UINT64_MAX);
     EXPECT_FALSE(o.exited);
     const std::string expected = "time limit of 0.2 s reached at " + hex4(machine->program().psp) + ":01";
     EXPECT_EQ(o.message.substr(0, expected.size()), expected) << o.message;
+    EXPECT_EQ(o.message.substr(o.message.size() - 25), "; --max-seconds raises it");
 }
 
 // ZBLOCK.COM frees its own block, the last one, writes a size into its control

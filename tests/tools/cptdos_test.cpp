@@ -46,8 +46,13 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
              Case{"LOADINFO.COM A55A", 0, ""},
              Case{"EXITCODE.COM", 42, ""},
              Case{"BADOP.COM", 3, "BADOP.COM stopped: invalid opcode (int 06h) at "},
-             Case{"UNSUPPORTED.COM", 3, "stopped: unsupported DOS function 2Ah at "},
+             Case{"UNSUPPORTED.COM", 3, "stopped: unsupported DOS function 1Fh at "},
              Case{"--max-instructions 1000 SPIN.COM", 3, "stopped: instruction limit of 1000 reached at "},
+             Case{"--max-instructions 1000 SPIN.COM", 3, "; --max-instructions raises it\n"},
+             // A WRMSR loop once reset the count and ran past both limits.
+             Case{"--max-instructions 1000 --max-seconds 1 " + std::string(CPT_SOURCE_DIR) +
+                      "/fuzz/regressions/cptdos/wrmsr-loop.com",
+                  3, "stopped: invalid opcode (int 06h) at "},
              Case{"", 2, "no program given"},
              Case{"--frobnicate LOADINFO.COM", 2, "unknown option '--frobnicate'"},
              Case{"NOSUCH.COM", 2, "cptdos: NOSUCH.COM: No such file or directory\n"},

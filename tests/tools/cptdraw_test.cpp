@@ -321,7 +321,7 @@ TEST_F(CptdrawTest, PbmAndDisplayDumpHoldTheDisplayBytes) {
     EXPECT_NE(paper, png);
 }
 
-TEST_F(CptdrawTest, EntriesListsEverySlotWithItsArgumentsAndWhetherItIsBuilt) {
+TEST_F(CptdrawTest, EntriesListsEverySlotWithItsArguments) {
     const Outcome r = run("--entries");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = lines(r.out);
@@ -336,14 +336,12 @@ TEST_F(CptdrawTest, EntriesListsEverySlotWithItsArgumentsAndWhetherItIsBuilt) {
         EXPECT_EQ(n, slot);
         EXPECT_EQ(name, e.name);
         EXPECT_EQ(bytes, e.arg_bytes) << name;
-        const bool built = frame::routine_for_slot(slot).built;
-        EXPECT_NE(got[size_t(slot) + 1].find(built ? " yes" : " no"), std::string::npos) << name;
     }
-    EXPECT_NE(r.out.find(" fill_rect                8 none        yes    x1: signed word, y1: signed word, x2: signed word, "
+    EXPECT_NE(r.out.find(" fill_rect                8 none        x1: signed word, y1: signed word, x2: signed word, "
                          "y2: signed word\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("read_rows                8 none        yes    first_row: unsigned word, count: unsigned word, "
+    EXPECT_NE(r.out.find("read_rows                8 none        first_row: unsigned word, count: unsigned word, "
                          "report: read-back record pointer _\n"),
               std::string::npos);
     EXPECT_EQ(run("--entries x.cpt").status, 2);

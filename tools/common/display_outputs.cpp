@@ -1,6 +1,6 @@
 #include "display_outputs.h"
 
-#include "image_writers.h"
+#include "picture/image_writers.h"
 
 namespace cpt::tools {
 
@@ -19,9 +19,9 @@ void DisplayOutputs::open(OutputFiles& files) {
 }
 
 void DisplayOutputs::write(std::span<const uint8_t> display) const {
-    if (png_out_) write_png(*png_out_, display, paper_);
-    if (pbm_out_) write_pbm(*pbm_out_, display);
-    if (dump_out_) write_bytes(*dump_out_, display);
+    if (png_out_) picture::write_png(*png_out_, display, paper_);
+    if (pbm_out_) picture::write_pbm(*pbm_out_, display);
+    if (dump_out_) picture::write_bytes(*dump_out_, display);
 }
 
 }  // namespace cpt::tools

@@ -16,6 +16,8 @@
 #include "dos/machine.h"
 #include "expectation.h"
 #include "call_observer.h"
+#include "drive_options.h"
+#include "dos/console_input.h"
 #include "host/driver_check.h"
 #include "host/mz_image.h"
 #include "input_file.h"
@@ -38,10 +40,11 @@ constexpr const char* kAbout =
     "standard error.\n";
 
 constexpr const char* kDosHelp =
-    "DOS provided: int 20h; int 21h 00h, 02h, 09h, 25h, 30h, 35h, 3Ch-3Fh, 40h, 42h,\n"
-    "48h, 49h, 4Ah, 4B03h (load overlay), 4Ch. Files are read from PROGRAM's folder\n"
-    "and created in --write-dir. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the\n"
-    "adapter switch on int 15h. Anything else stops the program.\n"
+    "Drive C: is one host folder (--drive): DOS names (8.3, upper case), CON, NUL,\n"
+    "AUX, PRN, COM1-4 and LPT1-3 devices in every folder, regular files and folders\n"
+    "only, and nothing outside it. Handle 0 reads standard input when it is a file\n"
+    "or a pipe. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the adapter switch on\n"
+    "int 15h. Anything else stops the program.\n"
     "exit status: the program's exit code, or 1 when the display differs from --expect;\n"
     "2 bad options, program, driver or reference; 3 the program was stopped\n"
     "(unsupported service, CPU fault, HLT, instruction or time limit)\n";
@@ -67,7 +70,8 @@ std::string dos_path(const std::filesystem::path& program) {
 
 int run_cptdos(int argc, char** argv) {
     tools::CommandLine cli("cptdos", "[options] PROGRAM [ARGS...]", kAbout);
-    std::string driver, record, write_dir = ".";
+    std::string driver, record;
+    cptdos::DriveOptions drive;
     uint64_t max_instructions = dos::kDefaultMaxInstructions;
     double max_seconds = dos::kDefaultMaxSeconds;
     std::optional<uint16_t> dos_free;
@@ -86,8 +90,8 @@ int run_cptdos(int argc, char** argv) {
                })
         .value("--max-seconds", "S", "stop the program after S seconds (default " + std::to_string(int(dos::kDefaultMaxSeconds)) + ")",
                [&](const std::string& v) { max_seconds = parse_seconds("--max-seconds", v); })
-        .value("--record", "FILE", "write every driver call as a cptdraw script line", record)
-        .value("--write-dir", "DIR", "where the program's created files go (default: .)", write_dir);
+        .value("--record", "FILE", "write every driver call as a cptdraw script line", record);
+    drive.declare(cli);
     pictures.declare(cli);
     expectation.declare(cli);
     cli.value("--why", "X,Y",
@@ -101,7 +105,7 @@ int run_cptdos(int argc, char** argv) {
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
         .options_before_operands()
-        .epilogue(kDosHelp);
+        .epilogue(cptdos::dos_services_help() + kDosHelp);
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.empty()) throw tools::UsageError("no program given");
@@ -120,7 +124,9 @@ int run_cptdos(int argc, char** argv) {
     } catch (const host::ImageError& e) {
         throw tools::InputError(driver, std::string("not a driver image: ") + e.what());
     }
-    if (!std::filesystem::is_directory(write_dir)) throw tools::InputError(write_dir, std::strerror(ENOTDIR));
+    const std::filesystem::path program_path = std::filesystem::absolute(program_file);
+    dos::DosFiles dos_files = drive.files(program_path, driver);
+    dos_files.offer_program(dos_path(program_path), program_path);
 
     tools::OutputFiles files;
     std::ostream* record_out = record.empty() ? nullptr : &files.add(record);
@@ -129,14 +135,15 @@ int run_cptdos(int argc, char** argv) {
     expectation.open(files, pictures.paper());
     const std::vector<uint8_t> program = tools::read_input(program_file);
 
-    const std::filesystem::path program_path = std::filesystem::absolute(program_file);
     dos::MachineOptions mo;
     mo.max_instructions = max_instructions;
     mo.max_seconds = max_seconds;
     mo.console = files.to_stdout() ? &std::cerr : &std::cout;
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
-    dos::Machine machine(dos::DosFiles(program_path.parent_path(), driver, write_dir), mo);
+    dos::Machine machine(std::move(dos_files), mo);
+    dos::RedirectedInput standard_input(0);
+    if (dos::standard_input_redirected()) machine.pc().files().set_console_input(&standard_input);
     cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
     if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
     try {
