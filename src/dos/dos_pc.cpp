@@ -384,7 +384,7 @@ bool DosPc::load_overlay(platform::Registers& r) {
 
 bool DosPc::video_service(platform::Registers& r) {
     if (r.ah() == 0x0E) {  // teletype output
-        console_write(std::string(1, char(r.al())));
+        teletype(r.al());
         return true;
     }
     return platform::SimulatedPc::video_service(r);

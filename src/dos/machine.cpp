@@ -132,6 +132,14 @@ Outcome Machine::run() {
             r.reason = cpu::StopReason::Stopped;
             break;
         }
+        if (options_.between_slices) {
+            drain();  // the console's text onto its stream before the watcher looks
+            if (!options_.between_slices()) {
+                stop("ended from outside", c.cs, c.ip);
+                r.reason = cpu::StopReason::Stopped;
+                break;
+            }
+        }
     }
     drain();
     if (pc_.exit_code()) {
