@@ -88,14 +88,21 @@ static void p_oval(int cx, int cy, int a, int b, int flag)
     drv(S_OVAL, 5, PX(cx, cy), PY(cx, cy), a, b, flag);
 }
 
-/* A quarter of a ring about (cx, cy) from the direction (sx, sy) to (ex, ey). */
-static void p_arc(int cx, int cy, int sx, int sy, int ex, int ey)
+/* A ring of width 3 and inner radius r about (cx, cy), from the direction
+   (sx, sy) to (ex, ey), both within a quarter turn of an axis, so that in
+   every rotation the ring lies in one half of its circle. */
+static void p_ring(int cx, int cy, int sx, int sy, int ex, int ey, int r)
 {
     int x = PX(cx, cy), y = PY(cx, cy);
-    narrow_to(y - 7);
+    narrow_to(y - r - 3);
     drv(S_THICK_ARC, 8, x, y, PX(cx + sx, cy + sy), PY(cx + sx, cy + sy),
-        PX(cx + ex, cy + ey), PY(cx + ex, cy + ey), 4, 3);
+        PX(cx + ex, cy + ey), PY(cx + ex, cy + ey), r, 3);
     widen();
+}
+
+static void p_arc(int cx, int cy, int sx, int sy, int ex, int ey)
+{
+    p_ring(cx, cy, sx, sy, ex, ey, 4);
 }
 
 /* The resistor's zigzag: exact diagonals, each a wide line from the current position. */
@@ -141,10 +148,12 @@ static void draw_part(void)
         draw_resistor();
         break;
     case K_CAP:
+        /* A flat plate and a curved one: two quarters of a ring about a point to its right. */
         p_line(-30, 0, -4, 0);
         p_line(4, 0, 30, 0);
         p_wide(-4, -12, -4, 12, 3, 1);
-        p_wide(4, -12, 4, 12, 3, 1);
+        p_ring(18, 0, -14, -10, -14, 0, 13);
+        p_ring(18, 0, -14, 0, -14, 10, 13);
         break;
     case K_IND:
         draw_inductor();
@@ -164,8 +173,9 @@ static void draw_part(void)
         break;
     case K_CONN:
         p_wide(0, -20, 0, 20, 21, 0);
+        /* The two sockets; an outline oval leaves the current position at its centre. */
         p_oval(0, -10, 6, 4, 0);
-        p_oval(0, 10, 6, 4, 0);
+        drv(S_OVAL_REL, 5, rotate_x(po->rot, 0, 20), rotate_y(po->rot, 0, 20), po->rot & 1 ? 4 : 6, po->rot & 1 ? 6 : 4, 0);
         p_line(6, -10, 30, -10);
         p_line(6, 10, 30, 10);
         break;
@@ -288,12 +298,12 @@ static void draw_frame(void)
     drv(S_LINE_REL, 2, TB_X0 - TB_X1, 0);
     drv(S_LINE_REL, 2, 0, TB_Y0 - TB_Y1);
     LINE(TB_X0, 950, TB_X1, 950);
-    MOVE_TO(1250, 950);
+    drv(S_MOVE_REL, 2, 1250 - TB_X1, 0);
     drv(S_LINE_REL, 2, 0, TB_Y1 - 950);
     sheet_text("TITLE", TB_X0 + 6, TB_Y0 + 12);
     if (sheet.title[0]) drv(S_TEXT_CSTR_SIZED, 6, TITLE_MAX, ds, sheet.title, TB_X0 + 6, TB_Y0 + 42, 2);
     sheet_text("FILE", TB_X0 + 6, 962);
-    sheet_text(file_name, TB_X0 + 6, 982);
+    drv(S_TEXT_CSTR_SIZED_REL, 6, 12, ds, file_name, 0, 20, 1);
     sheet_text("SHEET 1 OF 1", 1256, 962);
     pstr_set(p, "SCHED");
     MOVE_TO(1256, 962);

@@ -217,6 +217,21 @@ _far_copy:
     pop bp
     ret
 
+! void ignore_break(void): Ctrl+C and Ctrl+Break do not end SCHED; only
+! Alt+X and y do. DOS puts the old int 23h back when the program ends.
+export _ignore_break
+_ignore_break:
+    push ds
+    push cs
+    pop ds
+    mov dx,#break_handler
+    mov ax,#0x2523
+    int 0x21
+    pop ds
+    ret
+break_handler:
+    iret
+
 .data
 driver_name:
     .ascii "CPT9000.DRV"

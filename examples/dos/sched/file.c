@@ -232,7 +232,7 @@ static int parse(void)
         while (*pos && *pos != '\n') ++pos;
         if (*pos) ++pos;
     }
-    if (!ended) { --line_no; problem = "no END line: the file is cut short"; return -1; }
+    if (!ended) { --line_no; problem = "no END line (cut short)"; return -1; }
     return 0;
 }
 

@@ -759,6 +759,7 @@ int main(int argc, char **argv)
         if ((argv[i][0] == '/' || argv[i][0] == '-') && (argv[i][1] == 'k' || argv[i][1] == 'K')) keep = 1;
         else start_file = argv[i];
     }
+    ignore_break();
     if (drv_load()) { say("SCHED: cannot load CPT9000.DRV\r\n$"); return 5; }
     drv(S_ATTACH_DISPLAY, 5, ds, &work_segment, MAX_ZOOM, ds, &st);
     if (st) { say("SCHED: not enough memory for the display\r\n$"); return 6; }
@@ -791,7 +792,12 @@ int main(int argc, char **argv)
         say("SCHED: a driver entry left the stack unbalanced\r\n$");
         return 4;
     }
-    if (keep) status_final();
-    else drv(S_CLOSE_DISPLAY, 0);
+    /* Kept, the picture stays in graphics while the driver's memory goes back to DOS. */
+    if (keep) {
+        status_final();
+        drv(S_DETACH_DISPLAY, 0);
+    } else {
+        drv(S_CLOSE_DISPLAY, 0);
+    }
     return 0;
 }

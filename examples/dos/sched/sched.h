@@ -7,6 +7,7 @@
 #define S_OPEN_DISPLAY 0
 #define S_CLOSE_DISPLAY 1
 #define S_ATTACH_DISPLAY 2
+#define S_DETACH_DISPLAY 3
 #define S_GET_WORK_BUFFER 4
 #define S_SHOW_IDENTITY 5
 #define S_GET_EXTENT 6
@@ -64,6 +65,7 @@ int drv(int slot, int count, ...);
 int intr(int number, struct regs *r);
 unsigned data_seg(void);
 void far_copy(char *to, unsigned seg, unsigned off, int n);
+void ignore_break(void);
 extern unsigned drv_dx;
 extern int drv_fault;
 

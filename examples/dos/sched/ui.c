@@ -45,11 +45,11 @@ void draw_palette(void)
         MOVE_TO(x + 4, 4);
         drv(S_DRAW_BITMAP, 9, ds, icons[i], 16, 2, 0, 0, 0, 0, 0);
         p[1] = tool_keys[i];
-        drv(S_TEXT_PSTR, 4, ds, p, x + 26, 16);
+        drv(S_TEXT_PSTR_REL, 4, ds, p, 22, 12);
         LINE(x + BUTTON_W - 1, 0, x + BUTTON_W - 1, PALETTE_H - 1);
         if (i == tool) drv(S_INVERT_RECT, 4, x, 0, x + BUTTON_W - 2, PALETTE_H - 1);
     }
-    drv(S_TEXT_CSTR, 5, 40, ds, "SCHED   F1 keys", TOOLS * BUTTON_W + 16, 16);
+    drv(S_TEXT_PSTR, 4, ds, "\017SCHED   F1 keys", TOOLS * BUTTON_W + 16, 16);
     ui_end();
 }
 
@@ -64,14 +64,14 @@ static void status_bar(int x1, int x2, char *text)
     drv(S_CLEAR_RECT, 4, x1, STATUS_Y0, x2, 727);
     drv(S_FILL_RECT, 4, x1, STATUS_Y0 + 2, x2, 725);
     XOR_MODE();
-    drv(S_TEXT_CSTR, 5, 60, ds, text, x1 + 4, STATUS_BASE);
+    drv(S_TEXT_CSTR, 5, (x2 - x1 - 4) / 8 - 1, ds, text, x1 + 4, STATUS_BASE);
     OR_MODE();
     ui_end();
 }
 
 void status(char *message)
 {
-    str_copy(status_text, message, 58);
+    str_copy(status_text, message, 57);
     status_note[0] = 0;
     status_bar(0, 463, status_text);
 }
