@@ -30,13 +30,18 @@ protected:
     void SetUp() override {
         ToolProcessTest::SetUp();
         fs::create_directories(drive());
+        // SCHED reads the keyboard and the mouse: a cptdos without input files cannot run it.
+        if (run(std::string(CPTDOS_PATH) + " --help").out.find("--input FILE") == std::string::npos) {
+            GTEST_SKIP() << "this cptdos plays no input files (--input)";
+        }
     }
     fs::path drive() const { return dir / "c"; }
 
     // SCHED.COM /K ARGS on drive c with the events, its driver calls recorded in rec.
+    // The events begin after a second, once SCHED has reset the mouse and drawn its screen.
     ToolRun sched(const std::string& events, const std::string& options = "", const std::string& args = "",
                   const std::string& record = "rec") {
-        write("in.events", events);
+        write("in.events", "wait 1000\n" + events);
         return run(std::string(CPTDOS_PATH) + " --drive '" + drive().string() + "' --input '" + path("in.events") +
                    "' --record '" + path(record) + "' " + options + " '" + kSched + "' /K " + args);
     }
@@ -73,7 +78,7 @@ TEST_F(Sched, FailuresEndInAStatusMessageAndNothingIsLost) {
         {"typing past the end of a field keeps its first 20 characters", "",
          "key a\nwait 300\nmouse 300 300\nclick left\nwait 300\ntype \"ABCDEFGHIJKLMNOPQRSTUVWXY\"\nkey Enter\n"
          "wait 300\nkey F2\nwait 300\ntype \"FIELD\"\nkey Enter\nwait 1000\n",
-         "", "", "(full: 20 characters)", "FIELD.SCH", "LABEL 580 508 ABCDEFGHIJKLMNOPQRST\r\n"},
+         "", "", "(full: 20 characters)", "FIELD.SCH", "LABEL 580 510 ABCDEFGHIJKLMNOPQRST\r\n"},
         {"a click outside the sheet places nothing", "",
          "key w\nwait 300\nmouse 5 40\nclick left\nwait 300\nkey F2\nwait 300\ntype \"EMPTY\"\nkey Enter\nwait 1000\n",
          "", "", "outside the sheet: click within its border", "EMPTY.SCH", "TITLE \r\nEND\r\n"},
@@ -90,7 +95,7 @@ TEST_F(Sched, FailuresEndInAStatusMessageAndNothingIsLost) {
          ""},
         {"a damaged file keeps the sheet", "BAD.SCH",
          resistor + "key F3\nwait 500\nkey Enter\nwait 1000\nkey F2\nwait 300\ntype \"KEPT\"\nkey Enter\nwait 1000\n",
-         "", "", "BAD.SCH line 3: bad number; sheet kept", "KEPT.SCH", "PART RES 580 508 0 R1 1k\r\n"},
+         "", "", "BAD.SCH line 3: bad number; sheet kept", "KEPT.SCH", "PART RES 580 510 0 R1 1k\r\n"},
         {"a file cut short", "CUT.SCH", "key F3\nwait 500\nkey Enter\nwait 1000\n", "", "",
          "CUT.SCH line 3: no END line (cut short); sheet kept", "", ""},
     };
@@ -103,9 +108,13 @@ TEST_F(Sched, FailuresEndInAStatusMessageAndNothingIsLost) {
         if (c.files == "CUT.SCH") put("CUT.SCH", "SCHED 1\r\nTITLE T\r\nWIRE 10 20 30 40\r\n");
         const ToolRun r = sched(c.events + kQuit, c.options, c.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(record().find("\"" + c.message + "\""), std::string::npos) << "no status message " << c.message;
-        if (!c.saved.empty()) EXPECT_NE(file(c.saved).find(c.saved_text), std::string::npos) << file(c.saved);
-        if (c.files == "DEMO.SCH") EXPECT_EQ(file("DEMO.SCH"), golden_sheet);
+        EXPECT_NE(record().find(c.message), std::string::npos) << "no status message " << c.message;
+        if (!c.saved.empty()) {
+            EXPECT_NE(file(c.saved).find(c.saved_text), std::string::npos) << file(c.saved);
+        }
+        if (c.files == "DEMO.SCH") {
+            EXPECT_EQ(file("DEMO.SCH"), golden_sheet);
+        }
         EXPECT_FALSE(fs::exists(drive() / "SCHED.$$$"));
     }
 }

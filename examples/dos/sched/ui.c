@@ -37,7 +37,7 @@ void draw_palette(void)
     int i, x;
     char p[2];
     ui_begin();
-    drv(S_CLEAR_RECT, 4, 0, 0, SCREEN_W - 1, PALETTE_H);
+    drv(S_CLEAR_RECT, 4, 0, 0, SCREEN_W - 1, VIEW_Y0 - 1);
     LINE(0, PALETTE_H, SCREEN_W - 1, PALETTE_H);
     p[0] = 1;
     for (i = 0; i < TOOLS; ++i) {
