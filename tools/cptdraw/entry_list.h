@@ -1,6 +1,5 @@
 // `cptdraw --entries`: every slot of the EntryTable as a script writes it,
-// with its arguments' names and kinds, argument bytes, result and whether its
-// routine is built.
+// with its arguments' names and kinds, argument bytes and result.
 #pragma once
 
 #include <ostream>

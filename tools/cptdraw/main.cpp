@@ -23,6 +23,7 @@
 #include "progress.h"
 #include "script/runner.h"
 #include "script/script.h"
+#include "standard_output.h"
 #include "script_steps.h"
 #include "tool_main.h"
 
@@ -65,7 +66,7 @@ int run_cptdraw(int argc, char** argv) {
     cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
               dump_workbuf)
         .flag("--trace", "describe each platform call on standard error, with its script line and entry", trace)
-        .flag("--entries", "list every entry (slot, name, argument bytes, result, whether it\nis built, its arguments' names and kinds) and exit", entries)
+        .flag("--entries", "list every entry (slot, name, argument bytes, result, its\narguments' names and kinds) and exit", entries)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
@@ -83,9 +84,10 @@ int run_cptdraw(int argc, char** argv) {
     const std::string& path = operands[0];
 
     tools::OutputFiles files;
+    files.input(path);
     pictures.open(files);
     expectation.open(files, pictures.paper());
-    std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf);
+    std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf, tools::Content::Binary);
     std::ostream& results = files.to_stdout() ? std::cerr : std::cout;
 
     script::Script script;
@@ -118,6 +120,7 @@ int run_cptdraw(int argc, char** argv) {
             runner.run_step(script, s);
             if (source) watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
             progress.step(++done, s.line);
+            if (!results) tools::check_standard_output();  // stops at the write that failed
         }
         progress.finish();
         runner.flush();

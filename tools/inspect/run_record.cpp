@@ -39,10 +39,10 @@ void RunRecord::add_within(std::string_view printed, std::span<const uint8_t> di
     }
     display_.collect(display, box, changes_);
     change_start_.push_back(uint32_t(changes_.offsets.size()));
-    const size_t n = script::changed_fields(d, last_state_, state_field_.room(script::kStateFieldCount),
-                                             state_xor_.room(script::kStateFieldCount));
-    state_field_.added(n);
-    state_xor_.added(n);
+    const size_t n = script::changed_fields(d, last_state_, state_field_.append_space(script::kStateFieldCount),
+                                            state_xor_.append_space(script::kStateFieldCount));
+    state_field_.commit_append(n);
+    state_xor_.commit_append(n);
     state_start_.push_back(uint32_t(state_field_.size()));
 }
 
