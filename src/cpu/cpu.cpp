@@ -21,7 +21,7 @@ unsigned access_bytes(unsigned size) { return size == X86EMU_MEMIO_16 ? 2 : size
 }  // namespace
 
 struct Cpu::Emulator {
-    Emulator(Cpu* owner, uint8_t* memory) : emu(create()), cpu(owner), bytes(memory), direct(*emu, memory, guard) {}
+    Emulator(Cpu* owner, uint8_t* memory) : emu(create()), cpu(owner), bytes(memory) {}
 
     static x86emu_t* create() {
         x86emu_t* e = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
@@ -33,7 +33,6 @@ struct Cpu::Emulator {
     Cpu* cpu;
     uint8_t* bytes;  // the 1 MiB of the simulated PC
     GuardWindow guard;
-    DirectExecution direct;
     // The instruction count and where this run ends: the CPU's own, out of
     // reach of every instruction (libx86emu's time-stamp counter is an MSR).
     uint64_t executed = 0;
@@ -131,18 +130,25 @@ struct Cpu::Emulator {
         if (e.repeat.active || e.trap_pending) [[unlikely]]
             return e.settle_before_emulator();
         if (e.executed >= e.limit) return 1;
-        // A copy of its own, which no store into the guest's memory can alias: the
-        // compiler keeps its pointers in registers.
+        // Copies of their own, which no store into the guest's memory can alias:
+        // the compiler keeps them in registers (IP and the flags too, in d).
         DirectExecution d(*emu, e.bytes, e.guard);
+        uint8_t* const bytes = e.bytes;
+        const uint64_t limit = e.limit;
+        uint64_t executed = e.executed;
         const bool direct = d.mode_allows_direct_run();
         for (;;) {
-            const uint8_t op = e.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask];
-            const unsigned ran = direct ? d.run(op, e.limit - e.executed) : 0;
+            const uint8_t op = bytes[(x.R_CS_BASE + d.ip()) & platform::kAddressMask];
+            const unsigned ran = direct ? d.run(op, limit - executed) : 0;
             if (!ran) {
+                d.commit();
+                e.executed = executed;
                 if (may_need_check(op)) return e.settle_before_emulator();
                 return e.hand_to_emulator();
             }
-            if ((e.executed += ran) >= e.limit) [[unlikely]] {
+            if ((executed += ran) >= limit) [[unlikely]] {
+                d.commit();
+                e.executed = executed;
                 e.mark_instruction();
                 return 1;
             }

@@ -30,9 +30,20 @@ inline constexpr uint32_t kProtectedMode = 0x1;  // CR0.PE
 
 class DirectExecution {
 public:
-    DirectExecution(x86emu_t& emu, uint8_t* bytes, const GuardWindow& guard)
+    DirectExecution(x86emu_t& emu, uint8_t* bytes, GuardWindow guard)
         : emu_(emu), x_(emu.x86), bytes_(bytes), guard_(guard),
-          gpr_{&x_.R_EAX, &x_.R_ECX, &x_.R_EDX, &x_.R_EBX, &x_.R_ESP, &x_.R_EBP, &x_.R_ESI, &x_.R_EDI} {}
+          gpr_{&x_.R_EAX, &x_.R_ECX, &x_.R_EDX, &x_.R_EBX, &x_.R_ESP, &x_.R_EBP, &x_.R_ESI, &x_.R_EDI},
+          ip_(x_.R_EIP), flags_(x_.R_FLG) {
+        find_code_window();
+    }
+
+    // IP and the flags are kept here while instructions run, where the compiler
+    // can hold them in registers; commit() gives them back to libx86emu.
+    u32 ip() const { return ip_; }
+    void commit() {
+        x_.R_EIP = ip_;
+        x_.R_FLG = flags_;
+    }
 
     // Whether instructions may run here: 16-bit real-mode code and stack, and no
     // single step under way (each instruction is then followed by its trap).
@@ -158,6 +169,16 @@ private:
         return f;
     }();
 
+    // Opcode, ModR/M byte and displacement, by the ModR/M byte, in 16-bit addressing.
+    static constexpr std::array<uint8_t, 256> kModrmLength = [] {
+        std::array<uint8_t, 256> n{};
+        for (unsigned m = 0; m < 256; ++m) {
+            const unsigned mod = m >> 6;
+            n[m] = uint8_t(2 + ((mod == 0 && (m & kRegisterBits) == 6) ? 2 : mod == 3 ? 0 : mod));
+        }
+        return n;
+    }();
+
     // A ModR/M operand: a register, or a 16-bit address in its segment.
     struct Operand {
         bool memory = false;
@@ -263,7 +284,7 @@ private:
         const u32 at = at_;
         if (!stack_within(sp, 2)) return 0;
         const u32 displacement = load<2>(bytes_, at + 1);  // fetched before the push, which may land on it
-        store<2>(bytes_, x_.R_SS_BASE + sp, uint16_t(x_.R_EIP + 3));
+        store<2>(bytes_, x_.R_SS_BASE + sp, uint16_t(ip_ + 3));
         x_.R_SP = uint16_t(sp);
         return jump(3, displacement);
     }
@@ -273,7 +294,7 @@ private:
         const u32 at = at_;
         if (!stack_within(sp, 2)) return 0;
         x_.R_SP = uint16_t(sp + 2 + (length == 3 ? load<2>(bytes_, at + 1) : 0));
-        x_.R_EIP = load<2>(bytes_, x_.R_SS_BASE + sp);
+        ip_ = load<2>(bytes_, x_.R_SS_BASE + sp);
         return 1;
     }
     unsigned return_far(uint8_t op) {
@@ -284,7 +305,7 @@ private:
         const u32 ip = load<2>(bytes_, x_.R_SS_BASE + sp), cs = load<2>(bytes_, x_.R_SS_BASE + sp + 2);
         x_.R_SP = uint16_t(sp + 4 + (length == 3 ? load<2>(bytes_, at + 1) : 0));
         x86emu_set_seg_register(&emu_, emu_.x86.R_CS_SEL, uint16_t(cs));
-        x_.R_EIP = ip;
+        ip_ = ip;
         return 1;
     }
 
@@ -294,10 +315,10 @@ private:
         if (!o.memory || !data_within(*o.segment, o.offset, 4) || !stack_within(sp, 4)) return 0;
         const u32 ip = load<2>(bytes_, o.segment->base + o.offset), cs = load<2>(bytes_, o.segment->base + o.offset + 2);
         store<2>(bytes_, x_.R_SS_BASE + sp + 2, x_.R_CS);
-        store<2>(bytes_, x_.R_SS_BASE + sp, uint16_t(x_.R_EIP + o.length));
+        store<2>(bytes_, x_.R_SS_BASE + sp, uint16_t(ip_ + o.length));
         x_.R_SP = uint16_t(sp);
         x86emu_set_seg_register(&emu_, emu_.x86.R_CS_SEL, uint16_t(cs));
-        x_.R_EIP = ip;
+        ip_ = ip;
         return 1;
     }
 
@@ -308,7 +329,7 @@ private:
         if (!operand(0, o, W / 8)) return 0;
         const unsigned operation = op >> 3;
         const u32 reg = register_value<W>(o.reg_field);
-        u32 flags = x_.R_FLG;
+        u32 flags = flags_;
         if (op & 2) {
             const u32 r = alu::operate<W>(operation, reg, read<W>(o), flags);
             if (operation != alu::kCmp) set_register<W>(o.reg_field, r);
@@ -316,7 +337,7 @@ private:
             const u32 r = alu::operate<W>(operation, read<W>(o), reg, flags);
             if (operation != alu::kCmp) write<W>(o, r);
         }
-        x_.R_FLG = flags;
+        flags_ = flags;
         return step(o.length);
     }
 
@@ -324,10 +345,10 @@ private:
     template <unsigned W>
     [[gnu::always_inline]] unsigned alu_accumulator(uint8_t op) {
         const u32 at = at_;
-        u32 flags = x_.R_FLG;
+        u32 flags = flags_;
         const u32 r = alu::operate<W>(op >> 3, register_value<W>(0), load<W / 8>(bytes_, at + 1), flags);
         set_register<W>(0, r);  // CMP gives back what it was given
-        x_.R_FLG = flags;
+        flags_ = flags;
         return step(1 + W / 8);
     }
 
@@ -339,10 +360,10 @@ private:
         if (!operand(immediate, o, W / 8)) return 0;
         const u32 at = o.at + o.length - immediate;
         const u32 s = op == 0x83 ? u32(int32_t(int8_t(bytes_[at]))) & 0xFFFF : load<W / 8>(bytes_, at);
-        u32 flags = x_.R_FLG;
+        u32 flags = flags_;
         const u32 r = alu::operate<W>(o.reg_field, read<W>(o), s, flags);
         if (o.reg_field != alu::kCmp) write<W>(o, r);
-        x_.R_FLG = flags;
+        flags_ = flags;
         return step(o.length);
     }
 
@@ -350,26 +371,26 @@ private:
     [[gnu::always_inline]] unsigned test() {
         Operand o;
         if (!operand(0, o, W / 8)) return 0;
-        u32 flags = x_.R_FLG;
+        u32 flags = flags_;
         alu::test<W>(read<W>(o), register_value<W>(o.reg_field), flags);
-        x_.R_FLG = flags;
+        flags_ = flags;
         return step(o.length);
     }
     template <unsigned W>
     unsigned test_accumulator() {
         const u32 at = at_;
-        u32 flags = x_.R_FLG;
+        u32 flags = flags_;
         alu::test<W>(register_value<W>(0), load<W / 8>(bytes_, at + 1), flags);
-        x_.R_FLG = flags;
+        flags_ = flags;
         return step(1 + W / 8);
     }
 
     // 40h+r INC r16, 48h+r DEC r16.
     unsigned inc_dec_register(uint8_t op) {
         const unsigned reg = op & kRegisterBits;
-        u32 flags = x_.R_FLG;
+        u32 flags = flags_;
         set_word(reg, op < 0x48 ? alu::increment<16>(word_of(reg), flags) : alu::decrement<16>(word_of(reg), flags));
-        x_.R_FLG = flags;
+        flags_ = flags;
         return step(1);
     }
 
@@ -381,15 +402,15 @@ private:
         if (!operand(0, o, W / 8) || o.reg_field > 3) return 0;
         if (o.reg_field < 2) {
             o.length += W / 8;
-            u32 flags = x_.R_FLG;
+            u32 flags = flags_;
             alu::test<W>(read<W>(o), load<W / 8>(bytes_, o.at + o.length - W / 8), flags);
-            x_.R_FLG = flags;
+            flags_ = flags;
         } else if (o.reg_field == 2) {
             write<W>(o, ~read<W>(o) & alu::Width<W>::mask);
         } else {
-            u32 flags = x_.R_FLG;
+            u32 flags = flags_;
             write<W>(o, alu::negate<W>(read<W>(o), flags));
-            x_.R_FLG = flags;
+            flags_ = flags;
         }
         return step(o.length);
     }
@@ -401,10 +422,10 @@ private:
         if (!operand(0, o, W == 16 ? 4 : 1)) return 0;  // CALL FAR reads 4 bytes: checked in call_far
         if (W == 16 && o.reg_field == kCallFarReg) return call_far(o);
         if (o.reg_field > 1 || (o.memory && !data_within(*o.segment, o.offset, W / 8))) return 0;
-        u32 flags = x_.R_FLG;
+        u32 flags = flags_;
         const u32 v = read<W>(o);
         write<W>(o, o.reg_field == 0 ? alu::increment<W>(v, flags) : alu::decrement<W>(v, flags));
-        x_.R_FLG = flags;
+        flags_ = flags;
         return step(o.length);
     }
 
@@ -416,9 +437,9 @@ private:
         if (!operand(immediate, o, W / 8)) return 0;
         const unsigned count = immediate ? bytes_[o.at + o.length - 1] : (op & 2) ? x_.R_CL : 1;
         if (!alu::shift_runs_directly<W>(o.reg_field, count)) return 0;
-        u32 flags = x_.R_FLG;
+        u32 flags = flags_;
         write<W>(o, alu::shift<W>(o.reg_field, read<W>(o), count, flags));
-        x_.R_FLG = flags;
+        flags_ = flags;
         return step(o.length);
     }
 
@@ -440,7 +461,7 @@ private:
         const bool conditional = op == 0xA6 || op == 0xA7 || op == 0xAE || op == 0xAF;
         const uint32_t count = repeated ? x_.R_CX : 1;
         if (count == 0) return step(length);
-        const bool down = x_.R_FLG & F_DF;
+        const bool down = flags_ & F_DF;
         uint64_t reps = std::min<uint64_t>(count, budget);
         if (uses_si) reps = std::min<uint64_t>(reps, elements_within(x_.seg[R_DS_INDEX], x_.R_SI, n, down));
         if (uses_di) reps = std::min<uint64_t>(reps, elements_within(x_.seg[R_ES_INDEX], x_.R_DI, n, down));
@@ -473,15 +494,15 @@ private:
             case 0xAC: set_register<W>(0, load<N>(bytes_, ds + si)); break;          // LODS
             default: {                                                              // CMPS, SCAS
                 const u32 d = op <= 0xA7 ? load<N>(bytes_, ds + si) : register_value<W>(0);
-                u32 flags = x_.R_FLG;
+                u32 flags = flags_;
                 alu::subtract<W>(d, load<N>(bytes_, es + di), 0, flags);
-                x_.R_FLG = flags;
+                flags_ = flags;
                 break;
             }
             }
             if (uses_si) si = (si + step_by) & 0xFFFF;
             if (uses_di) di = (di + step_by) & 0xFFFF;
-            if (stops && ((x_.R_FLG & F_ZF) != 0) != repe) {
+            if (stops && ((flags_ & F_ZF) != 0) != repe) {
                 ended = true;
                 break;
             }
@@ -503,7 +524,7 @@ private:
         const unsigned mod = modrm >> 6, rm = modrm & kRegisterBits;
         const bool direct_address = mod == 0 && rm == 6;
         o.reg_field = (modrm >> 3) & kRegisterBits;
-        o.length = 2 + (direct_address ? 2 : mod == 3 ? 0 : mod) + immediate;
+        o.length = kModrmLength[modrm] + immediate;
         if (mod == 3) {
             o.reg = rm;
             return true;
@@ -540,10 +561,24 @@ private:
     // the segment, IP past it not wrapping (libx86emu steps IP alone, within 16
     // bits), and outside the guarded window; at_ is where it starts in memory.
     // One test for every form: nearer an edge than that, libx86emu runs them all.
+    // Where the whole code segment is clear of the window and of the top of
+    // memory, the test is one comparison.
     [[gnu::always_inline]] bool code_within() {
-        if (x_.R_EIP + kLongestInstruction >= platform::kSegmentBytes) return false;
-        at_ = (x_.R_CS_BASE + x_.R_EIP) & platform::kAddressMask;
+        if (x_.R_CS_BASE != clear_base_) [[unlikely]]
+            find_code_window();
+        if (ip_ < clear_below_) [[likely]] {
+            at_ = clear_base_ + ip_;
+            return true;
+        }
+        if (ip_ + kLongestInstruction >= platform::kSegmentBytes) return false;
+        at_ = (x_.R_CS_BASE + ip_) & platform::kAddressMask;
         return at_ + kLongestInstruction <= platform::kAddressSpace && !guard_.overlaps(at_, kLongestInstruction);
+    }
+    void find_code_window() {
+        clear_base_ = x_.R_CS_BASE;
+        const bool clear = clear_base_ + platform::kSegmentBytes <= platform::kAddressSpace &&
+                           !guard_.overlaps(clear_base_, platform::kSegmentBytes);
+        clear_below_ = clear ? platform::kSegmentBytes - kLongestInstruction : 0;
     }
     // Whether n bytes from SS:offset lie within the stack segment, SP stepping without a wrap.
     [[gnu::always_inline]] bool stack_within(u32 offset, unsigned n) const {
@@ -561,7 +596,7 @@ private:
 
     // The conditional jumps' conditions, by the low four bits of 70h-7Fh.
     [[gnu::always_inline]] bool condition(unsigned cc) const {
-        const u32 f = x_.R_FLG;
+        const u32 f = flags_;
         const bool sign_not_overflow = ((f & F_SF) != 0) != ((f & F_OF) != 0);
         bool c = false;
         switch (cc >> 1) {
@@ -578,12 +613,12 @@ private:
     }
 
     [[gnu::always_inline]] unsigned step(unsigned length) {
-        x_.R_EIP += length;
+        ip_ += length;
         return 1;
     }
     // To the next instruction plus `displacement`, IP wrapping within 16 bits.
     [[gnu::always_inline]] unsigned jump(unsigned length, u32 displacement) {
-        x_.R_EIP = uint16_t(x_.R_EIP + length + displacement);
+        ip_ = uint16_t(ip_ + length + displacement);
         return 1;
     }
 
@@ -604,9 +639,13 @@ private:
     x86emu_t& emu_;
     x86emu_regs_t& x_;
     uint8_t* bytes_;
-    const GuardWindow& guard_;
+    const GuardWindow guard_;
     std::array<u32*, 8> gpr_;  // EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI, as the encoding numbers them
+    u32 ip_;
+    u32 flags_;
     u32 at_ = 0;               // where the instruction being run starts in memory
+    u32 clear_base_ = 0;       // a code segment's base, and the IPs below which its code is clear of every edge
+    u32 clear_below_ = 0;
 };
 
 }  // namespace cpt::cpu
