@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "cpu/alu.h"
@@ -32,7 +33,6 @@ class DirectExecution {
 public:
     DirectExecution(x86emu_t& emu, uint8_t* bytes, GuardWindow guard)
         : emu_(emu), x_(emu.x86), bytes_(bytes), guard_(guard),
-          gpr_{&x_.R_EAX, &x_.R_ECX, &x_.R_EDX, &x_.R_EBX, &x_.R_ESP, &x_.R_EBP, &x_.R_ESI, &x_.R_EDI},
           ip_(x_.R_EIP), flags_(x_.R_FLG) {
         find_code_window();
     }
@@ -205,7 +205,7 @@ private:
     unsigned push(uint8_t op) {
         const u32 sp = uint16_t(x_.R_SP - 2);
         if (!stack_within(sp, 2)) return 0;
-        store<2>(bytes_, x_.R_SS_BASE + sp, uint16_t(*gpr_[op & kRegisterBits]));  // PUSH SP: SP before the push
+        store<2>(bytes_, x_.R_SS_BASE + sp, uint16_t(gpr(op & kRegisterBits)));  // PUSH SP: SP before the push
         x_.R_SP = uint16_t(sp);
         return step(1);
     }
@@ -536,8 +536,8 @@ private:
         } else {
             const int base = detail::kAddressBase[rm], index = detail::kAddressIndex[rm];
             u32 offset = 0;
-            if (base >= 0) offset += *gpr_[size_t(base)];
-            if (index >= 0) offset += *gpr_[size_t(index)];
+            if (base >= 0) offset += gpr(unsigned(base));
+            if (index >= 0) offset += gpr(unsigned(index));
             if (mod == 1) offset += u32(int32_t(int8_t(bytes_[at + 2])));
             if (mod == 2) offset += load<2>(bytes_, at + 2);
             o.offset = offset & 0xFFFF;
@@ -574,11 +574,12 @@ private:
         at_ = (x_.R_CS_BASE + ip_) & platform::kAddressMask;
         return at_ + kLongestInstruction <= platform::kAddressSpace && !guard_.overlaps(at_, kLongestInstruction);
     }
+    // The IPs from 0 up whose code lies below the top of memory and the guarded window.
     void find_code_window() {
         clear_base_ = x_.R_CS_BASE;
-        const bool clear = clear_base_ + platform::kSegmentBytes <= platform::kAddressSpace &&
-                           !guard_.overlaps(clear_base_, platform::kSegmentBytes);
-        clear_below_ = clear ? platform::kSegmentBytes - kLongestInstruction : 0;
+        u32 end = clear_base_ < platform::kAddressSpace ? std::min(platform::kSegmentBytes, platform::kAddressSpace - clear_base_) : 0;
+        if (end && guard_.overlaps(clear_base_, end)) end = guard_.begin > clear_base_ ? guard_.begin - clear_base_ : 0;
+        clear_below_ = end > kLongestInstruction ? end - kLongestInstruction : 0;
     }
     // Whether n bytes from SS:offset lie within the stack segment, SP stepping without a wrap.
     [[gnu::always_inline]] bool stack_within(u32 offset, unsigned n) const {
@@ -622,13 +623,21 @@ private:
         return 1;
     }
 
-    [[gnu::always_inline]] u32 word_of(unsigned reg) const { return *gpr_[reg] & 0xFFFF; }
-    [[gnu::always_inline]] u32 byte_of(unsigned reg) const { return (*gpr_[reg & 3] >> (reg < 4 ? 0 : 8)) & 0xFF; }
-    [[gnu::always_inline]] void set_word(unsigned reg, u32 v) { *gpr_[reg] = (*gpr_[reg] & 0xFFFF0000u) | (v & 0xFFFF); }
+    // EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI, as the encoding numbers them.
+    static constexpr std::array<size_t, 8> kGprOffsets{
+        offsetof(x86emu_regs_t, R_EAX), offsetof(x86emu_regs_t, R_ECX), offsetof(x86emu_regs_t, R_EDX),
+        offsetof(x86emu_regs_t, R_EBX), offsetof(x86emu_regs_t, R_ESP), offsetof(x86emu_regs_t, R_EBP),
+        offsetof(x86emu_regs_t, R_ESI), offsetof(x86emu_regs_t, R_EDI)};
+    [[gnu::always_inline]] u32& gpr(unsigned reg) const {
+        return *reinterpret_cast<u32*>(reinterpret_cast<char*>(&x_) + kGprOffsets[reg]);
+    }
+    [[gnu::always_inline]] u32 word_of(unsigned reg) const { return gpr(reg) & 0xFFFF; }
+    [[gnu::always_inline]] u32 byte_of(unsigned reg) const { return (gpr(reg & 3) >> (reg < 4 ? 0 : 8)) & 0xFF; }
+    [[gnu::always_inline]] void set_word(unsigned reg, u32 v) { gpr(reg) = (gpr(reg) & 0xFFFF0000u) | (v & 0xFFFF); }
     // AL, CL, DL, BL, AH, CH, DH, BH.
     [[gnu::always_inline]] void set_byte(unsigned reg, u32 v) {
         const unsigned shift = reg < 4 ? 0 : 8;
-        u32& r = *gpr_[reg & 3];
+        u32& r = gpr(reg & 3);
         r = (r & ~(0xFFu << shift)) | ((v & 0xFF) << shift);
     }
     template <unsigned W>
@@ -640,7 +649,6 @@ private:
     x86emu_regs_t& x_;
     uint8_t* bytes_;
     const GuardWindow guard_;
-    std::array<u32*, 8> gpr_;  // EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI, as the encoding numbers them
     u32 ip_;
     u32 flags_;
     u32 at_ = 0;               // where the instruction being run starts in memory
