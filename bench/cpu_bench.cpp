@@ -43,7 +43,7 @@ std::vector<uint8_t> call_loop(const std::vector<uint16_t>& words) {
 
 // A machine on which LOADINFO.COM has loaded the driver; the loop then runs in its PSP segment.
 struct LoadedMachine {
-    dos::Machine machine{dos::DosFiles(CPT_DOS_PROGRAMS, CPT_DRIVER_IMAGE, std::filesystem::temp_directory_path())};
+    dos::Machine machine{dos::DosFiles(std::filesystem::temp_directory_path(), CPT_DRIVER_IMAGE)};
 
     LoadedMachine() {
         machine.load(read_bytes(std::filesystem::path(CPT_DOS_PROGRAMS) / "LOADINFO.COM"), "C:\\LOADINFO.COM",

@@ -85,8 +85,9 @@ void replay(benchmark::State& state, const std::vector<ByteWrite>& writes) {
     bench::replay_writes(state, b.display().bytes, writes);
 }
 
-void figures(benchmark::State& state, const std::vector<Figure>& fs, Draw draw) {
-    Bench b(kWindow);
+void figures(benchmark::State& state, const std::vector<Figure>& fs, Draw draw,
+             const std::array<int16_t, 4>& window = kWindow) {
+    Bench b(window);
     for (auto _ : state) {
         for (const Figure& f : fs) draw(b.d, f[0], f[1], f[2], f[3]);
         benchmark::ClobberMemory();
@@ -112,6 +113,25 @@ const std::vector<Figure>& short_lines() {
     return v;
 }
 
+constexpr std::array<int16_t, 4> kFullScreen{0, 0, raster::kMaxX, raster::kMaxY};
+
+// Lines of n pixels (n >= 2) of every slope all over a whole-display window:
+// the longer axis n - 1 steps, the shorter anything up to that, either way.
+std::vector<Figure> lines_of(int n) {
+    std::mt19937 rng(kSeed + uint32_t(n));
+    const int steps = n - 1;
+    std::uniform_int_distribution<int> x(steps, raster::kMaxX - steps), y(steps, raster::kMaxY - steps),
+        d(-steps, steps);
+    std::vector<Figure> v;
+    for (int i = 0; i < kFigures; ++i) {
+        const int16_t x1 = int16_t(x(rng)), y1 = int16_t(y(rng));
+        const int16_t along = int16_t(i & 2 ? steps : -steps), across = int16_t(d(rng));
+        const int16_t dx = i & 1 ? along : across, dy = i & 1 ? across : along;
+        v.push_back({x1, y1, int16_t(x1 + dx), int16_t(y1 + dy)});
+    }
+    return v;
+}
+
 const std::vector<Figure>& lines() {
     static const std::vector<Figure> v = random_lines();
     return v;
@@ -131,6 +151,16 @@ void BM_short_lines_reference(benchmark::State& s) {
     static const std::vector<ByteWrite> w = writes_of(short_lines(), &geometry::line, kWindow);
     replay(s, w);
 }
+const std::vector<Figure>& cached_lines_of(int n) {
+    static const std::vector<Figure> two = lines_of(2), ten = lines_of(10);
+    return n == 2 ? two : ten;
+}
+void BM_lines_of(benchmark::State& s, int n) { figures(s, cached_lines_of(n), &geometry::line, kFullScreen); }
+void BM_lines_of_reference(benchmark::State& s, int n) {
+    const std::vector<ByteWrite> w = writes_of(cached_lines_of(n), &geometry::line, kFullScreen);
+    Bench b(kFullScreen);
+    bench::replay_writes(s, b.display().bytes, w);
+}
 void BM_styled_lines(benchmark::State& s) { figures(s, lines(), &geometry::styled_line); }
 void BM_styled_lines_reference(benchmark::State& s) {
     static const std::vector<ByteWrite> w = writes_of(lines(), &geometry::styled_line, kWindow);
@@ -142,7 +172,6 @@ void BM_bus_lines_reference(benchmark::State& s) {
     replay(s, w);
 }
 
-constexpr std::array<int16_t, 4> kFullScreen{0, 0, raster::kMaxX, raster::kMaxY};
 constexpr uint16_t kGridSpacing = 2;
 
 void draw_grid(driver::Driver& d, int16_t, int16_t, int16_t, int16_t) { geometry::grid(d, kGridSpacing); }
@@ -164,6 +193,10 @@ BENCHMARK(BM_solid_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_solid_lines_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_short_lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_short_lines_reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_lines_of, 2, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_lines_of_reference, 2, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_lines_of, 10, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_lines_of_reference, 10, 10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_styled_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_styled_lines_reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bus_lines)->Unit(benchmark::kMillisecond);

@@ -15,8 +15,8 @@
 #include "pixel_watch.h"
 #include "platform/simulated_pc.h"
 #include "run_record.h"
-#include "runner.h"
-#include "script.h"
+#include "script/runner.h"
+#include "script/script.h"
 #include "script_steps.h"
 
 namespace cpt::bench {
@@ -50,8 +50,8 @@ const std::string& text() {
     static const std::string t = typical_drawing();
     return t;
 }
-const cptdraw::Script& script() {
-    static const cptdraw::Script s = cptdraw::parse_script(text(), "typical");
+const script::Script& script() {
+    static const script::Script s = script::parse_script(text(), "typical");
     return s;
 }
 
@@ -76,7 +76,7 @@ struct PlainRun {
     platform::SimulatedPc pc;
     host::Host host{pc, frame::build_driver_image()};
     std::ostringstream out;
-    cptdraw::Runner runner{host, out, nullptr};
+    script::Runner runner{host, out, nullptr};
 };
 
 void BM_TypicalDrawingPlain(benchmark::State& st) {
@@ -118,7 +118,7 @@ BENCHMARK(BM_TypicalDrawingRecordedWholeDisplay)->Unit(benchmark::kMillisecond);
 void BM_TypicalDrawingParsedAndPlain(benchmark::State& st) {
     const long faults = faults_before_runs();
     for (auto _ : st) {
-        const cptdraw::Script parsed = cptdraw::parse_script(text(), "typical");
+        const script::Script parsed = script::parse_script(text(), "typical");
         PlainRun r;
         r.runner.run(parsed);
         benchmark::DoNotOptimize(r.pc.memory().display().data());
@@ -131,7 +131,7 @@ BENCHMARK(BM_TypicalDrawingParsedAndPlain)->Unit(benchmark::kMillisecond);
 void BM_TypicalDrawingParsedAndRecorded(benchmark::State& st) {
     const long faults = faults_before_runs();
     for (auto _ : st) {
-        const cptdraw::Script parsed = cptdraw::parse_script(text(), "typical");
+        const script::Script parsed = script::parse_script(text(), "typical");
         inspect::ScriptSteps steps(parsed, text(), true);
         inspect::RunRecord record(steps.display(), steps.driver(), parsed.steps().size());
         while (!steps.done()) {
@@ -152,7 +152,7 @@ void BM_TypicalDrawingWhy(benchmark::State& st) {
         inspect::PixelWatch watch;
         for (const inspect::Pixel p : {inspect::Pixel{100, 100}, {300, 400}, {600, 650}}) watch.add(p);
         const inspect::ScriptSource source(text());
-        for (const cptdraw::Step& s : script().steps()) {
+        for (const script::Step& s : script().steps()) {
             watch.before(r.pc.memory().display(), r.host.driver().raster->mode);
             r.runner.run_step(script(), s);
             watch.after(r.pc.memory().display(), [&] { return source.label(s.line); });

@@ -16,8 +16,8 @@
 #include "generated_script.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
-#include "runner.h"
-#include "script.h"
+#include "script/runner.h"
+#include "script/script.h"
 
 namespace cpt::bench {
 namespace {
@@ -31,7 +31,7 @@ const std::string& script_text() {
 
 void BM_ScriptParse(benchmark::State& state) {
     for (auto _ : state) {
-        cptdraw::Script s = cptdraw::parse_script(script_text(), "generated.cpt");
+        script::Script s = script::parse_script(script_text(), "generated.cpt");
         benchmark::DoNotOptimize(s.steps().data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kScriptCalls));
@@ -39,14 +39,14 @@ void BM_ScriptParse(benchmark::State& state) {
 BENCHMARK(BM_ScriptParse)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptRun(benchmark::State& state) {
-    const cptdraw::Script script = cptdraw::parse_script(script_text(), "generated.cpt");
+    const script::Script script = script::parse_script(script_text(), "generated.cpt");
     const std::vector<uint8_t> image = frame::build_driver_image();
     for (auto _ : state) {
         state.PauseTiming();
         platform::SimulatedPc pc;
         host::Host host(pc, image);
         std::ostringstream out;
-        cptdraw::Runner runner(host, out, nullptr);
+        script::Runner runner(host, out, nullptr);
         state.ResumeTiming();
         runner.run(script);
         benchmark::DoNotOptimize(pc.memory().display().data());

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dos::MachineOptions options;
     options.max_instructions = kInstructions;
     options.max_seconds = kSeconds;
-    dos::Machine machine(dos::DosFiles(CPT_DOS_PROGRAMS, CPT_DRIVER_IMAGE, write_dir()), options);
+    dos::Machine machine(dos::DosFiles(write_dir(), CPT_DRIVER_IMAGE), options);
     try {
         machine.load(std::span<const uint8_t>(data, size), "C:\\FUZZ.COM", {});
     } catch (const dos::ProgramError&) {

@@ -11,25 +11,25 @@
 #include "frame/driver_image.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
-#include "runner.h"
-#include "script.h"
+#include "script/runner.h"
+#include "script/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cpt;
     static const std::vector<uint8_t> image = frame::build_driver_image();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    cptdraw::Script script;
+    script::Script script;
     try {
-        script = cptdraw::parse_script(text, "fuzz.cpt");
-    } catch (const cptdraw::ScriptError&) {
+        script = script::parse_script(text, "fuzz.cpt");
+    } catch (const script::ScriptError&) {
         return 0;
     }
     platform::SimulatedPc pc;
     host::Host host(pc, image);
     std::ostringstream out;
     try {
-        cptdraw::Runner(host, out, nullptr).run(script);
-    } catch (const cptdraw::ScriptError&) {
+        script::Runner(host, out, nullptr).run(script);
+    } catch (const script::ScriptError&) {
     }
     return 0;
 }

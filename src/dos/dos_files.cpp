@@ -1,117 +1,327 @@
 #include "dos/dos_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
-#include <system_error>
+#include <cerrno>
+#include <ctime>
 
 namespace cpt::dos {
 
 namespace {
 
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
+// Device information words (4400h): a character device, and what kind.
+constexpr uint16_t kInfoDevice = 0x0080;
+constexpr uint16_t kInfoConsoleIn = 0x0001, kInfoConsoleOut = 0x0002, kInfoNul = 0x0004;
+constexpr uint16_t kInfoSpecial = 0x0010, kInfoRaw = 0x0020, kInfoNotEnd = 0x0040;
+// For a file: its drive in the low bits, and bit 6 while it has not been written.
+constexpr uint16_t kInfoNotWritten = 0x0040;
+
+constexpr uint8_t kAccessRead = 0, kAccessWrite = 1, kAccessBoth = 2;
+constexpr uint8_t kStatusReady = 0xFF;
+
+ssize_t retry(ssize_t (*op)(int, void*, size_t), int fd, void* data, size_t n) {
+    ssize_t got;
+    do {
+        got = op(fd, data, n);
+    } while (got < 0 && errno == EINTR);
+    return got;
 }
 
-// The entry of a folder whose name matches, ignoring case as DOS does.
-std::optional<std::filesystem::path> find_in(const std::filesystem::path& folder, const std::string& name) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (upper(entry.path().filename().string()) == name && entry.is_regular_file(ec)) return entry.path();
+ssize_t write_all(int fd, const uint8_t* data, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd, data + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += size_t(w);
     }
-    return std::nullopt;
+    return ssize_t(done);
 }
 
 }  // namespace
 
-DosFiles::DosFiles(std::filesystem::path program_folder, std::filesystem::path driver_file,
-                   std::filesystem::path write_folder)
-    : program_folder_(std::move(program_folder)),
-      driver_file_(std::move(driver_file)),
-      write_folder_(std::move(write_folder)) {}
+struct DosFiles::Open {
+    std::string device;  // CON, NUL, ... or empty for a file
+    HostFd fd;
+    uint8_t access = kAccessRead;
+    uint16_t info = 0;
+    bool written = false;
+    bool stamp_set = false;  // 5701h gave it its date and time
+    bool outside = false;    // the driver file, which is no file of the drive
+
+    static std::shared_ptr<Open> device_named(const std::string& name) {
+        auto d = std::make_shared<Open>();
+        d->device = name;
+        d->access = kAccessBoth;
+        d->info = kInfoDevice | kInfoNotEnd;
+        if (name == "CON") d->info |= kInfoConsoleIn | kInfoConsoleOut | kInfoSpecial;
+        if (name == "NUL") d->info |= kInfoNul;
+        return d;
+    }
+};
+
+DosFiles::DosFiles(const std::filesystem::path& drive, std::filesystem::path driver_file, DriveLimits limits)
+    : drive_(drive, limits), driver_file_(std::move(driver_file)) {
+    handles_[0] = handles_[1] = handles_[2] = Open::device_named("CON");
+    handles_[3] = Open::device_named("AUX");
+    handles_[4] = Open::device_named("PRN");
+}
+
+DosFiles::~DosFiles() = default;
+DosFiles::DosFiles(DosFiles&&) noexcept = default;
+DosFiles& DosFiles::operator=(DosFiles&&) noexcept = default;
 
 std::string DosFiles::base_name(const std::string& dos_name) {
     const size_t cut = dos_name.find_last_of("\\/:");
-    return upper(cut == std::string::npos ? dos_name : dos_name.substr(cut + 1));
+    std::string s = cut == std::string::npos ? dos_name : dos_name.substr(cut + 1);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
 }
 
-std::optional<std::filesystem::path> DosFiles::resolve(const std::string& dos_name) const {
-    const std::string name = base_name(dos_name);
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
-    if (name == kDriverFileName) return driver_file_;
-    if (auto p = find_in(program_folder_, name)) return p;
-    return find_in(write_folder_, name);
+void DosFiles::offer_program(const std::string& dos_path, std::filesystem::path host_file) {
+    program_path_ = dos_path;
+    for (char& c : program_path_)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    program_file_ = std::move(host_file);
 }
 
-FileResult DosFiles::open(const std::string& dos_name, uint8_t access) {
-    if ((access & 7) != 0) return {false, 0, kDosErrorAccessDenied};  // read access only
-    const std::optional<std::filesystem::path> path = resolve(dos_name);
-    if (!path) return {false, 0, kDosErrorFileNotFound};
-    if (open_.size() >= kMaxHandles) return {false, 0, kDosErrorTooManyOpenFiles};
-    auto f = std::make_unique<std::fstream>(*path, std::ios::in | std::ios::binary);
-    if (!*f) return {false, 0, kDosErrorFileNotFound};
-    uint16_t h = kFirstHandle;
-    while (open_.count(h)) ++h;
-    open_[h] = std::move(f);
-    return {true, h, 0};
-}
+bool DosFiles::is_driver_name(const std::string& dos_name) const { return base_name(dos_name) == kDriverFileName; }
 
-FileResult DosFiles::create(const std::string& dos_name) {
-    const std::string name = base_name(dos_name);
-    if (name.empty() || name == "." || name == ".." || name == kDriverFileName) return {false, 0, kDosErrorAccessDenied};
-    if (open_.size() >= kMaxHandles) return {false, 0, kDosErrorTooManyOpenFiles};
-    auto f = std::make_unique<std::fstream>(write_folder_ / name,
-                                            std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!*f) return {false, 0, kDosErrorAccessDenied};
-    uint16_t h = kFirstHandle;
-    while (open_.count(h)) ++h;
-    open_[h] = std::move(f);
-    return {true, h, 0};
-}
+DosFiles::Open* DosFiles::at(uint16_t handle) const { return handle < kMaxHandles ? handles_[handle].get() : nullptr; }
 
-FileResult DosFiles::read(uint16_t handle, std::vector<uint8_t>& out, uint16_t count) {
-    out.clear();
-    auto it = open_.find(handle);
-    if (it == open_.end()) return {false, 0, kDosErrorInvalidHandle};
-    std::fstream& f = *it->second;
-    f.clear();
-    out.resize(count);
-    f.read(reinterpret_cast<char*>(out.data()), count);
-    out.resize(size_t(f.gcount()));
-    f.clear();
-    return {true, uint32_t(out.size()), 0};
-}
-
-FileResult DosFiles::write(uint16_t handle, const std::vector<uint8_t>& bytes) {
-    auto it = open_.find(handle);
-    if (it == open_.end()) return {false, 0, kDosErrorInvalidHandle};
-    std::fstream& f = *it->second;
-    f.clear();
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!f) return {false, 0, kDosErrorAccessDenied};
-    return {true, uint32_t(bytes.size()), 0};
-}
-
-FileResult DosFiles::seek(uint16_t handle, uint8_t origin, int32_t offset) {
-    auto it = open_.find(handle);
-    if (it == open_.end()) return {false, 0, kDosErrorInvalidHandle};
-    if (origin > 2) return {false, 0, 1};
-    std::fstream& f = *it->second;
-    f.clear();
-    const std::ios::seekdir dir = origin == 0 ? std::ios::beg : origin == 1 ? std::ios::cur : std::ios::end;
-    f.seekg(offset, dir);
-    f.seekp(f.tellg());
-    const std::streamoff pos = f.tellg();
-    if (!f || pos < 0) {
-        f.clear();
-        return {false, 0, 0x19};  // seek error
+DosResult DosFiles::place(std::shared_ptr<Open> file) {
+    for (uint16_t h = 0; h < kMaxHandles; ++h) {
+        if (!handles_[h]) {
+            handles_[h] = std::move(file);
+            return DosResult::of(h);
+        }
     }
-    return {true, uint32_t(pos), 0};
+    return DosResult::fail(kDosErrorTooManyOpenFiles);
 }
 
-FileResult DosFiles::close(uint16_t handle) {
-    if (open_.erase(handle) == 0) return {false, 0, kDosErrorInvalidHandle};
-    return {true, 0, 0};
+bool DosFiles::is_offered(const std::string& dos_name) const {
+    if (is_driver_name(dos_name)) return true;
+    if (program_path_.empty() || dos_name.size() != program_path_.size()) return false;
+    for (size_t i = 0; i < dos_name.size(); ++i) {
+        const char c = dos_name[i] >= 'a' && dos_name[i] <= 'z' ? char(dos_name[i] - 'a' + 'A') : dos_name[i];
+        if (c != program_path_[i]) return false;
+    }
+    return true;
+}
+
+OpenedFile DosFiles::open_for_load(const std::string& dos_name) {
+    if (is_offered(dos_name)) {
+        const std::filesystem::path& host = is_driver_name(dos_name) ? driver_file_ : program_file_;
+        HostFd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        struct ::stat st;
+        if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {kDosErrorFileNotFound, {}};
+        return {0, std::move(fd)};
+    }
+    const DosPath p = drive_.parse(dos_name);
+    if (!p.error && !device_name(p.leaf).empty()) return {kDosErrorAccessDenied, {}};
+    return drive_.open(p, kAccessRead);
+}
+
+DosResult DosFiles::open(const std::string& dos_name, uint8_t mode) {
+    const uint8_t access = mode & 7;
+    if (access > kAccessBoth) return DosResult::fail(kDosErrorInvalidAccess);
+    auto f = std::make_shared<Open>();
+    f->access = access;
+    f->info = kInfoNotWritten | kDriveNumber;
+    if (is_offered(dos_name)) {
+        if (access != kAccessRead) return DosResult::fail(kDosErrorAccessDenied);
+        OpenedFile o = open_for_load(dos_name);
+        if (o.error) return DosResult::fail(o.error);
+        f->fd = std::move(o.fd);
+        f->outside = true;
+        return place(std::move(f));
+    }
+    const DosPath p = drive_.parse(dos_name);
+    if (p.error) return DosResult::fail(p.error);
+    if (const std::string device = device_name(p.leaf); !device.empty()) return place(Open::device_named(device));
+    if (std::none_of(handles_.begin(), handles_.end(), [](const auto& h) { return !h; }))
+        return DosResult::fail(kDosErrorTooManyOpenFiles);
+    OpenedFile o = drive_.open(p, access);
+    if (o.error) return DosResult::fail(o.error);
+    f->fd = std::move(o.fd);
+    return place(std::move(f));
+}
+
+DosResult DosFiles::create(const std::string& dos_name, uint8_t attributes, bool only_new) {
+    if (is_driver_name(dos_name)) return DosResult::fail(kDosErrorAccessDenied);
+    const DosPath p = drive_.parse(dos_name);
+    if (p.error) return DosResult::fail(p.error);
+    if (const std::string device = device_name(p.leaf); !device.empty()) return place(Open::device_named(device));
+    auto f = std::make_shared<Open>();
+    f->access = kAccessBoth;
+    if (std::none_of(handles_.begin(), handles_.end(), [](const auto& h) { return !h; }))
+        return DosResult::fail(kDosErrorTooManyOpenFiles);
+    OpenedFile o = drive_.create(p, attributes, only_new);
+    if (o.error) return DosResult::fail(o.error);
+    f->fd = std::move(o.fd);
+    f->info = kDriveNumber;
+    f->written = true;  // created or emptied: stamped when closed
+    return place(std::move(f));
+}
+
+void DosFiles::stamp_on_close(Open& f) {
+    if (!f.fd || !f.written || f.stamp_set) return;
+    const DosDateTime now = clock_ ? clock_->now() : FixedClock().now();
+    const uint16_t date = uint16_t(((std::max<int>(now.year, 1980) - 1980) << 9) | (now.month << 5) | now.day);
+    const uint16_t time = uint16_t((now.hour << 11) | (now.minute << 5) | (now.second / 2));
+    const time_t at = time_t(host_seconds(date, time));
+    const struct ::timespec times[2] = {{at, 0}, {at, 0}};
+    ::futimens(f.fd.get(), times);
+}
+
+DosResult DosFiles::close(uint16_t handle) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    // The last handle of an open file closes it.
+    if (handles_[handle].use_count() == 1) stamp_on_close(*f);
+    handles_[handle].reset();
+    return DosResult::of(0);
+}
+
+HandleRead DosFiles::read(uint16_t handle, uint16_t count) {
+    HandleRead r;
+    Open* f = at(handle);
+    if (!f) return {kDosErrorInvalidHandle, false, {}};
+    if (f->access == kAccessWrite) return {kDosErrorAccessDenied, false, {}};
+    if (f->device == "CON") {
+        if (!console_input_) return r;  // no input: its end at once
+        ConsoleRead c = console_input_->read(count);
+        r.wait = c.state == ConsoleRead::State::Wait;
+        r.bytes = std::move(c.bytes);
+        if (r.bytes.size() > count) r.bytes.resize(count);
+        return r;
+    }
+    if (!f->device.empty()) return r;  // NUL and the ports: nothing to read
+    r.bytes.resize(count);
+    const ssize_t got = retry(::read, f->fd.get(), r.bytes.data(), count);
+    if (got < 0) return {kDosErrorAccessDenied, false, {}};
+    r.bytes.resize(size_t(got));
+    return r;
+}
+
+DosResult DosFiles::write(uint16_t handle, std::span<const uint8_t> bytes) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    if (f->access == kAccessRead) return DosResult::fail(kDosErrorAccessDenied);
+    if (f->device == "CON") {
+        if (console_output_) console_output_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return DosResult::of(uint32_t(bytes.size()));
+    }
+    if (!f->device.empty()) return DosResult::of(uint32_t(bytes.size()));
+    struct ::stat st;
+    const off_t position = ::lseek(f->fd.get(), 0, SEEK_CUR);
+    if (position < 0 || ::fstat(f->fd.get(), &st) != 0) return DosResult::fail(kDosErrorAccessDenied);
+    f->written = true;
+    f->info &= uint16_t(~kInfoNotWritten);
+    const uint64_t size = uint64_t(st.st_size);
+    if (bytes.empty()) {
+        // A write of nothing cuts the file, or lengthens it, to where the pointer is.
+        if (uint64_t(position) > size && uint64_t(position) - size > drive_.bytes_left()) return DosResult::of(0);
+        drive_.charge_write(size, uint64_t(position), 0);
+        if (::ftruncate(f->fd.get(), position) != 0) return DosResult::fail(kDosErrorAccessDenied);
+        return DosResult::of(0);
+    }
+    const uint32_t fits = drive_.charge_write(size, uint64_t(position), uint32_t(bytes.size()));
+    const ssize_t done = write_all(f->fd.get(), bytes.data(), fits);
+    return DosResult::of(uint32_t(std::max<ssize_t>(done, 0)));  // short when the quota ends: a full disk
+}
+
+DosResult DosFiles::seek(uint16_t handle, uint8_t origin, int32_t offset) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    if (origin > 2) return DosResult::fail(kDosErrorInvalidFunction);
+    if (!f->device.empty()) return DosResult::of(0);
+    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    // From the start, the offset is unsigned: DOS's pointer is 32 bits.
+    const off_t delta = origin == 0 ? off_t(uint32_t(offset)) : off_t(offset);
+    const off_t pos = ::lseek(f->fd.get(), delta, whence);
+    if (pos < 0 || pos > off_t(UINT32_MAX)) return DosResult::fail(kDosErrorSeek);
+    return DosResult::of(uint32_t(pos));
+}
+
+DosResult DosFiles::duplicate(uint16_t handle) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    return place(handles_[handle]);
+}
+
+DosResult DosFiles::force_duplicate(uint16_t handle, uint16_t onto) {
+    if (!at(handle) || onto >= kMaxHandles) return DosResult::fail(kDosErrorInvalidHandle);
+    if (onto == handle) return DosResult::of(onto);
+    if (handles_[onto]) close(onto);
+    handles_[onto] = handles_[handle];
+    return DosResult::of(onto);
+}
+
+DosResult DosFiles::device_information(uint16_t handle) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    return DosResult::of(f->info);
+}
+
+DosResult DosFiles::set_device_information(uint16_t handle, uint16_t info) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    if (f->device.empty()) return DosResult::fail(kDosErrorInvalidFunction);
+    if (info >> 8) return DosResult::fail(kDosErrorInvalidData);
+    f->info = uint16_t((f->info & ~kInfoRaw) | (info & kInfoRaw));
+    return DosResult::of(f->info);
+}
+
+DosResult DosFiles::input_status(uint16_t handle) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    if (f->device == "CON") return DosResult::of(console_input_ && console_input_->ready() ? kStatusReady : 0);
+    if (!f->device.empty()) return DosResult::of(kStatusReady);
+    struct ::stat st;
+    const off_t pos = ::lseek(f->fd.get(), 0, SEEK_CUR);
+    if (pos < 0 || ::fstat(f->fd.get(), &st) != 0) return DosResult::fail(kDosErrorAccessDenied);
+    return DosResult::of(pos < st.st_size ? kStatusReady : 0);
+}
+
+DosResult DosFiles::output_status(uint16_t handle) {
+    if (!at(handle)) return DosResult::fail(kDosErrorInvalidHandle);
+    return DosResult::of(kStatusReady);
+}
+
+DosResult DosFiles::file_stamp(uint16_t handle) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    if (!f->fd) return DosResult::fail(kDosErrorInvalidFunction);
+    struct ::stat st;
+    if (::fstat(f->fd.get(), &st) != 0) return DosResult::fail(kDosErrorAccessDenied);
+    uint16_t date = 0, time = 0;
+    dos_stamp(st.st_mtim.tv_sec, date, time);
+    return DosResult::of(uint32_t(date) << 16 | time);
+}
+
+DosResult DosFiles::set_file_stamp(uint16_t handle, uint16_t date, uint16_t time) {
+    Open* f = at(handle);
+    if (!f) return DosResult::fail(kDosErrorInvalidHandle);
+    if (!f->fd) return DosResult::fail(kDosErrorInvalidFunction);
+    if (f->outside || drive_.limits().read_only) return DosResult::fail(kDosErrorAccessDenied);
+    const time_t at = time_t(host_seconds(date, time));
+    const struct ::timespec times[2] = {{at, 0}, {at, 0}};
+    if (::futimens(f->fd.get(), times) != 0) return DosResult::fail(kDosErrorAccessDenied);
+    f->stamp_set = true;
+    return DosResult::of(0);
+}
+
+uint16_t DosFiles::remove(const std::string& dos_name) {
+    if (is_driver_name(dos_name)) return kDosErrorAccessDenied;
+    const DosPath p = drive_.parse(dos_name);
+    if (p.error) return p.error;
+    if (!device_name(p.leaf).empty()) return kDosErrorAccessDenied;
+    return drive_.remove(p);
 }
 
 }  // namespace cpt::dos

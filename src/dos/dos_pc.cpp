@@ -1,8 +1,12 @@
 #include "dos/dos_pc.h"
 
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+
+#include "dos/dos_functions.h"
 #include "host/host.h"
 #include "host/mz_image.h"
 
@@ -10,18 +14,131 @@ namespace cpt::dos {
 
 namespace {
 
-constexpr uint16_t kDosErrorBadFormat = 11;
 constexpr uint16_t kMaxPathBytes = 128;
+constexpr uint16_t kDtaInPsp = 0x80;
+constexpr uint16_t kMzHeaderBytes = 28;
 
-std::vector<uint8_t> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+// Class, suggested action and locus of an error, as 59h reports them.
+struct ErrorDetail {
+    uint8_t error_class, action, locus;
+};
+ErrorDetail detail_of(uint16_t error) {
+    switch (error) {
+    case kDosErrorFileNotFound:
+    case kDosErrorPathNotFound:
+    case kDosErrorNoMoreFiles: return {8, 3, 2};      // not found, ask the user again, block device
+    case kDosErrorTooManyOpenFiles: return {1, 4, 1};  // out of resource, abort
+    case kDosErrorAccessDenied:
+    case kDosErrorFileExists: return {3, 3, 2};        // authorization
+    case kDosErrorInvalidHandle:
+    case kDosErrorInvalidFunction:
+    case kDosErrorInvalidAccess:
+    case kDosErrorInvalidData: return {7, 4, 1};       // application error
+    case platform::kDosErrorChainDamaged:
+    case platform::kDosErrorNoMemory:
+    case platform::kDosErrorBadBlock: return {1, 4, 5};  // memory
+    default: return {13, 4, 1};                        // unknown
+    }
+}
+
+// The day of the week, 0 for Sunday, of a date of the Gregorian calendar.
+uint8_t weekday(int year, int month, int day) {
+    static constexpr int kOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (month < 3) year -= 1;
+    return uint8_t((year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7);
+}
+
+bool valid_date(int year, int month, int day) {
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month != 2 || day < 29 || leap;
 }
 
 }  // namespace
 
+std::span<const DosPc::ServiceEntry> DosPc::service_entries() {
+    // Every function of int 21h provided, in number order, as `cptdos --help` lists them.
+    static constexpr ServiceEntry kServices[] = {
+        {kTerminate, &DosPc::terminate_program, "terminate"},
+        {kDisplayOutput, &DosPc::display_output, "display output"},
+        {kPrintString, &DosPc::memory_or_console, "print string"},
+        {kResetDisk, &DosPc::reset_disk, "reset disk"},
+        {kSelectDrive, &DosPc::select_drive, "select drive"},
+        {kCurrentDrive, &DosPc::current_drive, "current drive"},
+        {kSetDta, &DosPc::set_dta, "set DTA"},
+        {kSetVector, &DosPc::set_vector, "set vector"},
+        {kParseFileName, &DosPc::parse_file_name, "parse file name"},
+        {kGetDate, &DosPc::get_date, "get date"},
+        {kSetDate, &DosPc::set_date, "set date"},
+        {kGetTime, &DosPc::get_time, "get time"},
+        {kSetTime, &DosPc::set_time, "set time"},
+        {kSetVerify, &DosPc::set_verify, "set verify"},
+        {kGetDta, &DosPc::get_dta, "get DTA"},
+        {kVersion, &DosPc::version, "version"},
+        {kBreakState, &DosPc::break_state, "Ctrl-Break state"},
+        {kGetVector, &DosPc::get_vector, "get vector"},
+        {kFreeSpace, &DosPc::free_space, "free space"},
+        {kMakeFolder, &DosPc::make_folder, "make folder"},
+        {kRemoveFolder, &DosPc::remove_folder, "remove folder"},
+        {kChangeFolder, &DosPc::change_folder, "change folder"},
+        {kCreateFile, &DosPc::create_file, "create"},
+        {kOpenFile, &DosPc::open_file, "open"},
+        {kCloseFile, &DosPc::close_file, "close"},
+        {kReadFile, &DosPc::read_file, "read"},
+        {kWriteFile, &DosPc::write_file, "write"},
+        {kDeleteFile, &DosPc::delete_file, "delete"},
+        {kSeekFile, &DosPc::seek_file, "seek"},
+        {kFileAttributes, &DosPc::file_attributes, "attributes"},
+        {kIoctl, &DosPc::ioctl, "IOCTL 00h, 01h, 06h, 07h, 08h"},
+        {kDuplicateHandle, &DosPc::duplicate_handle, "duplicate handle"},
+        {kForceDuplicate, &DosPc::force_duplicate, "force duplicate"},
+        {kCurrentFolder, &DosPc::current_folder, "current folder"},
+        {kAllocate, &DosPc::memory_or_console, "allocate"},
+        {kFree, &DosPc::memory_or_console, "free"},
+        {kResize, &DosPc::memory_or_console, "resize"},
+        {kExec, &DosPc::exec, "load overlay (AL=03h)"},
+        {kExit, &DosPc::exit_program, "exit"},
+        {kFindFirst, &DosPc::find_first, "find first"},
+        {kFindNext, &DosPc::find_next, "find next"},
+        {kSetPsp, &DosPc::set_psp, "set PSP"},
+        {kGetPsp, &DosPc::get_psp, "get PSP"},
+        {kVerifyState, &DosPc::verify_state, "verify state"},
+        {kRename, &DosPc::rename, "rename"},
+        {kFileStamp, &DosPc::file_stamp, "file date and time"},
+        {kAllocationStrategy, &DosPc::allocation_strategy, "allocation strategy"},
+        {kExtendedError, &DosPc::extended_error, "extended error"},
+        {kCreateNewFile, &DosPc::create_new_file, "create new"},
+        {kPspAddress, &DosPc::get_psp, "PSP address"},
+        {kCommitFile, &DosPc::commit_file, "commit"},
+    };
+    return kServices;
+}
+
+const std::vector<DosServiceName>& DosPc::services() {
+    static const std::vector<DosServiceName> names = [] {
+        std::vector<DosServiceName> v;
+        for (const ServiceEntry& e : service_entries()) v.push_back({e.function, e.name});
+        return v;
+    }();
+    return names;
+}
+
 DosPc::DosPc(DosFiles files, platform::SimulatedPcConfig config)
-    : platform::SimulatedPc(config), files_(std::move(files)) {}
+    : platform::SimulatedPc(config), files_(std::move(files)) {
+    files_.set_clock(clock_);
+    files_.set_console_output([this](std::string_view text) { console_write(std::string(text)); });
+}
+
+void DosPc::set_clock(const DosClock* clock) {
+    clock_ = clock ? clock : &fixed_clock_;
+    files_.set_clock(clock_);
+}
+
+void DosPc::start_process(uint16_t psp) {
+    psp_ = psp;
+    dta_ = {kDtaInPsp, psp};
+}
 
 std::string DosPc::read_asciiz(platform::FarPtr p) {
     std::string s;
@@ -37,116 +154,223 @@ std::string DosPc::read_asciiz(platform::FarPtr p) {
 void DosPc::fail(platform::Registers& r, uint16_t error) {
     r.carry = true;
     r.ax = error;
+    last_error_ = error;
 }
 
+bool DosPc::answer(platform::Registers& r, const DosResult& result) {
+    charge_drive();
+    if (!result.ok()) {
+        fail(r, result.error);
+    } else {
+        r.carry = false;
+        r.ax = uint16_t(result.value);
+    }
+    return true;
+}
+
+bool DosPc::answer(platform::Registers& r, uint16_t error) {
+    charge_drive();
+    if (error) {
+        fail(r, error);
+    } else {
+        r.carry = false;
+    }
+    return true;
+}
+
+void DosPc::charge_drive() { add_work(files_.drive().take_work()); }
+
 bool DosPc::dos_service(platform::Registers& r) {
-    platform::Memory& m = memory();
-    switch (r.ah()) {
-    case 0x00: terminate(0); return true;
-    case 0x02:
-        console_write(std::string(1, char(r.dl())));
-        r.set_al(r.dl());
-        return true;
-    case 0x25:
-        m.write16({uint16_t(r.al() * 4), 0}, r.dx);
-        m.write16({uint16_t(r.al() * 4 + 2), 0}, r.ds);
-        return true;
-    case 0x30:
-        r.ax = uint16_t(kDosVersionMajor | (kDosVersionMinor << 8));
-        r.bx = 0;
-        r.cx = 0;
-        return true;
-    case 0x35:
-        r.bx = m.read16({uint16_t(r.al() * 4), 0});
-        r.es = m.read16({uint16_t(r.al() * 4 + 2), 0});
-        return true;
-    case 0x3C:
-    case 0x3D: {
-        const std::string name = read_asciiz({r.dx, r.ds});
-        const FileResult f = r.ah() == 0x3C ? files_.create(name) : files_.open(name, r.al());
-        r.carry = !f.ok;
-        r.ax = f.ok ? uint16_t(f.value) : f.error;
-        return true;
+    static const std::array<Service, 256> kTable = [] {
+        std::array<Service, 256> t{};
+        for (const ServiceEntry& e : service_entries()) t[e.function] = e.run;
+        return t;
+    }();
+    const Service run = kTable[r.ah()];
+    if (!run) return platform::SimulatedPc::dos_service(r);
+    return (this->*run)(r);
+}
+
+bool DosPc::terminate_program(platform::Registers&) {
+    terminate(0);
+    return true;
+}
+
+bool DosPc::display_output(platform::Registers& r) {
+    console_write(std::string(1, char(r.dl())));
+    r.set_al(r.dl());
+    return true;
+}
+
+bool DosPc::memory_or_console(platform::Registers& r) {
+    const bool ok = platform::SimulatedPc::dos_service(r);
+    if (r.carry) last_error_ = r.ax;
+    return ok;
+}
+
+bool DosPc::reset_disk(platform::Registers&) { return true; }  // every write is already on the host
+
+bool DosPc::set_vector(platform::Registers& r) {
+    memory().write16({uint16_t(r.al() * 4), 0}, r.dx);
+    memory().write16({uint16_t(r.al() * 4 + 2), 0}, r.ds);
+    return true;
+}
+
+bool DosPc::get_vector(platform::Registers& r) {
+    r.bx = memory().read16({uint16_t(r.al() * 4), 0});
+    r.es = memory().read16({uint16_t(r.al() * 4 + 2), 0});
+    return true;
+}
+
+bool DosPc::version(platform::Registers& r) {
+    r.ax = uint16_t(kDosVersionMajor | (kDosVersionMinor << 8));
+    r.bx = 0;
+    r.cx = 0;
+    return true;
+}
+
+bool DosPc::get_date(platform::Registers& r) {
+    const DosDateTime now = clock_->now();
+    r.cx = now.year;
+    r.dx = uint16_t(now.month << 8 | now.day);
+    r.set_al(weekday(now.year, now.month, now.day));
+    return true;
+}
+
+// The clock is the run's own and is not set: a valid date or time is accepted as DOS accepts it.
+bool DosPc::set_date(platform::Registers& r) {
+    r.set_al(valid_date(r.cx, r.dh(), r.dl()) ? 0x00 : 0xFF);
+    return true;
+}
+
+bool DosPc::get_time(platform::Registers& r) {
+    const DosDateTime now = clock_->now();
+    r.cx = uint16_t(now.hour << 8 | now.minute);
+    r.dx = uint16_t(now.second << 8 | now.hundredths);
+    return true;
+}
+
+bool DosPc::set_time(platform::Registers& r) {
+    const bool ok = (r.cx >> 8) < 24 && (r.cx & 0xFF) < 60 && (r.dx >> 8) < 60 && (r.dx & 0xFF) < 100;
+    r.set_al(ok ? 0x00 : 0xFF);
+    return true;
+}
+
+bool DosPc::set_verify(platform::Registers& r) {
+    verify_ = r.al() != 0;
+    return true;
+}
+
+bool DosPc::verify_state(platform::Registers& r) {
+    r.set_al(verify_ ? 1 : 0);
+    return true;
+}
+
+bool DosPc::break_state(platform::Registers& r) {
+    switch (r.al()) {
+    case 0x00: r.dx = uint16_t((r.dx & 0xFF00) | (break_check_ ? 1 : 0)); break;
+    case 0x01: break_check_ = r.dl() != 0; break;
+    case 0x02: {  // set, and give the old state
+        const bool old = break_check_;
+        break_check_ = r.dl() != 0;
+        r.dx = uint16_t((r.dx & 0xFF00) | (old ? 1 : 0));
+        break;
     }
-    case 0x3E: {
-        const FileResult f = files_.close(r.bx);
-        r.carry = !f.ok;
-        if (!f.ok) r.ax = f.error;
-        return true;
+    case 0x05: r.dx = uint16_t((r.dx & 0xFF00) | (kDriveNumber + 1)); break;  // booted from C:
+    default: r.set_al(0xFF); break;
     }
-    case 0x3F: {
-        std::vector<uint8_t> bytes;
-        const FileResult f = r.bx == 0 ? FileResult{true, 0, 0} : files_.read(r.bx, bytes, r.cx);
-        add_work(bytes.size());
-        if (!f.ok) {
-            fail(r, f.error);
-            return true;
-        }
-        m.write({r.dx, r.ds}, bytes);
-        r.carry = false;
-        r.ax = uint16_t(bytes.size());
-        return true;
+    return true;
+}
+
+bool DosPc::exec(platform::Registers& r) { return r.al() == kExecLoadOverlay && load_overlay(r); }
+
+bool DosPc::exit_program(platform::Registers& r) {
+    terminate(r.al());
+    return true;
+}
+
+bool DosPc::set_psp(platform::Registers& r) {
+    psp_ = r.bx;
+    return true;
+}
+
+bool DosPc::get_psp(platform::Registers& r) {
+    r.bx = psp_;
+    return true;
+}
+
+bool DosPc::allocation_strategy(platform::Registers& r) {
+    switch (r.al()) {
+    case 0x00: return answer(r, DosResult::of(uint16_t(dos().fit())));
+    case 0x01:
+        if (r.bx > uint16_t(platform::DosFit::Last)) return answer(r, kDosErrorInvalidFunction);
+        dos().set_fit(platform::DosFit(r.bx));
+        return answer(r, 0);
+    case 0x02: return answer(r, DosResult::of(0));  // no upper memory to link
+    case 0x03: return answer(r, r.bx == 0 ? 0 : kDosErrorInvalidFunction);
+    default: return answer(r, kDosErrorInvalidFunction);
     }
-    case 0x40: {
-        const std::vector<uint8_t> bytes = m.read({r.dx, r.ds}, r.cx);
-        add_work(bytes.size());
-        if (r.bx == 1 || r.bx == 2) {
-            console_write(std::string(bytes.begin(), bytes.end()));
-            r.carry = false;
-            r.ax = r.cx;
-            return true;
-        }
-        const FileResult f = files_.write(r.bx, bytes);
-        if (!f.ok) {
-            fail(r, f.error);
-            return true;
-        }
-        r.carry = false;
-        r.ax = uint16_t(f.value);
-        return true;
-    }
-    case 0x42: {
-        const FileResult f = files_.seek(r.bx, r.al(), int32_t(uint32_t(r.cx) << 16 | r.dx));
-        if (!f.ok) {
-            fail(r, f.error);
-            return true;
-        }
-        r.carry = false;
-        r.ax = uint16_t(f.value);
-        r.dx = uint16_t(f.value >> 16);
-        return true;
-    }
-    case 0x4B:
-        if (r.al() != 0x03) break;
-        return load_overlay(r);
-    case 0x4C: terminate(r.al()); return true;
-    default: break;
-    }
-    return platform::SimulatedPc::dos_service(r);
+}
+
+bool DosPc::extended_error(platform::Registers& r) {
+    const ErrorDetail d = detail_of(last_error_);
+    r.ax = last_error_;
+    r.bx = uint16_t(d.error_class << 8 | d.action);
+    r.cx = uint16_t((r.cx & 0x00FF) | (d.locus << 8));
+    return true;
 }
 
 bool DosPc::load_overlay(platform::Registers& r) {
     const std::string name = read_asciiz({r.dx, r.ds});
-    const std::optional<std::filesystem::path> path = files_.resolve(name);
-    if (!path) {
+    OpenedFile file = files_.open_for_load(name);
+    charge_drive();
+    if (file.error) {
+        fail(r, file.error == kDosErrorAccessDenied ? kDosErrorAccessDenied : kDosErrorFileNotFound);
+        return true;
+    }
+    const uint16_t segment = memory().read16({r.bx, r.es});
+    const uint16_t factor = memory().read16({uint16_t(r.bx + 2), r.es});
+    // Refused from its size, before any read, when its image cannot fit below the top of DOS memory.
+    struct ::stat st;
+    if (::fstat(file.fd.get(), &st) != 0) {
         fail(r, kDosErrorFileNotFound);
         return true;
     }
-    const std::vector<uint8_t> file = read_file(*path);
-    add_work(file.size());
-    const uint16_t segment = memory().read16({r.bx, r.es});
-    const uint16_t factor = memory().read16({uint16_t(r.bx + 2), r.es});
+    // The bytes an MZ header says its file loads, or the whole file.
+    uint64_t load_bytes = uint64_t(st.st_size), header = 0;
+    std::array<uint8_t, kMzHeaderBytes> head{};
+    const ssize_t got = ::pread(file.fd.get(), head.data(), head.size(), 0);
+    if (got >= 10 && head[0] == 'M' && head[1] == 'Z') {
+        const uint64_t last = head[2] | head[3] << 8, pages = head[4] | head[5] << 8;
+        header = uint64_t(head[8] | head[9] << 8) << 4;
+        if (pages != 0) load_bytes = std::min<uint64_t>(load_bytes, pages * 512 - (last ? 512 : 0) + last);
+    }
+    const uint64_t room = std::min<uint64_t>(platform::kAddressSpace - (uint32_t(segment) << 4),
+                                             uint64_t(dos().top()) << 4);
+    if (load_bytes > room + header) {
+        fail(r, platform::kDosErrorNoMemory);
+        return true;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(load_bytes));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(file.fd.get(), bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    bytes.resize(done);
+    add_work(bytes.size());
 
     host::MzImage mz;
-    if (file.size() >= 2 && file[0] == 'M' && file[1] == 'Z') {
+    if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
         try {
-            mz = host::parse_mz(file);
+            mz = host::parse_mz(bytes);
         } catch (const host::ImageError&) {
             fail(r, kDosErrorBadFormat);
             return true;
         }
     } else {
-        mz.image = file;  // not an executable: its bytes as they are
+        mz.image = std::move(bytes);  // not an executable: its bytes as they are
     }
     if ((uint32_t(segment) << 4) + mz.image.size() > platform::kAddressSpace) {
         fail(r, platform::kDosErrorNoMemory);
@@ -154,13 +378,13 @@ bool DosPc::load_overlay(platform::Registers& r) {
     }
     host::place_image(memory(), segment, mz, factor);
     r.carry = false;
-    if (on_overlay_) on_overlay_({segment, uint32_t(mz.image.size()), DosFiles::base_name(name) == kDriverFileName});
+    if (on_overlay_) on_overlay_({segment, uint32_t(mz.image.size()), files_.is_driver_name(name)});
     return true;
 }
 
 bool DosPc::video_service(platform::Registers& r) {
     if (r.ah() == 0x0E) {  // teletype output
-        console_write(std::string(1, char(r.al())));
+        teletype(r.al());
         return true;
     }
     return platform::SimulatedPc::video_service(r);

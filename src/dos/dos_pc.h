@@ -1,14 +1,20 @@
-// The simulated PC as a DOS program sees it: the services the driver uses,
-// plus what a driver host needs of DOS to run at all: console output, the
-// version, interrupt vectors, reading (and creating) files, loading an
-// overlay and exiting. Everything else is refused and reported as such.
+// The simulated PC as a DOS program sees it: the services the driver uses, and
+// those of a C runtime and a file dialog: console output, files and folders of
+// drive C: through handles, find-first/next, the date and time, the PSP, memory,
+// loading an overlay and exiting. Each function is one entry of a table (see
+// dos_pc.cpp); a function that is not there stops the program.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "dos/dos_clock.h"
 #include "dos/dos_files.h"
 #include "platform/simulated_pc.h"
 
@@ -24,11 +30,27 @@ struct OverlayLoad {
     bool is_driver = false;  // the file offered as CPT9000.DRV
 };
 
+// One function of int 21h: its number, what `cptdos --help` calls it.
+struct DosServiceName {
+    uint8_t function;
+    const char* name;
+};
+
+// A find-first search in progress, kept by the DTA it was started on.
+struct DosSearch {
+    std::vector<std::string> folder;
+    EntryName pattern{};
+    uint8_t attributes = 0;
+    int dots = 0;      // the . and .. entries still to give, in a folder below the root
+    std::string last;  // the name found last
+};
+
 class DosPc : public platform::SimulatedPc {
 public:
     DosPc(DosFiles files, platform::SimulatedPcConfig config = {});
 
     DosFiles& files() { return files_; }
+    void set_clock(const DosClock* clock);
 
     // Set by 4Ch, 00h and int 20h.
     std::optional<uint8_t> exit_code() const { return exit_code_; }
@@ -36,19 +58,107 @@ public:
 
     // The exit of int 20h, which is no DOS function of int 21h.
     void terminate(uint8_t code) { exit_code_ = code; }
+    // The program just loaded: its PSP, where its DTA starts (PSP:0080h).
+    void start_process(uint16_t psp);
+    uint16_t psp() const { return psp_; }
+    // True once after a service that found no input yet: the program waits, and
+    // the INT is to be carried out again.
+    bool take_wait() { return std::exchange(waiting_, false); }
+
+    using Service = bool (DosPc::*)(platform::Registers&);
+    // Every function of int 21h provided, in number order.
+    static const std::vector<DosServiceName>& services();
 
 protected:
     bool dos_service(platform::Registers& regs) override;
     bool video_service(platform::Registers& regs) override;
 
 private:
+    struct ServiceEntry {
+        uint8_t function;
+        Service run;
+        const char* name;
+    };
+    static std::span<const ServiceEntry> service_entries();
+
     std::string read_asciiz(platform::FarPtr p);
-    bool load_overlay(platform::Registers& regs);
-    void fail(platform::Registers& regs, uint16_t error);
+    // The one way a service answers: carry clear and AX = the value, or carry set
+    // and AX = DOS's error code, which 59h gives back later.
+    bool answer(platform::Registers& r, const DosResult& result);
+    // Carry clear (AX as it is), or carry set and AX = the error.
+    bool answer(platform::Registers& r, uint16_t error);
+    void fail(platform::Registers& r, uint16_t error);
+    // Reads the drive's work into the program's charge.
+    void charge_drive();
+
+    // Process, console and machine.
+    bool terminate_program(platform::Registers& r);
+    bool display_output(platform::Registers& r);
+    bool memory_or_console(platform::Registers& r);  // the simulated PC's own: 09h, 48h-4Ah
+    bool reset_disk(platform::Registers& r);
+    bool set_vector(platform::Registers& r);
+    bool get_vector(platform::Registers& r);
+    bool version(platform::Registers& r);
+    bool get_date(platform::Registers& r);
+    bool set_date(platform::Registers& r);
+    bool get_time(platform::Registers& r);
+    bool set_time(platform::Registers& r);
+    bool set_verify(platform::Registers& r);
+    bool verify_state(platform::Registers& r);
+    bool break_state(platform::Registers& r);
+    bool exec(platform::Registers& r);
+    bool exit_program(platform::Registers& r);
+    bool set_psp(platform::Registers& r);
+    bool get_psp(platform::Registers& r);
+    bool allocation_strategy(platform::Registers& r);
+    bool extended_error(platform::Registers& r);
+    bool load_overlay(platform::Registers& r);
+
+    // Drive and folders (dos_folder_services.cpp).
+    bool select_drive(platform::Registers& r);
+    bool current_drive(platform::Registers& r);
+    bool set_dta(platform::Registers& r);
+    bool get_dta(platform::Registers& r);
+    bool parse_file_name(platform::Registers& r);
+    bool free_space(platform::Registers& r);
+    bool make_folder(platform::Registers& r);
+    bool remove_folder(platform::Registers& r);
+    bool change_folder(platform::Registers& r);
+    bool current_folder(platform::Registers& r);
+    bool find_first(platform::Registers& r);
+    bool find_next(platform::Registers& r);
+    bool rename(platform::Registers& r);
+    bool file_attributes(platform::Registers& r);
+    bool delete_file(platform::Registers& r);
+
+    // Handles (dos_handle_services.cpp).
+    bool create_file(platform::Registers& r);
+    bool create_new_file(platform::Registers& r);
+    bool open_file(platform::Registers& r);
+    bool close_file(platform::Registers& r);
+    bool read_file(platform::Registers& r);
+    bool write_file(platform::Registers& r);
+    bool seek_file(platform::Registers& r);
+    bool ioctl(platform::Registers& r);
+    bool duplicate_handle(platform::Registers& r);
+    bool force_duplicate(platform::Registers& r);
+    bool file_stamp(platform::Registers& r);
+    bool commit_file(platform::Registers& r);
+
+    uint16_t next_found(DosSearch& s);
 
     DosFiles files_;
+    FixedClock fixed_clock_;
+    const DosClock* clock_ = &fixed_clock_;
     std::optional<uint8_t> exit_code_;
     std::function<void(const OverlayLoad&)> on_overlay_;
+    uint16_t psp_ = 0;
+    platform::FarPtr dta_;
+    bool break_check_ = false;
+    bool verify_ = false;
+    uint16_t last_error_ = 0;
+    bool waiting_ = false;
+    std::map<uint32_t, DosSearch> searches_;  // by the linear address of their DTA
 };
 
 }  // namespace cpt::dos

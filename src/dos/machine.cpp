@@ -132,6 +132,14 @@ Outcome Machine::run() {
             r.reason = cpu::StopReason::Stopped;
             break;
         }
+        if (options_.between_slices) {
+            drain();  // the console's text onto its stream before the watcher looks
+            if (!options_.between_slices()) {
+                stop("ended from outside", c.cs, c.ip);
+                r.reason = cpu::StopReason::Stopped;
+                break;
+            }
+        }
     }
     drain();
     if (pc_.exit_code()) {
@@ -258,6 +266,10 @@ bool Machine::service(uint8_t vector) {
     drain();
     if (!supported) return false;
     from_platform(r, c);
+    if (pc_.take_wait()) {  // no input yet: the INT is carried out again
+        c.cs = cpu_.instruction_cs();
+        c.ip = cpu_.instruction_ip();
+    }
     cpu_.set_registers(c);
     check_time(cpu_.instruction_cs(), cpu_.instruction_ip());  // after every service, whatever it cost
     if (pc_.exit_code() || !stop_message_.empty()) cpu_.stop();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -40,6 +41,9 @@ struct MachineOptions {
     std::ostream* trace = nullptr;    // one line per platform call
     bool keep_calls = false;          // keep every platform call for calls()
     std::optional<uint16_t> dos_free; // largest free block once the driver is loaded
+    // Called between slices of the run (a few milliseconds apart) by a watcher
+    // of the running program; returning false stops it.
+    std::function<bool()> between_slices;
 };
 
 struct Outcome {

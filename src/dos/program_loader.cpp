@@ -88,6 +88,7 @@ LoadedProgram load_program(DosPc& pc, std::span<const uint8_t> file, const std::
     set_block_owner(pc.memory(), out.environment, out.psp);
     set_block_owner(pc.memory(), out.psp, out.psp);
     pc.dos().set_owner(out.psp);
+    pc.start_process(out.psp);
     make_psp(pc, out.psp, paragraphs, out.environment, args);
 
     cpu::CpuRegisters& r = out.registers;

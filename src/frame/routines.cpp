@@ -27,22 +27,16 @@ namespace cpt::frame {
 
 namespace {
 
-template <typename Adapter>
-constexpr RoutineBinding bind(std::string_view name) {
-    return {name, &Adapter::call, Adapter::arg_bytes, &Adapter::fits, Adapter::built};
-}
-
 template <auto Fn>
 constexpr RoutineBinding entry(std::string_view name) {
-    return bind<EntryAdapter<Fn>>(name);
+    using Adapter = EntryAdapter<Fn>;
+    return {name, &Adapter::call, Adapter::arg_bytes, &Adapter::fits};
 }
 
 // A slot is bound by its entry's name: the function and the name come from one
 // identifier, and the table below is checked name by name against the EntryTable,
 // so a binding in the wrong slot does not compile.
 #define CPT_ENTRY(ns, fn) entry<&ns::fn>(#fn)
-// A slot whose entry is not built yet takes its arguments and does nothing.
-#define CPT_UNBUILT(fn) bind<UnbuiltEntry<kEntryTable[size_t(*slot_by_name(#fn))].arg_bytes>>(#fn)
 
 constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
     CPT_ENTRY(frame, open_display),
@@ -100,7 +94,6 @@ constexpr std::array<RoutineBinding, kSlotCount> kRoutines{{
 }};
 
 #undef CPT_ENTRY
-#undef CPT_UNBUILT
 
 constexpr bool bindings_match_table() {
     for (int slot = 0; slot < kSlotCount; ++slot) {

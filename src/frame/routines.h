@@ -46,7 +46,6 @@ struct EntryAdapter;
 template <typename R, typename... A, R (*Fn)(driver::Driver&, A...)>
 struct EntryAdapter<Fn> {
     static constexpr uint8_t arg_bytes = (uint8_t(0) + ... + kArgBytes<A>);
-    static constexpr bool built = true;
 
     static constexpr bool fits(std::string_view kinds) {
         if (kinds.size() != sizeof...(A)) return false;
@@ -77,22 +76,12 @@ struct EntryAdapter<Fn> {
     }
 };
 
-// A slot whose entry is not built yet: it takes its arguments and does nothing.
-template <uint8_t Bytes>
-struct UnbuiltEntry {
-    static constexpr uint8_t arg_bytes = Bytes;
-    static constexpr bool built = false;
-    static constexpr bool fits(std::string_view) { return true; }
-    static void call(driver::Driver&, platform::FarPtr, platform::Registers&) {}
-};
-
 struct RoutineBinding {
     std::string_view name;  // the entry's name in the EntryTable
     RoutineCall call;
     uint8_t arg_bytes;
     // Whether the parameter types agree with a kinds string of the EntryTable.
     bool (*fits)(std::string_view kinds);
-    bool built;  // false for a slot that takes its arguments and does nothing yet
 };
 
 // Indexed by slot; slot 48 repeats slot 46.

@@ -1,6 +1,7 @@
 #include "platform/dos_memory.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cpt::platform {
 
@@ -87,6 +88,7 @@ DosAllocation DosMemory::allocate(uint16_t paragraphs) {
     std::vector<MemoryBlock> chain;
     if (!walk(chain)) return {false, 0, kDosErrorChainDamaged, 0};
     uint16_t largest = 0;
+    std::optional<MemoryBlock> chosen;
     // Scan again block by block, joining free neighbours as DOS does on the way.
     uint32_t mcb = first_mcb_;
     for (;;) {
@@ -95,17 +97,32 @@ DosAllocation DosMemory::allocate(uint16_t paragraphs) {
             absorb_free_successors(b);
             write_mcb(b);
             if (b.paragraphs >= paragraphs) {
-                split(b, paragraphs);
-                b.owner = owner_;
-                write_mcb(b);
-                return {true, uint16_t(b.mcb + 1), 0, 0};
+                if (fit_ == DosFit::First) {
+                    chosen = b;
+                    break;
+                }
+                if (fit_ == DosFit::Last || !chosen || b.paragraphs < chosen->paragraphs) chosen = b;
             }
             if (b.paragraphs > largest) largest = b.paragraphs;
         }
         if (b.last) break;
         mcb = mcb + b.paragraphs + 1;
     }
-    return {false, 0, kDosErrorNoMemory, largest};
+    if (!chosen) return {false, 0, kDosErrorNoMemory, largest};
+    MemoryBlock b = *chosen;
+    if (fit_ == DosFit::Last && b.paragraphs > paragraphs) {
+        // The top of the block: what stays free below keeps the block's control block.
+        MemoryBlock top{uint16_t(b.mcb + b.paragraphs - paragraphs), owner_, paragraphs, b.last};
+        b.paragraphs = uint16_t(b.paragraphs - paragraphs - 1);
+        b.last = false;
+        write_mcb(b);
+        write_mcb(top);
+        return {true, uint16_t(top.mcb + 1), 0, 0};
+    }
+    split(b, paragraphs);
+    b.owner = owner_;
+    write_mcb(b);
+    return {true, uint16_t(b.mcb + 1), 0, 0};
 }
 
 uint16_t DosMemory::free(uint16_t segment) {

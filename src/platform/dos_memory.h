@@ -22,13 +22,17 @@ struct MemoryBlock {
     bool last = false;
 };
 
+// How 48h picks among the free blocks large enough (58h): the first, the
+// smallest, or the last, taking the top of it.
+enum class DosFit : uint8_t { First = 0, Best = 1, Last = 2 };
+
 class DosMemory {
 public:
     // Lays out one free block from first_mcb up to (not including) paragraph
     // top, or the display segment if that is lower.
     DosMemory(Memory& memory, uint16_t first_mcb, uint16_t top);
 
-    DosAllocation allocate(uint16_t paragraphs);                      // first fit, split
+    DosAllocation allocate(uint16_t paragraphs);                      // by fit(), split
     uint16_t free(uint16_t segment);                                  // 0 or a DOS error
     DosAllocation resize(uint16_t segment, uint16_t paragraphs);
 
@@ -39,6 +43,8 @@ public:
     // block is exactly `paragraphs`. False when no free block is that large.
     bool limit_largest_free(uint16_t paragraphs);
 
+    DosFit fit() const { return fit_; }
+    void set_fit(DosFit fit) { fit_ = fit; }
     uint16_t owner() const { return owner_; }
     void set_owner(uint16_t owner) { owner_ = owner; }
     uint16_t first_mcb() const { return first_mcb_; }
@@ -62,6 +68,7 @@ private:
     uint16_t top_;
     mutable uint64_t blocks_read_ = 0;
     uint16_t owner_ = 0x0008;  // owner written into allocated blocks
+    DosFit fit_ = DosFit::First;
 };
 
 inline constexpr uint16_t kDosSystemOwner = 0x0008;

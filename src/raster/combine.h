@@ -45,13 +45,13 @@ inline void store_bytes(uint8_t* bytes, uint16_t count, uint8_t value) {
     if (count & 1) *bytes = value;
 }
 
-// apply: one masked byte. whole: a run of bytes each combined with FFh.
+// apply: one masked byte. apply_full_bytes: a run of bytes each combined with FFh.
 // word: eight bytes at once, each with its own mask.
 struct OrCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte | mask); }
     static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes | masks; }
     // OR with FFh lights every pixel whatever was there: a plain store.
-    static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, kAllPixels); }
+    static void apply_full_bytes(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, kAllPixels); }
 };
 
 struct XorCombine {
@@ -59,7 +59,7 @@ struct XorCombine {
     static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes ^ masks; }
     // A run shorter than a word (a bar of a crosshair, a narrow block) costs
     // less here than the call.
-    static void whole(uint8_t* bytes, uint16_t count) {
+    static void apply_full_bytes(uint8_t* bytes, uint16_t count) {
         if (count >= sizeof(uint64_t)) {
             complement_bytes(bytes, count);
             return;
@@ -71,7 +71,7 @@ struct XorCombine {
 struct ClearCombine {
     static void apply(uint8_t& byte, uint8_t mask) { byte = uint8_t(byte & ~mask); }
     static uint64_t word(uint64_t bytes, uint64_t masks) { return bytes & ~masks; }
-    static void whole(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, 0); }
+    static void apply_full_bytes(uint8_t* bytes, uint16_t count) { store_bytes(bytes, count, 0); }
 };
 
 }  // namespace cpt::raster

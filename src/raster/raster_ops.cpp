@@ -6,8 +6,8 @@
 //   fill_block            one column through solid_line, else a span per row
 //   row_spans             a span per row, as solid_line's horizontal lines; rows off the display left out
 //   plot_dot_grid         one row's BitMask bytes gathered, then combined into every row
-//   draw_glyphs           a cell's eight rows as one word, split by two word shifts off a byte boundary
-//   blit_rows             each source byte, split across two display bytes when unaligned
+//   draw_glyphs           (glyph_rows.h) a cell's eight rows as one word, split by two word shifts off a byte boundary
+//   blit_rows             (blit_rows.h) each source byte, split across two display bytes when unaligned
 //   combine_bytes         one combine a write, at its offset from the base, unrolled
 //
 // Callers clip and map onto the display. What still arrives off the display is
@@ -20,6 +20,7 @@
 
 #include "raster/blit_rows.h"
 #include "raster/combine.h"
+#include "raster/glyph_rows.h"
 #include "raster/line_walk.h"
 #include "raster/span.h"
 
@@ -152,7 +153,7 @@ constexpr std::array<uint64_t, kShortSpanPixels> kWordTo = [] {
 // before it); a longer row goes through write_span.
 static_assert(uint32_t(kRows) * kRowBytes + 2 * sizeof(uint64_t) <= kDisplayBytes);
 template <typename Combine>
-[[gnu::noinline]] void other_row_span(DisplayMemory display, uint32_t row_offset, Span s) {
+[[gnu::noinline]] void row_span_slow_path(DisplayMemory display, uint32_t row_offset, Span s) {
     if (s.x1 > s.x2 || s.x2 > kMaxX) return;
     const uint32_t b = s.x1 & 7, last = b + uint32_t(s.x2 - s.x1);
     const uint16_t offset = uint16_t(row_offset + (s.x1 >> 3));
@@ -177,7 +178,7 @@ void row_spans(DisplayMemory display, uint16_t first_row, const Span* spans, uin
         // wraps it past any short span.
         const uint32_t b = x1 & 7, last = b + (x2 - x1);
         if (last >= kShortSpanPixels || x2 > kMaxX) {
-            other_row_span<Combine>(display, row_offset, s);
+            row_span_slow_path<Combine>(display, row_offset, s);
             continue;
         }
         // write_short_span, its masks from the tables. The offset stays within
@@ -207,125 +208,6 @@ void plot_dot_grid(DisplayMemory display, uint16_t x, uint16_t y, uint16_t step,
         const uint8_t* src = masks.data() + first;
         for (uint16_t b = 0; b < bytes; ++b) Combine::apply(dst[b], src[b]);
     }
-}
-
-// 8 pixels of one row starting at bit `shift` of the byte at offset: the whole
-// byte when shift is 0, else its two parts into that byte and the next.
-template <typename Combine>
-void combine_row(DisplayMemory display, uint16_t offset, uint8_t shift, uint8_t row) {
-    if (shift == 0) {
-        Combine::apply(display[offset], row);
-        return;
-    }
-    Combine::apply(display[offset], uint8_t(row >> shift));
-    Combine::apply(display[uint16_t(offset + 1)], uint8_t(row << (8 - shift)));
-}
-
-constexpr uint16_t kCellWidth = 8;
-constexpr uint16_t kOverbarRise = 9;  // rows from the cell's bottom row up to its bar
-
-// Any run, cell by cell: a cell whose column lies off the display is left out,
-// wherever in the run it falls.
-template <typename Combine, bool Aligned>
-void combine_glyphs_cellwise(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count,
-                             uint16_t sx, uint16_t sy) {
-    const uint8_t shift = uint8_t(sx & 7);
-    const bool bar_fits = sy >= kOverbarRise;
-    for (uint16_t i = 0; i < count; ++i, sx = uint16_t(sx + kCellWidth)) {
-        const uint8_t c = codes[i], k = c & kGlyphCodeMask;
-        if (k < kFirstGlyphCode || sx > kMaxX + 1 - kCellWidth) continue;
-        const GlyphRows& rows = font[k - kFirstGlyphCode];
-        const uint16_t bottom = screen_address(sx, sy).offset;
-        uint16_t offset = bottom;
-        for (uint16_t r = 0; r < kGlyphRows; ++r, offset = uint16_t(offset - kRowBytes)) {
-            if constexpr (Aligned)
-                Combine::apply(display[offset], rows[r]);
-            else
-                combine_row<Combine>(display, offset, shift, rows[r]);
-        }
-        if ((c & kOverbarBit) && bar_fits)
-            combine_row<Combine>(display, uint16_t(bottom - kOverbarRise * kRowBytes), shift, kAllPixels);
-    }
-}
-
-// A glyph's eight rows as one word, row r in byte r.
-constexpr uint64_t glyph_word(const GlyphRows& rows) {
-    uint64_t w = 0;
-    for (uint16_t r = 0; r < kGlyphRows; ++r) w |= uint64_t(rows[r]) << (8 * r);
-    return w;
-}
-
-// Byte r of w combined into the byte r rows above p, for the eight rows.
-template <typename Combine>
-[[gnu::always_inline]] inline void combine_column(uint8_t* p, uint64_t w) {
-    for (uint16_t r = 0; r < kGlyphRows; ++r) Combine::apply(p[-int(r) * kRowBytes], uint8_t(w >> (8 * r)));
-}
-
-// The first n cells of a run, all on the display, a cell's eight rows at a
-// time as one word: off a byte boundary every row of a cell is split the same
-// way, so one pair of word shifts splits all eight, and a display byte is
-// combined once a row with the right part of one glyph and the left part of
-// the next. Neighbouring cells never share a pixel, so in either mode that is
-// the same as combining each cell's rows in turn.
-template <typename Combine, bool Aligned>
-void combine_glyph_rows(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t n, uint16_t sx,
-                        uint16_t sy) {
-    const uint16_t bottom = screen_address(sx, sy).offset;
-    uint8_t* const p = &display[bottom];  // n + 1 bytes of rows sy - 7 .. sy, all on the display
-    const unsigned shift = sx & 7;
-    // The bits of each byte a right shift by `shift` keeps in it; the rest
-    // belongs to the next byte.
-    const uint64_t kept = 0x0101010101010101ull * (0xFFu >> shift);
-    uint64_t spill = 0;
-    for (uint16_t i = 0; i < n; ++i) {
-        const uint8_t k = codes[i] & kGlyphCodeMask;
-        const uint64_t g = k >= kFirstGlyphCode ? glyph_word(font[k - kFirstGlyphCode]) : 0;
-        if constexpr (Aligned) {
-            combine_column<Combine>(p + i, g);
-        } else {
-            combine_column<Combine>(p + i, ((g >> shift) & kept) | spill);
-            spill = (g << (8 - shift)) & ~kept;
-        }
-    }
-    if constexpr (!Aligned) combine_column<Combine>(p + n, spill);
-
-    if (sy < kOverbarRise) return;
-    uint8_t* const bar = p - kOverbarRise * kRowBytes;
-    uint8_t bar_spill = 0;
-    for (uint16_t i = 0; i < n; ++i) {
-        const bool barred = (codes[i] & kGlyphCodeMask) >= kFirstGlyphCode && (codes[i] & kOverbarBit);
-        const uint8_t b = barred ? kAllPixels : 0;
-        if constexpr (Aligned) {
-            Combine::apply(bar[i], b);
-        } else {
-            Combine::apply(bar[i], uint8_t((b >> shift) | bar_spill));
-            bar_spill = uint8_t(b << (8 - shift));
-        }
-    }
-    if constexpr (!Aligned) Combine::apply(bar[n], bar_spill);
-}
-
-template <typename Combine, bool Aligned>
-void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
-                    uint16_t sy) {
-    // A run that starts on the display and does not wrap past column 65535
-    // lands as its first cells up to the right edge.
-    if (sx <= kMaxX + 1 - kCellWidth && uint32_t(sx) + uint32_t(count) * kCellWidth <= 0x10000u) {
-        const uint16_t fit = uint16_t((kMaxX + 1 - kCellWidth - sx) / kCellWidth + 1);
-        combine_glyph_rows<Combine, Aligned>(display, font, codes, std::min(count, fit), sx, sy);
-        return;
-    }
-    combine_glyphs_cellwise<Combine, Aligned>(display, font, codes, count, sx, sy);
-}
-
-template <typename Combine>
-void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
-                 uint16_t sy) {
-    if (sy > kMaxY || sy < kGlyphRows - 1) return;
-    if ((sx & 7) == 0)
-        combine_glyphs<Combine, true>(display, font, codes, count, sx, sy);
-    else
-        combine_glyphs<Combine, false>(display, font, codes, count, sx, sy);
 }
 
 template <typename Combine>

@@ -70,7 +70,7 @@ inline void write_span(DisplayMemory display, uint16_t offset, uint16_t x1, uint
         ++offset;
         n = uint16_t(x2 - (x1 - b + 8));
     }
-    Combine::whole(&display[offset], uint16_t(n >> 3));
+    Combine::apply_full_bytes(&display[offset], uint16_t(n >> 3));
     offset = uint16_t(offset + (n >> 3));
     Combine::apply(display[offset], kRightMask[n & 7]);
 }
@@ -82,7 +82,7 @@ template <typename Combine>
 inline void write_block_spans(DisplayMemory display, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2) {
     uint16_t offset = kRowTable[sy1];
     if (sx1 == 0 && sx2 == kMaxX) {
-        Combine::whole(&display[offset], uint16_t((sy2 - sy1 + 1) * kRowBytes));
+        Combine::apply_full_bytes(&display[offset], uint16_t((sy2 - sy1 + 1) * kRowBytes));
         return;
     }
     offset = uint16_t(offset + (sx1 >> 3));

@@ -4,12 +4,14 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <tuple>
 
 #include "geometry/clipped_line.h"
 #include "geometry/map_point.h"
+#include "raster/raster_ops.h"
 #include "shapes/wide_line.h"
 
 namespace cpt::shapes {
@@ -79,6 +81,24 @@ VisitPoints oval_points(OvalKind kind, int32_t gap, int32_t x, int32_t y) {
              {-x - gx, -y - gy},
              {-x - gx, y + gy}}};
 }
+
+// The window at zoom 1 with every point of it on the display: logical x
+// lands on screen column x + kx, logical y on screen row y + ky.
+struct WindowOnDisplay {
+    int32_t xmin, ymin, xmax, ymax, kx, ky;
+};
+
+std::optional<WindowOnDisplay> window_on_display(const driver::DrawingState& s) {
+    const WindowOnDisplay w{s.clip_xmin, s.clip_ymin, s.clip_xmax, s.clip_ymax, int32_t(s.origin_x) - s.clip_xmin,
+                            int32_t(s.origin_y) - s.clip_ymin};
+    if (s.zoom != 1 || w.xmin > w.xmax || w.ymin > w.ymax) return std::nullopt;
+    if (w.xmin + w.kx < 0 || w.xmax + w.kx > raster::kMaxX || w.ymin + w.ky < 0 || w.ymax + w.ky > raster::kMaxY)
+        return std::nullopt;
+    return w;
+}
+
+// Whether v - r .. v + r stays within the 16-bit coordinates.
+bool reach_fits_16(int32_t v, int32_t r) { return v - r >= INT16_MIN && v + r <= INT16_MAX; }
 
 // Where the centre lands on the display when the figure's box (cx +- a,
 // cy +- b) lies inside the window at zoom 1 and lands wholly on the display:
@@ -160,6 +180,108 @@ void plot_unclipped(driver::Driver& d, raster::DisplayMemory display, geometry::
     if (n != 0) flush();
 }
 
+// The outline of a figure whose window lands on the display at zoom 1 but
+// cuts the figure: as plot_logical_point would, only the dots inside the
+// window are drawn, as plot_pixel's byte writes. The visits are taken a
+// chunk at a time; a visit's x is its number and its y falls as x grows, so
+// of each of the eight dots of oval_points the visits that put it inside the
+// window are one run, found from the window's edges on the axis x moves
+// along and by trimming the chunk's ends on the other. The dots go to
+// combine_bytes a chunk at a time, an eighth after another: in either mode
+// the order of the combines does not change the bytes.
+class ClippedOutline {
+public:
+    ClippedOutline(driver::Driver& d, const WindowOnDisplay& w, int32_t cx, int32_t cy, OvalKind kind, int32_t gap)
+        : d_(d) {
+        const int32_t gx = kind == OvalKind::Wide ? gap : 0, gy = kind == OvalKind::Tall ? gap : 0;
+        // A dot s (v + g) from the centre c lies within lo..hi for v in the range.
+        const auto range = [](int32_t lo, int32_t hi, int32_t c, int32_t g, int32_t sign) {
+            return sign > 0 ? Range{lo - c - g, hi - c - g} : Range{c - hi - g, c - lo - g};
+        };
+        for (int k = 0; k < 2; ++k) {
+            const int32_t sign = k == 0 ? 1 : -1;
+            columns_[k] = range(w.xmin, w.xmax, cx, gx, sign);
+            rows_[k] = range(w.ymin, w.ymax, cy, gy, sign);
+            column_[k] = cx + w.kx + sign * gx;
+            row_[k] = cy + w.ky + sign * gy;
+        }
+    }
+
+    void visit(int32_t x, int32_t y) {
+        ys_[size_t(x - first_)] = y;
+        if (x - first_ + 1 == kChunk) flush(kChunk);
+    }
+    void finish(int32_t visits) {
+        if (visits > first_) flush(visits - first_);
+    }
+
+private:
+    static constexpr int32_t kChunk = 64;
+    static constexpr size_t kDots = std::tuple_size_v<VisitPoints>;
+
+    struct Range {
+        int32_t lo, hi;
+    };
+
+    // The chunk's visits a .. b - 1 whose y lies within r: y falls as x grows,
+    // so those above r come first and those below it last.
+    Range trim(int32_t n, Range r) const {
+        int32_t a = 0, b = n;
+        while (a < b && ys_[size_t(a)] > r.hi) ++a;
+        while (a < b && ys_[size_t(b - 1)] < r.lo) --b;
+        return {a, b};
+    }
+
+    // The eighth with dot (sh (u + gx), sv (w + gy)) from the centre, where
+    // (u, w) is (x, y), or (y, x) when Swapped; by_y holds the chunk's visits
+    // whose y keeps the dot inside the window.
+    template <bool Swapped, int32_t Sh, int32_t Sv>
+    raster::ByteWrite* eighth(Range by_y, raster::ByteWrite* out) const {
+        constexpr size_t h = Sh > 0 ? 0 : 1, v = Sv > 0 ? 0 : 1;
+        const Range x_range = Swapped ? rows_[v] : columns_[h];
+        // Locals, which the stores of the writes cannot reach.
+        const int32_t first = first_, column = column_[h], row = row_[v];
+        const int32_t a = std::max(x_range.lo - first, by_y.lo), b = std::min(x_range.hi - first + 1, by_y.hi);
+        const int32_t* const ys = ys_.data();
+        for (int32_t i = a; i < b; ++i, ++out) {
+            const int32_t x = first + i, y = ys[i];
+            const int32_t across = Swapped ? y : x, down = Swapped ? x : y;
+            const uint32_t write =
+                kColumnWrite[size_t(column + Sh * across)] + raster::kRowTable[size_t(row + Sv * down)];
+            std::memcpy(out, &write, sizeof write);
+        }
+        return out;
+    }
+
+    void flush(int32_t n) {
+        // Each range of y serves two eighths.
+        const Range columns_right = trim(n, columns_[0]), columns_left = trim(n, columns_[1]);
+        const Range rows_below = trim(n, rows_[0]), rows_above = trim(n, rows_[1]);
+        raster::ByteWrite* out = writes_.data();
+        out = eighth<false, 1, 1>(rows_below, out);
+        out = eighth<true, 1, 1>(columns_right, out);
+        out = eighth<true, 1, -1>(columns_right, out);
+        out = eighth<true, -1, -1>(columns_left, out);
+        out = eighth<true, -1, 1>(columns_left, out);
+        out = eighth<false, 1, -1>(rows_above, out);
+        out = eighth<false, -1, -1>(rows_above, out);
+        out = eighth<false, -1, 1>(rows_below, out);
+        if (out != writes_.data())
+            d_.raster->combine_bytes(driver::display(d_), 0, writes_.data(), uint16_t(out - writes_.data()));
+        first_ += n;
+    }
+
+    driver::Driver& d_;
+    // Per sign, + then -: the range of v that keeps s (v + g) inside the
+    // window's columns and rows, and the screen column and row of the half
+    // circle's centre.
+    std::array<Range, 2> columns_, rows_;
+    std::array<int32_t, 2> column_, row_;
+    int32_t first_ = 0;                                     // the x of the chunk's first visit
+    std::array<int32_t, kChunk> ys_;                        // only the chunk's visits are ever read
+    std::array<raster::ByteWrite, kChunk * kDots> writes_;  // only those of the chunk are ever read
+};
+
 // The straight sides first, then the points of every visit.
 void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, OvalKind kind, int16_t rho,
              int16_t gap) {
@@ -179,6 +301,20 @@ void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, Ov
         plot_unclipped(d, display, *centre, kind, gap, rho);
         return;
     }
+    if (const std::optional<WindowOnDisplay> w = window_on_display(d.state);
+        w && reach_fits_16(cx, a) && reach_fits_16(cy, b)) {
+        ClippedOutline clipped(d, *w, cx, cy, kind, gap);
+        int32_t visits = 0;
+        midpoint_walk(
+            rho,
+            [&](int32_t x, int32_t y) {
+                clipped.visit(x, y);
+                visits = x + 1;
+            },
+            none);
+        clipped.finish(visits);
+        return;
+    }
     // plot_oval_points: each point clipped and mapped on its own.
     midpoint_walk(
         rho,
@@ -196,10 +332,44 @@ void disc_row_pair(driver::Driver& d, int16_t cx, int16_t cy, uint16_t p, uint16
     geometry::line(d, left, int16_t(cy - p), right, int16_t(cy - p));
 }
 
+// The rows disc_row_pair would draw for a disc at zoom 1 whose window lands
+// on the display, gathered a screen row each and handed to row_spans in one
+// call: each row is clipped to the window as the line entry clips it, and
+// every row of the disc gets one pair but the centre row, which gets two, so
+// in XOR mode it is left as it was. The position ends where the last pair's
+// second line leaves it.
+void disc_rows(driver::Driver& d, const WindowOnDisplay& w, int32_t cx, int32_t cy, int32_t rho) {
+    const int32_t top = std::max(cy - rho, w.ymin), bottom = std::min(cy + rho, w.ymax);
+    std::array<raster::Span, raster::kRows> spans;
+    const auto row = [&](int32_t y, int32_t q) {
+        if (y < top || y > bottom) return;
+        const int32_t a = std::max(cx - q, w.xmin), b = std::min(cx + q, w.xmax);
+        spans[size_t(y - top)] = a <= b ? raster::Span{uint16_t(a + w.kx), uint16_t(b + w.kx)} : raster::Span{1, 0};
+    };
+    int32_t last_p = 0, last_q = 0;
+    const auto pair = [&](int32_t p, int32_t q) {
+        row(cy + p, q);
+        row(cy - p, q);
+        last_p = p;
+        last_q = q;
+    };
+    midpoint_walk(rho, pair, [&](int32_t x, int32_t y) { pair(y, x); });
+    if (d.raster->mode == raster::RasterMode::Xor && cy >= top && cy <= bottom) spans[size_t(cy - top)] = {1, 0};
+    if (top <= bottom)
+        d.raster->row_spans(driver::display(d), uint16_t(top + w.ky), spans.data(), uint16_t(bottom - top + 1));
+    d.state.cur_x = int16_t(cx + last_q);
+    d.state.cur_y = int16_t(cy - last_p);
+}
+
 // One row pair a visit and one a south-east step, their offsets multiplied by
 // the zoom divisor so that each screen row of the disc is drawn once. A disc
 // whose products would leave 16 bits is not drawn.
 void filled_circle(driver::Driver& d, int16_t cx, int16_t cy, int16_t rho) {
+    const std::optional<WindowOnDisplay> w = window_on_display(d.state);
+    if (w && reach_fits_16(cx, rho) && reach_fits_16(cy, rho)) {
+        disc_rows(d, *w, cx, cy, rho);
+        return;
+    }
     const uint32_t z = d.state.zoom != 1 ? d.state.zoom : 1;
     if (uint32_t(rho) * z > UINT16_MAX) return;
     const auto zoomed = [z](int32_t v) { return uint16_t(uint32_t(v) * z); };

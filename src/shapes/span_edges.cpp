@@ -195,33 +195,23 @@ void walk_runs_along_x(SpanTable& table, Point a, Point b, const std::array<Delt
     insert(run, b.x);
 }
 
-bool walked_along_x(Delta d) { return std::abs(d.dx) > std::abs(d.dy); }
-
-}  // namespace
-
-void walk_edge_stepped(SpanTable& table, Point a, Point b) {
-    constexpr Point kOrigin{};
-    const Delta d0 = delta(a, b);
-    const int32_t adx = std::abs(d0.dx), ady = std::abs(d0.dy);
-    if (adx == ady) {
-        // x steps +1 a row when both differences have the same sign.
-        const int32_t x_step = (d0.dx > 0) == (d0.dy > 0) ? 1 : -1;
-        if (d0.dy < 0) std::swap(a, b);
-        for (int32_t i = 0; i <= ady; ++i) widen_at(table, kOrigin, a.x + i * x_step, a.y + i);
-        return;
-    }
-    if (walked_along_x(d0)) {
-        if (a.x > b.x) std::swap(a, b);
-        walk_runs_along_x<1>(table, a, b, {Delta{0, 0}});
-        return;
-    }
-    if (a.y > b.y) std::swap(a, b);
-    const int32_t major = ady, minor = adx;
+// Bresenham's walk along y from a to b (a.y < b.y, |b.x - a.x| < b.y - a.y):
+// one point a row, inserted for each offset as in walk_runs_along_x.
+template <size_t N>
+void walk_points_along_y(SpanTable& table, Point a, Point b, const std::array<Delta, N>& offsets) {
+    const int32_t major = int32_t(b.y) - a.y, minor = std::abs(int32_t(b.x) - a.x);
     const int32_t minor_step = a.x <= b.x ? 1 : -1;
+    const uint32_t count = uint32_t(table.rows().count);
+    std::array<uint32_t, N> row;
+    for (size_t k = 0; k < N; ++k) row[k] = uint32_t(int32_t(a.y) + offsets[k].dy - table.rows().first_y);
     int32_t e = 2 * minor - major;
     int32_t m = a.x;
     for (int32_t i = 0;; ++i) {
-        widen_at(table, kOrigin, m, a.y + i);
+        for (size_t k = 0; k < N; ++k) {
+            const int16_t x = int16_t(m + offsets[k].dx);
+            if (row[k] < count) table.widen_row(row[k], x, x);
+            ++row[k];
+        }
         if (i == major) break;
         // The minor step taken by selection rather than a branch, which the
         // slope would make unpredictable.
@@ -231,20 +221,38 @@ void walk_edge_stepped(SpanTable& table, Point a, Point b) {
     }
 }
 
-void walk_parallel_edges_stepped(SpanTable& table, Point a1, Point b1, Point a2, Point b2) {
-    const Delta d = delta(a1, b1);
-    assert(d.dx == delta(a2, b2).dx && d.dy == delta(a2, b2).dy);
-    if (!walked_along_x(d)) {
-        walk_edge_stepped(table, a1, b1);
-        walk_edge_stepped(table, a2, b2);
+bool walked_along_x(Delta d) { return std::abs(d.dx) > std::abs(d.dy); }
+
+// walk_edge_stepped from a + offset to b + offset for each offset.
+template <size_t N>
+void walk_edges_stepped(SpanTable& table, Point a, Point b, const std::array<Delta, N>& offsets) {
+    const Delta d0 = delta(a, b);
+    const int32_t adx = std::abs(d0.dx), ady = std::abs(d0.dy);
+    if (adx == ady) {
+        // x steps +1 a row when both differences have the same sign.
+        const int32_t x_step = (d0.dx > 0) == (d0.dy > 0) ? 1 : -1;
+        if (d0.dy < 0) std::swap(a, b);
+        for (const Delta& o : offsets)
+            for (int32_t i = 0; i <= ady; ++i) widen_at(table, {}, a.x + o.dx + i * x_step, a.y + o.dy + i);
         return;
     }
-    // Both walks make the same steps: the second is the first moved by a2 - a1.
-    if (a1.x > b1.x) {
-        std::swap(a1, b1);
-        std::swap(a2, b2);
+    if (walked_along_x(d0)) {
+        if (a.x > b.x) std::swap(a, b);
+        walk_runs_along_x<N>(table, a, b, offsets);
+        return;
     }
-    walk_runs_along_x<2>(table, a1, b1, {Delta{0, 0}, delta(a1, a2)});
+    if (a.y > b.y) std::swap(a, b);
+    walk_points_along_y<N>(table, a, b, offsets);
+}
+
+}  // namespace
+
+void walk_edge_stepped(SpanTable& table, Point a, Point b) { walk_edges_stepped<1>(table, a, b, {Delta{0, 0}}); }
+
+void walk_parallel_edges_stepped(SpanTable& table, Point a1, Point b1, Point a2, [[maybe_unused]] Point b2) {
+    assert(delta(a1, b1).dx == delta(a2, b2).dx && delta(a1, b1).dy == delta(a2, b2).dy);
+    // Both walks make the same steps: the second is the first moved by a2 - a1.
+    walk_edges_stepped<2>(table, a1, b1, {Delta{0, 0}, delta(a1, a2)});
 }
 
 namespace {

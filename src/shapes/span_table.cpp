@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <cwchar>
 #include <limits>
 
 #include "geometry/clipped_line.h"
@@ -33,11 +34,22 @@ SpanRows span_rows(const driver::DrawingState& s) {
     return r;
 }
 
-SpanTable::SpanTable(driver::Driver& d) : buffer_(driver::work_buffer(d)), rows_(span_rows(d.state)) {
+SpanTable::SpanTable(driver::Driver& d)
+    : SpanTable(d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()) {}
+
+SpanTable::SpanTable(driver::Driver& d, int32_t reach_top, int32_t reach_bottom)
+    : buffer_(driver::work_buffer(d)), window_(span_rows(d.state)) {
     assert(buffer_.exists());
     // One row per screen row at most, so the table fits its rows and the
     // WorkBuffer's first half.
-    assert(rows_.count <= raster::kRows);
+    assert(window_.count <= raster::kRows);
+    const int32_t first = std::max(window_.first_y, reach_top);
+    const int32_t last = std::min(window_.first_y + window_.count - 1, reach_bottom);
+    rows_ = window_;
+    rows_.first_y = first;
+    rows_.first_screen_row = window_.first_screen_row + (first - window_.first_y);
+    rows_.last_y = last;
+    rows_.count = std::max<int32_t>(0, last + 1 - first);
     // From a local: the rows' stores could otherwise alias empty_.
     const SpanRow empty{saturate(int32_t(d.state.clip_xmax) + kSpanEmptyMargin),
                         saturate(int32_t(d.state.clip_xmin) - kSpanEmptyMargin)};
@@ -45,9 +57,32 @@ SpanTable::SpanTable(driver::Driver& d) : buffer_(driver::work_buffer(d)), rows_
     std::fill_n(row_.begin(), rows_.count, empty);
 }
 
+namespace {
+
+// rows copies of value from out on. A row is four bytes, as is wchar_t here,
+// so the C library's wide fill, tuned to the machine, writes them.
+static_assert(sizeof(wchar_t) == sizeof(SpanRow));
+uint8_t* store_rows(uint8_t* out, SpanRow value, int32_t rows) {
+    if (rows <= 0) return out;
+    wchar_t unit;
+    std::memcpy(&unit, &value, sizeof unit);
+    std::wmemset(reinterpret_cast<wchar_t*>(out), unit, size_t(rows));
+    return out + size_t(rows) * sizeof unit;
+}
+
+}  // namespace
+
 void SpanTable::store() const {
     static_assert(kSpanEntryBytes * raster::kRows <= driver::kWorkBufferHalfOffset);
-    std::memcpy(buffer_.bytes().data(), row_.data(), size_t(rows_.count) * kSpanEntryBytes);
+    uint8_t* out = buffer_.bytes().data();
+    if (rows_.count == 0) {
+        store_rows(out, empty_, window_.count);
+        return;
+    }
+    out = store_rows(out, empty_, rows_.first_y - window_.first_y);
+    std::memcpy(out, row_.data(), size_t(rows_.count) * kSpanEntryBytes);
+    out += size_t(rows_.count) * kSpanEntryBytes;
+    store_rows(out, empty_, window_.first_y + window_.count - (rows_.first_y + rows_.count));
 }
 
 namespace {

@@ -5,7 +5,10 @@
 //   span_reset ──> edge walks (span_edges.h) ──> span_widen ... ──> fill_spans_logical | fill_spans_screen
 //
 // A table lives for one figure: reset, edges inserted, filled out once; the
-// fill-out leaves its rows in the WorkBuffer.
+// fill-out leaves its rows in the WorkBuffer. A figure that knows the rows
+// its edges can reach gives them at the reset: the table then holds only
+// those, and the rest of the window's rows are known to stay empty, so a
+// small figure pays for its own rows and not for the window's.
 #pragma once
 
 #include <algorithm>
@@ -58,8 +61,14 @@ public:
     // 16-bit range those stop at 32767 and -32768 instead of wrapping.
     // Precondition: the driver holds a WorkBuffer.
     explicit SpanTable(driver::Driver& d);
+    // The same, where the figure's edges reach only the logical rows
+    // reach_top .. reach_bottom: the table holds those of the window's rows.
+    SpanTable(driver::Driver& d, int32_t reach_top, int32_t reach_bottom);
 
+    // The rows the table holds; its row i is logical row rows().first_y + i.
     const SpanRows& rows() const { return rows_; }
+    // All the window's rows, as store() writes them to the WorkBuffer.
+    const SpanRows& window_rows() const { return window_; }
 
     // span_widen: row y takes x into its least and greatest x; a y outside
     // the table's rows changes nothing.
@@ -101,12 +110,14 @@ public:
     }
     bool row_inside(uint32_t i, const driver::DrawingState& s) const { return row_inside(i, s.clip_xmin, s.clip_xmax); }
 
-    // The rows into the WorkBuffer from its first byte; the bytes beyond them
-    // are left as they are.
+    // The window's rows into the WorkBuffer from its first byte, those the
+    // table does not hold with the empty value; the bytes beyond them are
+    // left as they are.
     void store() const;
 
 private:
     driver::WorkBuffer buffer_;
+    SpanRows window_;
     SpanRows rows_;
     SpanRow empty_;
     std::array<SpanRow, raster::kRows> row_;

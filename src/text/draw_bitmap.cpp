@@ -32,18 +32,19 @@ struct BitmapZoom {
     driver::Driver& d;
     uint16_t z;
 
-    // Up(v): v > 0 logical units as whole bitmap pixels, rounded up.
-    std::optional<uint32_t> up(int16_t v) const {
+    // v > 0 logical units as whole bitmap pixels, rounded up: (v + z - 1) div z.
+    std::optional<uint32_t> pixels_rounded_up(int16_t v) const {
         if (z == 1) return uint16_t(v);
         const uint32_t i = uint32_t(uint16_t(v)) + z - 1;
         if (i > UINT16_MAX) return std::nullopt;
         return geometry::zoom_lookup(d, uint16_t(i));
     }
-    // The part beyond a window edge, v logical units: Up(v) when positive, else 0.
-    std::optional<uint32_t> cut(int16_t v) const { return v > 0 ? up(v) : 0u; }
+    // The bitmap pixels cut off beyond a window edge that v logical units
+    // overhang: none when v is not positive.
+    std::optional<uint32_t> cut_pixels(int16_t v) const { return v > 0 ? pixels_rounded_up(v) : 0u; }
 
-    // T(v): a logical offset as a screen offset, truncated towards zero.
-    std::optional<uint16_t> t(int16_t v) const {
+    // A logical offset as a screen offset, the quotient truncated towards zero.
+    std::optional<uint16_t> screen_offset(int16_t v) const {
         if (z == 1) return uint16_t(v);
         if (v >= 0) return geometry::zoom_lookup(d, uint16_t(v));
         const std::optional<uint16_t> e = geometry::zoom_lookup(d, uint16_t(-int32_t(v)));
@@ -88,12 +89,12 @@ void draw_bitmap(driver::Driver& d, platform::FarPtr bitmap, uint16_t rows, uint
         return;
 
     const BitmapZoom zoom{d, z};
-    const std::optional<uint32_t> bottom = zoom.cut(wrap(y + int32_t(height) - 1 - s.clip_ymax));
-    const std::optional<uint32_t> top = zoom.cut(wrap(s.clip_ymin - y));
-    const std::optional<uint32_t> right = zoom.cut(wrap(x + int32_t(width) - 1 - s.clip_xmax));
-    const std::optional<uint32_t> left = zoom.cut(wrap(s.clip_xmin - x));
-    const std::optional<uint16_t> tx = zoom.t(wrap(x - s.clip_xmin));
-    const std::optional<uint16_t> ty = zoom.t(wrap(y - s.clip_ymin));
+    const std::optional<uint32_t> bottom = zoom.cut_pixels(wrap(y + int32_t(height) - 1 - s.clip_ymax));
+    const std::optional<uint32_t> top = zoom.cut_pixels(wrap(s.clip_ymin - y));
+    const std::optional<uint32_t> right = zoom.cut_pixels(wrap(x + int32_t(width) - 1 - s.clip_xmax));
+    const std::optional<uint32_t> left = zoom.cut_pixels(wrap(s.clip_xmin - x));
+    const std::optional<uint16_t> tx = zoom.screen_offset(wrap(x - s.clip_xmin));
+    const std::optional<uint16_t> ty = zoom.screen_offset(wrap(y - s.clip_ymin));
     // Cut values beyond the ZoomMap: refused.
     if (!bottom || !top || !right || !left || !tx || !ty) return;
     const uint16_t sx = uint16_t(*tx + s.origin_x), sy = uint16_t(*ty + s.origin_y);

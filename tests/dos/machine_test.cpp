@@ -41,7 +41,7 @@ protected:
         o.keep_calls = keep_calls;
         o.max_instructions = limit;
         o.max_seconds = max_seconds;
-        machine = std::make_unique<dos::Machine>(dos::DosFiles(CPT_DOS_PROGRAMS, CPT_DRIVER_IMAGE, write_dir), o);
+        machine = std::make_unique<dos::Machine>(dos::DosFiles(write_dir, CPT_DRIVER_IMAGE), o);
         if (listener) machine->set_listener(listener);
         const std::string name = program.filename().string();
         machine->load(read_bytes(program), "C:\\" + name, args);
@@ -126,7 +126,7 @@ TEST_F(MachineTest, MisbehavingProgramsAreStoppedWithTheReasonAndAddress) {
              Case{"BADOP.COM", "invalid opcode (int 06h) at PSP:0103"},
              Case{"DIVIDE.COM", "divide error at PSP:0105"},
              Case{"SPIN.COM", "instruction limit of 100000 reached at PSP:01"},
-             Case{"UNSUPPORTED.COM", "unsupported DOS function 2Ah at PSP:0102"},
+             Case{"UNSUPPORTED.COM", "unsupported DOS function 1Fh at PSP:0102"},
              Case{"NOCALL.COM", "far call into the driver at DRV:0200, which is no routine"},
              // Named as the program addressed it, not as the image's segment would.
              Case{"ALIASCALL.COM", "far call into the driver at DRV-1:0210, which is no routine"},

@@ -1,7 +1,7 @@
-; UNSUPPORTED.COM: asks DOS for its date (2Ah), which cptdos does not provide.
+; UNSUPPORTED.COM: asks DOS for the default drive parameter block (1Fh), which cptdos does not provide.
 cpu 8086
 org 100h
-    mov ah, 2Ah
+    mov ah, 1Fh
     int 21h
     mov ax, 4C00h
     int 21h

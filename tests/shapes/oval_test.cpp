@@ -7,6 +7,7 @@
 #include "geometry/clipped_line.h"
 #include "geometry/map_point.h"
 #include "shapes_fixture.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -137,6 +138,13 @@ TEST_F(Oval, ClippedOutlineKeepsTheUnclippedDots) {
     }
 }
 
+// What oval drops before drawing: a figure wholly beyond a side of the
+// window, its box worked out in 16 bits.
+bool beyond(const driver::DrawingState& s, int cx, int cy, int a, int b) {
+    return int16_t(cx - a) > s.clip_xmax || int16_t(cx + a) < s.clip_xmin || int16_t(cy - b) > s.clip_ymax ||
+           int16_t(cy + b) < s.clip_ymin;
+}
+
 // The outline as a figure the window cuts is drawn, written out from the
 // midpoint walk: the straight sides, then every visit's eight points, each
 // clipped and mapped on its own.
@@ -178,11 +186,13 @@ void outline_point_by_point(driver::Driver& d, int16_t cx, int16_t cy, int16_t a
 // display go as batches of byte writes) and point by point, the display and
 // the current position come out the same.
 TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
-    std::mt19937 rng(2027);
+    RandomCases cases(2027, 1500);
+    std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<uint8_t> pattern(display().size());
     for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
-    for (int n = 0; n < 1500; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         const bool xor_mode = n % 2 == 1, zoom2 = n % 5 == 4;
         call(xor_mode ? "set_xor_mode" : "set_or_mode");
         if (zoom2) {
@@ -195,29 +205,38 @@ TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
             else
                 window(pick(0, 60), pick(0, 60), pick(660, 719), pick(660, 727), pick(0, 20), pick(0, 20));
         }
+        // Every seventh near the top of the 16-bit coordinates, where a dot's
+        // offset from the centre would wrap.
+        const int far = n % 7 == 6 ? 32767 - 727 : 0;
+        if (far != 0) window(far, far, 32767, 32767, pick(0, 10), pick(0, 10));
         const int a = pick(0, 400), b = pick(0, 3) == 0 ? a : pick(std::max(0, a - 60), a + 60);
         const int r = std::max(a, b);
         // Half the centres put the figure's box on the display, the others
         // near or across an edge.
         const bool inside = n % 2 == 0 && 2 * r + 60 < raster::kMaxX;
-        const int cx = inside ? pick(r + 25, 719 - r - 25) : pick(-r - 5, 724 + r);
-        const int cy = inside ? pick(r + 25, 727 - r - 25) : pick(0, 1) ? pick(-r - 5, r + 5) : pick(722 - r, 732 + r);
+        const int cx = far + (inside ? pick(r + 25, 719 - r - 25) : pick(-r - 5, 724 + r));
+        const int cy =
+            far + (inside ? pick(r + 25, 727 - r - 25) : pick(0, 1) ? pick(-r - 5, r + 5) : pick(722 - r, 732 + r));
         std::copy(pattern.begin(), pattern.end(), display().begin());
         call("move_to", {7, 8});
-        call("oval", {cx, cy, a, b, 0});
+        call("oval", {int16_t(cx), int16_t(cy), a, b, 0});
         const std::vector<uint8_t> by_driver(display().begin(), display().end());
         const std::pair<int, int> cur_by_driver = cur();
         std::copy(pattern.begin(), pattern.end(), display().begin());
-        if (a > 0 && b > 0) outline_point_by_point(driver(), int16_t(cx), int16_t(cy), int16_t(a), int16_t(b));
+        if (a > 0 && b > 0 && !beyond(driver().state, cx, cy, a, b))
+            outline_point_by_point(driver(), int16_t(cx), int16_t(cy), int16_t(a), int16_t(b));
         ASSERT_TRUE(std::equal(by_driver.begin(), by_driver.end(), display().begin()))
             << "n " << n << " centre " << cx << "," << cy << " radii " << a << "," << b << (xor_mode ? " xor" : " or")
             << (zoom2 ? " zoom 2" : "");
-        ASSERT_EQ(cur_by_driver, std::pair(cx, cy)) << "n " << n;
+        ASSERT_EQ(cur_by_driver, (std::pair<int, int>(int16_t(cx), int16_t(cy)))) << "n " << n;
     }
 }
 
-// A row pair a visit, and one a south-east step before y is lowered.
+// A row pair a visit, and one a south-east step before y is lowered: the
+// order a disc whose window does not land wholly on the display is drawn in
+// (one that does gathers the same rows for one row_spans call).
 TEST_F(Oval, DiscRowPairsInOrder) {
+    window(0, 0, 799, 727);
     record();
     oval(100, 100, 2, 2, 1);
     EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::Solid, 98, 100, 102, 100},
@@ -227,6 +246,66 @@ TEST_F(Oval, DiscRowPairsInOrder) {
                                             {Prim::Solid, 99, 102, 101, 102},
                                             {Prim::Solid, 99, 98, 101, 98}}));
     EXPECT_EQ(cur(), std::pair(101, 98));
+}
+
+// The disc as row pairs through the line entry, written out from the
+// midpoint walk: the plain path of every disc.
+void disc_row_pairs(driver::Driver& d, int16_t cx, int16_t cy, int16_t rho) {
+    const auto pair = [&](int32_t p, int32_t q) {
+        const int16_t left = int16_t(cx - q), right = int16_t(cx + q);
+        geometry::line(d, left, int16_t(cy + p), right, int16_t(cy + p));
+        geometry::line(d, left, int16_t(cy - p), right, int16_t(cy - p));
+    };
+    int32_t x = 0, y = rho, dv = 1 - rho;
+    for (;;) {
+        pair(x, y);
+        if (dv < 0) {
+            dv += 2 * x + 3;
+        } else {
+            pair(y, x);
+            dv += 2 * (x - y) + 5;
+            --y;
+        }
+        if (++x >= y) break;
+    }
+    if (x == y) pair(x, y);
+}
+
+// Discs inside, across and beyond the window's edges, on windows that land
+// on the display (their rows gathered for row_spans) and others, in both
+// modes over a patterned display: the display and the position come out as
+// the row pairs drawn one line at a time leave them.
+TEST_F(Oval, DiscEqualsItsRowPairs) {
+    RandomCases cases(2028, 1500);
+    std::mt19937& rng = cases.rng();
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<uint8_t> pattern(display().size());
+    for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
+    while (cases.next()) {
+        const int n = cases.number();
+        call(n % 2 ? "set_xor_mode" : "set_or_mode");
+        switch (n % 4) {
+        case 0: window(0, 0, 719, 727); break;
+        case 1: window(pick(-40, 60), pick(-40, 60), pick(600, 719), pick(600, 727), pick(0, 40), pick(0, 40)); break;
+        case 2: window(pick(0, 60), pick(0, 60), pick(660, 900), pick(660, 900), pick(0, 20), pick(-20, 20)); break;
+        default: window(pick(-32768, 32000), pick(-32768, 32000), 32767, 32767, pick(0, 20), pick(0, 20)); break;
+        }
+        const int rho = pick(0, 4) == 0 ? pick(0, 400) : pick(1, 60);
+        const driver::DrawingState& s = driver().state;
+        const int cx = pick(s.clip_xmin - rho - 5, std::min(s.clip_xmin + 800, 32767));
+        const int cy = pick(s.clip_ymin - rho - 5, std::min(s.clip_ymin + 800, 32767));
+        std::copy(pattern.begin(), pattern.end(), display().begin());
+        call("move_to", {7, 8});
+        call("oval", {cx, cy, rho, rho, 1});
+        const std::vector<uint8_t> by_driver(display().begin(), display().end());
+        const std::pair<int, int> cur_by_driver = cur();
+        std::copy(pattern.begin(), pattern.end(), display().begin());
+        call("move_to", {cx, cy});
+        if (rho > 0 && !beyond(s, cx, cy, rho, rho)) disc_row_pairs(driver(), int16_t(cx), int16_t(cy), int16_t(rho));
+        ASSERT_TRUE(std::equal(by_driver.begin(), by_driver.end(), display().begin()))
+            << "n " << n << " centre " << cx << "," << cy << " radius " << rho;
+        ASSERT_EQ(cur_by_driver, cur()) << "n " << n;
+    }
 }
 
 // Pixels drawn twice are complemented twice: the outline's axis points (and

@@ -170,10 +170,11 @@ TEST_F(WideLine, GeneralFillIgnoresTheZoom) {
 TEST_F(WideLine, RoundedEndsAreFilledCirclesAtTheEndThenTheStart) {
     record();
     wide(0, 0, 10, 0, 5, 2);
-    ASSERT_EQ(log().size(), 1u + 2 * 6);  // the rectangle, then six rows for each circle of radius 2
+    // The rectangle, then the five rows of each circle of radius 2, top to bottom.
+    ASSERT_EQ(log().size(), 1u + 2 * 5);
     EXPECT_EQ(log()[0], (PrimCall{Prim::FillBlock, 50, 48, 60, 52}));
-    EXPECT_EQ(log()[1], (PrimCall{Prim::Solid, 58, 50, 62, 50}));
-    EXPECT_EQ(log()[7], (PrimCall{Prim::Solid, 48, 50, 52, 50}));
+    EXPECT_EQ(log()[1], (PrimCall{Prim::Solid, 59, 48, 61, 48}));
+    EXPECT_EQ(log()[6], (PrimCall{Prim::Solid, 49, 48, 51, 48}));
     EXPECT_EQ(cur(), std::pair(10, 0));
     // h = 1 (width 3): no end circles.
     log().clear();
@@ -182,10 +183,10 @@ TEST_F(WideLine, RoundedEndsAreFilledCirclesAtTheEndThenTheStart) {
     // Rounded ends on the diagonal and general fills as well.
     log().clear();
     wide(0, 0, 20, 20, 5, 2);
-    EXPECT_EQ(log().size(), 9u + 12u);
+    EXPECT_EQ(log().size(), 9u + 10u);
     log().clear();
     wide(0, 0, 20, 7, 5, 2);
-    EXPECT_EQ(log().back(), (PrimCall{Prim::Solid, 49, 48, 51, 48}));  // the start circle's last row
+    EXPECT_EQ(log().back(), (PrimCall{Prim::Solid, 49, 52, 51, 52}));  // the start circle's last row
 }
 
 // A zero-length line with rounded ends: the bar and the same circle twice,

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "nearest_names.h"
+#include "script/nearest_names.h"
 #include "text/identity_line.h"
 #include "text_fixture.h"
 
@@ -74,7 +74,7 @@ protected:
     // The share of the line's characters read right, blanks aside.
     double correct(const std::string& expected, const std::string& read) {
         const std::string e = without_blanks(expected), r = without_blanks(read);
-        return 1.0 - double(cptdraw::edit_distance(e, r)) / double(e.size());
+        return 1.0 - double(script::edit_distance(e, r)) / double(e.size());
     }
 };
 
@@ -128,7 +128,7 @@ TEST_F(Legibility, BitmapFontLines) {
         std::fill(display().begin(), display().end(), 0);
         call("text_pstr", cat(ptr(pstr(l.text)), {8, 30}));
         const std::string read = read_back(20, 32, kBitmapScale, kBitmapBlur);
-        const size_t wrong = cptdraw::edit_distance(without_blanks(l.text), without_blanks(read));
+        const size_t wrong = script::edit_distance(without_blanks(l.text), without_blanks(read));
         EXPECT_LE(wrong, allowed_wrong("bitmap", l)) << l.name << ": read '" << read << "'";
         std::printf("bitmap   %-13s %5.1f%% right, read %s", l.name, 100 * correct(l.text, read), read.c_str());
     }
@@ -141,7 +141,7 @@ TEST_F(Legibility, StrokeFontLinesAtSizes2And3) {
             std::fill(display().begin(), display().end(), 0);
             call("text_pstr_sized", cat(ptr(pstr(l.text)), {8, 100, size}));
             const std::string read = read_back(100 - 8 * size, 100 + 3 * size, kStrokeScale, kStrokeBlur);
-            const size_t wrong = cptdraw::edit_distance(without_blanks(l.text), without_blanks(read));
+            const size_t wrong = script::edit_distance(without_blanks(l.text), without_blanks(read));
             EXPECT_LE(wrong, allowed_wrong(font, l)) << font << " " << l.name << ": read '" << read << "'";
             std::printf("%s %-13s %5.1f%% right, read %s", font.c_str(), l.name, 100 * correct(l.text, read),
                         read.c_str());

@@ -19,6 +19,8 @@
 #include "frame/routines.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
+#include "script/runner.h"
+#include "script/script.h"
 
 namespace cpt::test {
 namespace {
@@ -186,6 +188,32 @@ TEST_F(CptdrawTest, LoadConsoleStateAndPeekDirectives) {
     EXPECT_EQ(got[10], "peek " + workbuf + ": 1F FF E0");
 }
 
+// Each console text is printed once, and nothing a directive will not print is
+// kept: 8,000 @load and @console pairs once printed 2.5 GB, and a long script
+// kept a log of every platform call.
+TEST_F(CptdrawTest, ConsoleTextIsPrintedOnceAndNothingElseIsKept) {
+    const Outcome r = run("", "@load 0xA55B\n@load 0xA55B\n@console\n@console\n@load 0xA55B\n@console\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string banner = std::string(frame::kBanner) + "\\r\\n";
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 6u) << r.out;
+    EXPECT_EQ(got[2], "console: " + banner + banner);
+    EXPECT_EQ(got[3], "console: ");
+    EXPECT_EQ(got[5], "console: " + banner);
+
+    for (const char* text : {"@load 0xA55B\nopen_display _ 1 _\nclose_display\n@console\n@load 0xA55B\n",
+                             "@load 0xA55B\nopen_display _ 1 _\nclose_display\n"}) {
+        SCOPED_TRACE(text);
+        platform::SimulatedPc pc;
+        host::Host host(pc, frame::build_driver_image());
+        std::ostringstream out;
+        script::Runner runner(host, out, nullptr);
+        runner.run(script::parse_script(text, "t.cpt"));
+        EXPECT_TRUE(pc.calls().empty());
+        EXPECT_EQ(pc.console(), "");
+    }
+}
+
 // Pointer arguments are placed in host memory from the first byte the host
 // gives out; the same layout the tool builds is found here with the library.
 TEST_F(CptdrawTest, PlacesTextBytesAndPointListsAsTheEntryKindWants) {
@@ -321,7 +349,7 @@ TEST_F(CptdrawTest, PbmAndDisplayDumpHoldTheDisplayBytes) {
     EXPECT_NE(paper, png);
 }
 
-TEST_F(CptdrawTest, EntriesListsEverySlotWithItsArgumentsAndWhetherItIsBuilt) {
+TEST_F(CptdrawTest, EntriesListsEverySlotWithItsArguments) {
     const Outcome r = run("--entries");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = lines(r.out);
@@ -336,14 +364,12 @@ TEST_F(CptdrawTest, EntriesListsEverySlotWithItsArgumentsAndWhetherItIsBuilt) {
         EXPECT_EQ(n, slot);
         EXPECT_EQ(name, e.name);
         EXPECT_EQ(bytes, e.arg_bytes) << name;
-        const bool built = frame::routine_for_slot(slot).built;
-        EXPECT_NE(got[size_t(slot) + 1].find(built ? " yes" : " no"), std::string::npos) << name;
     }
-    EXPECT_NE(r.out.find(" fill_rect                8 none        yes    x1: signed word, y1: signed word, x2: signed word, "
+    EXPECT_NE(r.out.find(" fill_rect                8 none        x1: signed word, y1: signed word, x2: signed word, "
                          "y2: signed word\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("read_rows                8 none        yes    first_row: unsigned word, count: unsigned word, "
+    EXPECT_NE(r.out.find("read_rows                8 none        first_row: unsigned word, count: unsigned word, "
                          "report: read-back record pointer _\n"),
               std::string::npos);
     EXPECT_EQ(run("--entries x.cpt").status, 2);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image_writers.h"
+#include "picture/image_writers.h"
 #include "picture.h"
 #include "picture_diff.h"
 #include "tools/tool_process.h"
@@ -16,12 +16,9 @@ namespace cpt::test {
 namespace {
 
 using tools::kPictureBytes;
-using tools::kPictureHeight;
-using tools::kPictureRowBytes;
-using tools::kPictureWidth;
 
 void light(std::vector<uint8_t>& bits, uint32_t x, uint32_t y) {
-    bits[y * kPictureRowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
+    bits[y * picture::kPictureRowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
 }
 
 // A few pixels in corners and at byte edges, where a reader's bit order shows.
@@ -34,7 +31,7 @@ std::vector<uint8_t> fixture() {
 
 std::string pbm(const std::vector<uint8_t>& bits) {
     std::ostringstream out;
-    tools::write_pbm(out, bits);
+    picture::write_pbm(out, bits);
     return out.str();
 }
 
@@ -45,11 +42,11 @@ TEST_F(PictureFiles, WrittenPicturesReadBackAsTheyWereDrawn) {
     std::ofstream(path("p4.pbm"), std::ios::binary) << pbm(bits);
     {
         std::ofstream white(path("white.png"), std::ios::binary), paper(path("paper.png"), std::ios::binary);
-        tools::write_png(white, bits, false);
-        tools::write_png(paper, bits, true);
+        picture::write_png(white, bits, false);
+        picture::write_png(paper, bits, true);
     }
     std::string p1 = "P1\n# a comment\n720 728\n";
-    for (uint32_t i = 0; i < kPictureWidth * kPictureHeight; ++i)
+    for (uint32_t i = 0; i < picture::kPictureWidth * picture::kPictureHeight; ++i)
         p1 += (bits[i / 8] & (0x80 >> (i % 8))) ? "1" : (i % 70 == 0 ? "0\n" : "0 ");
     write("p1.pbm", p1);
 
@@ -123,7 +120,7 @@ TEST_F(PictureFiles, DifferencePictureColoursEachKindOfPixel) {
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
     auto at = [&](uint32_t x, uint32_t y) {
-        const uint8_t* p = &rgb[(size_t(y) * kPictureWidth + x) * 3];
+        const uint8_t* p = &rgb[(size_t(y) * picture::kPictureWidth + x) * 3];
         return std::vector<int>{p[0], p[1], p[2]};
     };
     auto colour = [](tools::Rgb c) { return std::vector<int>{c.r, c.g, c.b}; };

@@ -16,18 +16,18 @@ TEST(Progress, ShowsOnlyOnATerminalAfterTheQuietTimeAndClearsItsLine) {
     std::ostringstream log;
     {
         Progress p(log, "big.cpt", 1000, false, t0);
-        p.look(500, 501, t0 + 10s);
+        p.update(500, 501, t0 + 10s);
     }
     EXPECT_EQ(log.str(), "") << "not a terminal";
 
     std::ostringstream tty;
     Progress p(tty, "big.cpt", 1000, true, t0);
-    p.look(100, 101, t0 + 1900ms);
+    p.update(100, 101, t0 + 1900ms);
     EXPECT_EQ(tty.str(), "");
-    p.look(250, 251, t0 + 2s);
+    p.update(250, 251, t0 + 2s);
     EXPECT_EQ(tty.str(), "\rcptdraw: big.cpt: line 251, 250 of 1000 steps (25%)\x1b[K");
-    p.look(260, 261, t0 + 2100ms);  // within a quarter second of the last
-    p.look(300, 301, t0 + 2250ms);
+    p.update(260, 261, t0 + 2100ms);  // within a quarter second of the last
+    p.update(300, 301, t0 + 2250ms);
     EXPECT_EQ(tty.str().substr(tty.str().rfind('\r')), "\rcptdraw: big.cpt: line 301, 300 of 1000 steps (30%)\x1b[K");
     EXPECT_EQ(tty.str().find("260 of"), std::string::npos);
     p.finish();

@@ -12,7 +12,7 @@
 #include "frame/entry_table.h"
 #include "row_tracker.h"
 #include "run_record.h"
-#include "script.h"
+#include "script/script.h"
 #include "script_steps.h"
 #include "tools/tool_run.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 // Records the script twice, inside the boxes and over the whole display.
 void expect_same_changes(const std::string& text, const std::string& name) {
-    const cptdraw::Script script = cptdraw::parse_script(text, name);
+    const script::Script script = script::parse_script(text, name);
     inspect::ScriptSteps boxed(script, text, true), whole(script, text, false);
     inspect::RunRecord in_boxes(boxed.display(), boxed.driver()), everywhere(whole.display(), whole.driver());
     while (!boxed.done()) {
@@ -36,8 +36,13 @@ void expect_same_changes(const std::string& text, const std::string& name) {
 }
 
 TEST(RowTracker, BoxesHoldEveryChangeOfTheExamples) {
-    for (const auto& e : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples"))
-        if (e.path().extension() == ".cpt") expect_same_changes(read_text(e.path()), e.path().string());
+    int examples = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples")) {
+        if (e.path().extension() != ".cpt") continue;
+        ++examples;
+        expect_same_changes(read_text(e.path()), e.path().string());
+    }
+    EXPECT_GE(examples, 4);
 }
 
 // A call of `entry` with arguments of each kind at random.

@@ -8,7 +8,7 @@
 
 #include "picture.h"
 #include "run_record.h"
-#include "script.h"
+#include "script/script.h"
 #include "script_steps.h"
 #include "tools/tool_process.h"
 
@@ -20,9 +20,9 @@ struct Seen {
     std::vector<int32_t> state;
 };
 
-std::vector<int32_t> values(const cptdraw::StateFields& f) {
+std::vector<int32_t> values(const script::StateFields& f) {
     std::vector<int32_t> v;
-    for (const cptdraw::StateField& x : f) v.push_back(x.value);
+    for (const script::StateField& x : f) v.push_back(x.value);
     return v;
 }
 
@@ -34,10 +34,12 @@ void apply(const inspect::RunRecord& r, size_t step, std::vector<uint8_t>& displ
 }
 
 TEST(RunRecord, EveryExampleReplaysBothWays) {
+    int examples = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples")) {
         if (entry.path().extension() != ".cpt") continue;
+        ++examples;
         const std::string text = read_text(entry.path());
-        const cptdraw::Script script = cptdraw::parse_script(text, entry.path().string());
+        const script::Script script = script::parse_script(text, entry.path().string());
         inspect::ScriptSteps steps(script, text);
         inspect::RunRecord record(steps.display(), steps.driver());
         std::vector<Seen> seen{{record.first_display(), values(record.first_state())}};
@@ -45,7 +47,7 @@ TEST(RunRecord, EveryExampleReplaysBothWays) {
             std::string printed = steps.step();
             record.add(printed, steps.display(), steps.driver());
             seen.push_back({{steps.display().begin(), steps.display().begin() + tools::kPictureBytes},
-                            values(cptdraw::state_fields(steps.driver()))});
+                            values(script::state_fields(steps.driver()))});
         }
         ASSERT_EQ(record.size() + 1, seen.size());
         for (size_t i = 0; i + 1 < record.change_start().size(); ++i)
@@ -68,22 +70,23 @@ TEST(RunRecord, EveryExampleReplaysBothWays) {
             ASSERT_TRUE(display == seen[i].display) << entry.path() << " back to step " << i;
         }
     }
+    EXPECT_GE(examples, 4);
 }
 
 // Whichever byte of the drawing state a step changes, padding too, the step
 // records exactly the fields whose values differ.
 TEST(RunRecord, EachStateByteChangedAloneRecordsTheFieldsItChanged) {
     const std::string text = "open_display _ 2 _\n";
-    const cptdraw::Script script = cptdraw::parse_script(text, "state");
+    const script::Script script = script::parse_script(text, "state");
     inspect::ScriptSteps steps(script, text);
     steps.step();
     driver::Driver& d = steps.driver();
     inspect::RunRecord record(steps.display(), d);
     auto* bytes = reinterpret_cast<uint8_t*>(&d.state);
     for (size_t b = 0; b < sizeof(d.state); ++b) {
-        const std::vector<int32_t> before = values(cptdraw::state_fields(d));
+        const std::vector<int32_t> before = values(script::state_fields(d));
         bytes[b] ^= 0x41;
-        const std::vector<int32_t> after = values(cptdraw::state_fields(d));
+        const std::vector<int32_t> after = values(script::state_fields(d));
         record.add({}, steps.display(), d);
         std::vector<uint8_t> expected;
         for (size_t i = 0; i < before.size(); ++i)

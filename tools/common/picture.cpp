@@ -22,9 +22,9 @@ constexpr uint64_t kLargestSide = 1'000'000;
 [[noreturn]] void fail(const std::string& path, const std::string& why) { throw InputError(path, why); }
 
 void check_size(const std::string& path, uint64_t width, uint64_t height) {
-    if (width != kPictureWidth || height != kPictureHeight)
+    if (width != picture::kPictureWidth || height != picture::kPictureHeight)
         fail(path, "is " + std::to_string(width) + " x " + std::to_string(height) + ", not " +
-                       std::to_string(kPictureWidth) + " x " + std::to_string(kPictureHeight));
+                       std::to_string(picture::kPictureWidth) + " x " + std::to_string(picture::kPictureHeight));
 }
 
 // Reads the PBM header's numbers, skipping white space and # comments.
@@ -74,7 +74,7 @@ Picture read_pbm(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::copy_n(bytes.begin() + std::ptrdiff_t(header.at()), kPictureBytes, p.bits.begin());
         return p;
     }
-    for (uint32_t i = 0; i < kPictureWidth * kPictureHeight; ++i) {
+    for (uint32_t i = 0; i < picture::kPictureWidth * picture::kPictureHeight; ++i) {
         header.skip_space();
         if (header.at() >= bytes.size()) fail(path, "the PBM raster is cut short");
         const uint8_t c = bytes[header.at()++];
@@ -97,7 +97,7 @@ Picture read_png(const std::string& path, const std::vector<uint8_t>& bytes, boo
         fail(path, why);
     }
     Picture p;
-    for (uint32_t i = 0; i < kPictureWidth * kPictureHeight; ++i)
+    for (uint32_t i = 0; i < picture::kPictureWidth * picture::kPictureHeight; ++i)
         if ((grey[i] >= kMidGrey) != paper) p.bits[i / 8] = uint8_t(p.bits[i / 8] | (0x80 >> (i % 8)));
     return p;
 }

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "image_writers.h"
+#include "picture/image_writers.h"
 
 namespace cpt::tools {
 
-inline constexpr uint32_t kPictureBytes = kPictureRowBytes * kPictureHeight;
+inline constexpr uint32_t kPictureBytes = picture::kPictureRowBytes * picture::kPictureHeight;
 
 struct Picture {
     std::vector<uint8_t> bits = std::vector<uint8_t>(kPictureBytes);

@@ -7,7 +7,7 @@
 #include "frame/entry_table.h"
 #include "frame/load.h"
 #include "player_layout.h"
-#include "result_line.h"
+#include "script/result_line.h"
 
 namespace cpt::cptcom {
 
@@ -19,28 +19,28 @@ static_assert([] {
         if (e.arg_bytes / 2u > kMaxCallItems) return false;
     return true;
 }());
-static_assert(cptdraw::kResultBytes <= kPlayerResultBytes);
+static_assert(script::kResultBytes <= kPlayerResultBytes);
 
 class Encoder {
 public:
-    explicit Encoder(const cptdraw::Script& script) : script_(script) {}
+    explicit Encoder(const script::Script& script) : script_(script) {}
 
     CallStream run() {
-        for (const cptdraw::Step& step : script_.steps()) {
+        for (const script::Step& step : script_.steps()) {
             line_ = int(step.line);
-            if (step.kind == cptdraw::StepKind::Call || step.kind == cptdraw::StepKind::RawCall) call(step);
-            else if (step.kind == cptdraw::StepKind::Load) load(script_.marker(step), true);
+            if (step.kind == script::StepKind::Call || step.kind == script::StepKind::RawCall) call(step);
+            else if (step.kind == script::StepKind::Load) load(script_.marker(step), true);
         }
         op(Op::End);
         return std::move(out_);
     }
 
     // A LineSink (result_line.h): each piece of a result line as the ops that print it.
-    void value(cptdraw::ValueFormat f, uint8_t at) {
+    void value(script::ValueFormat f, uint8_t at) {
         switch (f) {
-        case cptdraw::ValueFormat::Word: value(Op::Dec16, at); break;
-        case cptdraw::ValueFormat::Byte: value(Op::Dec8, at); break;
-        case cptdraw::ValueFormat::FarPointer:
+        case script::ValueFormat::Word: value(Op::Dec16, at); break;
+        case script::ValueFormat::Byte: value(Op::Dec8, at); break;
+        case script::ValueFormat::FarPointer:
             value(Op::Hex16, uint8_t(at + 2));
             text(":");
             value(Op::Hex16, at);
@@ -68,10 +68,10 @@ private:
         op(Op::Load);
         word(marker);
         loaded_ = true;
-        if (report) cptdraw::load_line(*this);
+        if (report) script::load_line(*this);
     }
 
-    void call(const cptdraw::Step& step) {
+    void call(const script::Step& step) {
         if (!loaded_) load(frame::kQuietHostMarker, false);
         const frame::EntryInfo& e = frame::kEntryTable[step.slot];
         op(Op::Call);
@@ -79,17 +79,17 @@ private:
         byte(step.count);
         uint32_t data = 0;
         for (size_t i = 0; i < step.count; ++i) {
-            const cptdraw::Argument a = script_.argument(step, i);
+            const script::Argument a = script_.argument(step, i);
             switch (a.form) {
-            case cptdraw::ArgumentForm::Word:
+            case script::ArgumentForm::Word:
                 tag(ArgTag::Word);
                 word(a.word);
                 break;
-            case cptdraw::ArgumentForm::Out:
+            case script::ArgumentForm::Out:
                 tag(ArgTag::Out);
                 byte(uint8_t(a.out_bytes));  // the player lays them out as result_line.h does
                 break;
-            case cptdraw::ArgumentForm::Data:
+            case script::ArgumentForm::Data:
                 tag(ArgTag::Data);
                 word(uint16_t(a.data.size()));
                 out_.bytes.insert(out_.bytes.end(), a.data.begin(), a.data.end());
@@ -102,7 +102,7 @@ private:
             out_.largest_data_line = line_;
         }
 
-        cptdraw::call_line(e, step, *this);
+        script::call_line(e, step, *this);
     }
 
     void value(Op kind, uint8_t at) {
@@ -122,7 +122,7 @@ private:
 
     static constexpr size_t kNoText = size_t(-1);
 
-    const cptdraw::Script& script_;
+    const script::Script& script_;
     CallStream out_;
     int line_ = 0;
     bool loaded_ = false;
@@ -131,6 +131,6 @@ private:
 
 }  // namespace
 
-CallStream encode_calls(const cptdraw::Script& script) { return Encoder(script).run(); }
+CallStream encode_calls(const script::Script& script) { return Encoder(script).run(); }
 
 }  // namespace cpt::cptcom

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "script.h"
+#include "script/script.h"
 
 namespace cpt::cptcom {
 
@@ -18,6 +18,6 @@ struct CallStream {
 
 // Directives that read the in-process host (@state, @peek, @console) have no
 // counterpart in a DOS program and are left out; @load is a handshake.
-CallStream encode_calls(const cptdraw::Script& script);
+CallStream encode_calls(const script::Script& script);
 
 }  // namespace cpt::cptcom

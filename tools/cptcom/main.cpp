@@ -11,7 +11,7 @@
 #include "dos_program.h"
 #include "input_file.h"
 #include "output_files.h"
-#include "script.h"
+#include "script/script.h"
 #include "tool_main.h"
 
 namespace {
@@ -41,15 +41,16 @@ int run_cptcom(int argc, char** argv) {
     const std::string& script_path = operands[0];
     const std::string& out = operands[1];
     tools::OutputFiles files;
-    std::ostream& program_file = files.add(out);
+    files.input(script_path);
+    std::ostream& program_file = files.add(out, tools::Content::Binary);
 
     std::vector<uint8_t> program;
     const std::string shown = tools::shown_name(script_path);
     try {
-        const cptdraw::Script script = cptdraw::parse_script(tools::read_text_input(script_path), shown);
+        const script::Script script = script::parse_script(tools::read_text_input(script_path), shown);
         const cptcom::CallStream calls = cptcom::encode_calls(script);
         program = cptcom::dos_program(calls, names_exe(out) ? cptcom::ProgramForm::Exe : cptcom::program_form(calls));
-    } catch (const cptdraw::ScriptError& e) {
+    } catch (const script::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return tools::kExitBadInput;
     } catch (const cptcom::ProgramError& e) {

@@ -11,9 +11,9 @@
 #include "output_files.h"
 #include "picture.h"
 #include "picture_diff.h"
-#include "script.h"
+#include "script/script.h"
 #include "script_steps.h"
-#include "state_fields.h"
+#include "script/state_fields.h"
 #include "tool_main.h"
 
 namespace {
@@ -36,18 +36,18 @@ constexpr const char* kEpilogue =
 
 struct Run {
     std::string name, text;
-    cptdraw::Script script;
+    script::Script script;
     std::optional<inspect::ScriptSteps> steps;
 };
 
 void load(Run& r, const std::string& path) {
     r.name = tools::shown_name(path);
     r.text = tools::read_text_input(path);
-    r.script = cptdraw::parse_script(r.text, r.name);
+    r.script = script::parse_script(r.text, r.name);
     r.steps.emplace(r.script, r.text);
 }
 
-std::string located(const Run& r, const cptdraw::Step& s) {
+std::string located(const Run& r, const script::Step& s) {
     const inspect::CallLabel l = r.steps->label(s);
     return r.name + ":" + std::to_string(s.line) + ": " + l.call;
 }
@@ -70,33 +70,35 @@ int run_cptdiff(int argc, char** argv) {
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2) throw tools::UsageError("wants two scripts, A and B");
+    if (operands[0] == "-" && operands[1] == "-") throw tools::UsageError("A and B cannot both be standard input");
 
     tools::OutputFiles files;
-    std::ostream* diff_out = diff_path.empty() ? nullptr : &files.add(diff_path);
+    for (const std::string& script : operands) files.input(script);
+    std::ostream* diff_out = diff_path.empty() ? nullptr : &files.add(diff_path, tools::Content::Binary);
     Run a, b;
     try {
         load(a, operands[0]);
         load(b, operands[1]);
-    } catch (const cptdraw::ScriptError& e) {
+    } catch (const script::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return tools::kExitBadInput;
     }
 
     size_t calls = 0;
     while (!a.steps->done() && !b.steps->done()) {
-        const cptdraw::Step& sa = a.steps->next();
-        const cptdraw::Step& sb = b.steps->next();
+        const script::Step& sa = a.steps->next();
+        const script::Step& sb = b.steps->next();
         std::string printed_a, printed_b;
         try {
             printed_a = a.steps->step();
             printed_b = b.steps->step();
-        } catch (const cptdraw::ScriptError& e) {
+        } catch (const script::ScriptError& e) {
             std::cerr << e.what() << "\n";
             return tools::kExitBadInput;
         }
         ++calls;
-        const cptdraw::StateFields fa = cptdraw::state_fields(a.steps->driver());
-        const cptdraw::StateFields fb = cptdraw::state_fields(b.steps->driver());
+        const script::StateFields fa = script::state_fields(a.steps->driver());
+        const script::StateFields fb = script::state_fields(b.steps->driver());
         const std::span<const uint8_t> da = a.steps->display(), db = b.steps->display();
         const bool same_display = std::memcmp(da.data(), db.data(), tools::kPictureBytes) == 0;
         bool same_state = true;

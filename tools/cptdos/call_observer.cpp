@@ -32,7 +32,7 @@ void CallObserver::driver_call(const dos::DriverCall& call, const platform::Memo
     ++calls_;
     if (recorder_) recorder_->driver_call(call, memory);
     if (!watch_ && !run_) return;
-    label_ = {"call " + std::to_string(calls_), dos::script_line(call, memory)};
+    label_ = {"call " + std::to_string(calls_), script::script_line(call, memory)};
     if (watch_) watch_->before(memory.display(), machine_.driver().raster->mode);
 }
 

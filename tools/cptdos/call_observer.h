@@ -9,9 +9,9 @@
 #include <ostream>
 
 #include "dos/machine.h"
-#include "dos/script_recorder.h"
 #include "pixel_watch.h"
 #include "run_record.h"
+#include "script/recorder.h"
 
 namespace cpt::cptdos {
 
@@ -30,7 +30,7 @@ public:
 
 private:
     dos::Machine& machine_;
-    std::optional<dos::ScriptRecorder> recorder_;
+    std::optional<script::ScriptRecorder> recorder_;
     inspect::PixelWatch* watch_;
     std::optional<inspect::RunRecord> run_;
     uint64_t calls_ = 0;

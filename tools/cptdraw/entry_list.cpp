@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/entry_table.h"
-#include "frame/routines.h"
+#include "script/messages.h"
 
 namespace cpt::cptdraw {
 
@@ -22,33 +22,17 @@ std::string_view result_text(frame::ResultKind r) {
 
 }  // namespace
 
-std::string_view kind_text(char kind) {
-    switch (kind) {
-    case 'u': return "unsigned word";
-    case 's': return "signed word";
-    case 'o': return "out-word pointer _";
-    case 'b': return "out-byte pointer _";
-    case 'r': return "read-back record pointer _";
-    case 'c': return "NUL-terminated string \"...\"";
-    case 'p': return "length-prefixed string \"...\"";
-    case 'x': return "bytes:HEX";
-    case 'l': return "point list [x,y,...]";
-    case 'w': return "word";
-    }
-    return "argument";
-}
-
 void write_entry_list(std::ostream& out) {
-    out << "slot entry                bytes result      built  arguments (name: kind, in the host's order)\n";
+    out << "slot entry                bytes result      arguments (name: kind, in the host's order)\n";
     for (int slot = 0; slot < frame::kSlotCount; ++slot) {
         const frame::EntryInfo& e = frame::kEntryTable[size_t(slot)];
         char head[96];
-        std::snprintf(head, sizeof head, "%4d %-20.*s %5u %-11.*s %-*s", slot, int(e.name.size()), e.name.data(),
-                      unsigned(e.arg_bytes), int(result_text(e.result).size()), result_text(e.result).data(),
-                      e.args.empty() ? 0 : 6, frame::routine_for_slot(slot).built ? "yes" : "no");
+        std::snprintf(head, sizeof head, "%4d %-20.*s %5u %-*.*s", slot, int(e.name.size()), e.name.data(),
+                      unsigned(e.arg_bytes), e.args.empty() ? 0 : 11, int(result_text(e.result).size()),
+                      result_text(e.result).data());
         out << head;
         for (size_t i = 0; i < e.args.size(); ++i)
-            out << (i ? ", " : " ") << frame::arg_name(e, i) << ": " << kind_text(e.args[i]);
+            out << (i ? ", " : " ") << frame::arg_name(e, i) << ": " << script::kind_text(e.args[i]);
         out << '\n';
     }
 }

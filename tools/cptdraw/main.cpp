@@ -12,17 +12,18 @@
 #include "driver/driver.h"
 #include "driver/work_buffer.h"
 #include "entry_list.h"
-#include "progress.h"
 #include "expectation.h"
 #include "frame/driver_image.h"
 #include "host/host.h"
-#include "image_writers.h"
+#include "picture/image_writers.h"
 #include "input_file.h"
 #include "output_files.h"
 #include "pixel_watch.h"
 #include "platform/simulated_pc.h"
-#include "runner.h"
-#include "script.h"
+#include "progress.h"
+#include "script/runner.h"
+#include "script/script.h"
+#include "standard_output.h"
 #include "script_steps.h"
 #include "tool_main.h"
 
@@ -65,7 +66,7 @@ int run_cptdraw(int argc, char** argv) {
     cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
               dump_workbuf)
         .flag("--trace", "describe each platform call on standard error, with its script line and entry", trace)
-        .flag("--entries", "list every entry (slot, name, argument bytes, result, whether it\nis built, its arguments' names and kinds) and exit", entries)
+        .flag("--entries", "list every entry (slot, name, argument bytes, result, its\narguments' names and kinds) and exit", entries)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
@@ -83,16 +84,17 @@ int run_cptdraw(int argc, char** argv) {
     const std::string& path = operands[0];
 
     tools::OutputFiles files;
+    files.input(path);
     pictures.open(files);
     expectation.open(files, pictures.paper());
-    std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf);
+    std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf, tools::Content::Binary);
     std::ostream& results = files.to_stdout() ? std::cerr : std::cout;
 
-    cptdraw::Script script;
+    script::Script script;
     const std::string text = tools::read_text_input(path);
     try {
-        script = cptdraw::parse_script(text, tools::shown_name(path));
-    } catch (const cptdraw::ScriptError& e) {
+        script = script::parse_script(text, tools::shown_name(path));
+    } catch (const script::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return tools::kExitBadInput;
     }
@@ -105,7 +107,7 @@ int run_cptdraw(int argc, char** argv) {
         return tools::kExitBadInput;
     }
     try {
-        cptdraw::Runner runner(host, results, trace ? &std::cerr : nullptr);
+        script::Runner runner(host, results, trace ? &std::cerr : nullptr);
         // Progress only where nothing else goes to the terminal's standard error.
         const bool progress_shown = ::isatty(STDERR_FILENO) && !trace && &results != &std::cerr;
         cptdraw::Progress progress(std::cerr, script.name, script.steps().size(), progress_shown);
@@ -113,15 +115,16 @@ int run_cptdraw(int argc, char** argv) {
         std::optional<inspect::ScriptSource> source;
         if (!watch.empty()) source.emplace(text);
         size_t done = 0;
-        for (const cptdraw::Step& s : script.steps()) {
+        for (const script::Step& s : script.steps()) {
             if (source) watch.before(pc.memory().display(), host.driver().raster->mode);
             runner.run_step(script, s);
             if (source) watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
             progress.step(++done, s.line);
+            if (!results) tools::check_standard_output();  // stops at the write that failed
         }
         progress.finish();
         runner.flush();
-    } catch (const cptdraw::ScriptError& e) {
+    } catch (const script::ScriptError& e) {
         results.flush();
         std::cerr << e.what() << "\n";
         return tools::kExitFailed;
@@ -133,7 +136,7 @@ int run_cptdraw(int argc, char** argv) {
         return tools::kExitFailed;
     }
     pictures.write(pc.memory().display());
-    if (workbuf_out) tools::write_bytes(*workbuf_out, workbuf);
+    if (workbuf_out) picture::write_bytes(*workbuf_out, workbuf);
     watch.report(results, pc.memory().display());
     const bool same = !expectation.asked() || expectation.check(pc.memory().display(), results);
     results.flush();

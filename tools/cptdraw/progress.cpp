@@ -5,7 +5,7 @@ namespace cpt::cptdraw {
 Progress::Progress(std::ostream& out, std::string name, size_t steps, bool shown, Clock::time_point start)
     : out_(out), name_(std::move(name)), steps_(steps), shown_(shown), start_(start), next_(start + kQuietFor) {}
 
-void Progress::look(size_t done, unsigned line, Clock::time_point now) {
+void Progress::update(size_t done, unsigned line, Clock::time_point now) {
     if (!shown_ || now < next_) return;
     next_ = now + kEvery;
     const unsigned percent = steps_ ? unsigned(done * 100 / steps_) : 100;

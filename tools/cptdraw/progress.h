@@ -25,14 +25,15 @@ public:
 
     // After step `done` (counted from 1) of script line `line`; now is read only every so many steps.
     void step(size_t done, unsigned line) {
-        if (shown_ && done % kStepsPerLook == 0) look(done, line, Clock::now());
+        if (shown_ && done % kStepsPerClockRead == 0) update(done, line, Clock::now());
     }
-    void look(size_t done, unsigned line, Clock::time_point now);
+    // Rewrites the line when it is due at `now`.
+    void update(size_t done, unsigned line, Clock::time_point now);
     // Clears the line, if one was written; also when the run ends in an error.
     void finish();
 
 private:
-    static constexpr size_t kStepsPerLook = 4096;
+    static constexpr size_t kStepsPerClockRead = 4096;
 
     std::ostream& out_;
     std::string name_;

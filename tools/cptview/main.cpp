@@ -7,7 +7,7 @@
 #include "input_file.h"
 #include "output_files.h"
 #include "run_record.h"
-#include "script.h"
+#include "script/script.h"
 #include "script_steps.h"
 #include "tool_main.h"
 #include "viewer_page.h"
@@ -37,12 +37,13 @@ int run_cptview(int argc, char** argv) {
     const std::string& path = operands[0];
 
     tools::OutputFiles files;
+    files.input(path);
     std::ostream& page = files.add(operands[1]);
     const std::string text = tools::read_text_input(path);
-    cptdraw::Script script;
+    script::Script script;
     try {
-        script = cptdraw::parse_script(text, tools::shown_name(path));
-    } catch (const cptdraw::ScriptError& e) {
+        script = script::parse_script(text, tools::shown_name(path));
+    } catch (const script::ScriptError& e) {
         std::cerr << e.what() << "\n";
         return tools::kExitBadInput;
     }
@@ -52,12 +53,12 @@ int run_cptview(int argc, char** argv) {
     std::vector<inspect::CallLabel> labels;
     int status = 0;
     while (!steps.done()) {
-        const cptdraw::Step& next = steps.next();
+        const script::Step& next = steps.next();
         try {
             const std::string printed = steps.step();
             record.add(printed, steps.display(), steps.driver(), steps.changed_box());
             labels.push_back(steps.label(next));
-        } catch (const cptdraw::ScriptError& e) {
+        } catch (const script::ScriptError& e) {
             std::cerr << e.what() << "\n";
             status = tools::kExitFailed;
             break;

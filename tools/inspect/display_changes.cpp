@@ -30,8 +30,8 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
     uint8_t* was = copy_.data();
     const uint32_t first_byte = box.x0 / kPixelsPerByte, width = box.x1 / kPixelsPerByte + 1 - first_byte;
     const size_t most = size_t(box.y1 - box.y0 + 1) * width;
-    uint16_t* const offsets = out.offsets.room(most);
-    uint8_t* const xors = out.xors.room(most);
+    uint16_t* const offsets = out.offsets.append_space(most);
+    uint8_t* const xors = out.xors.append_space(most);
     size_t found = 0;
     auto add = [&](uint32_t offset, uint8_t x) {
         offsets[found] = uint16_t(offset);
@@ -95,8 +95,8 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
             ++y;
         }
     }
-    out.offsets.added(found);
-    out.xors.added(found);
+    out.offsets.commit_append(found);
+    out.xors.commit_append(found);
 }
 
 }  // namespace cpt::inspect

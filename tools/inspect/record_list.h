@@ -1,10 +1,10 @@
 // A run record's long lists: vectors of plain numbers that a pass appends to
-// in place. room(most) gives space at the end for the most the pass can
-// append, written through the pointer, and added(count) keeps what it wrote:
-// no element is written twice and nothing is zeroed first. Large blocks are
-// mapped on their own, aligned to the system's large pages and advised for
-// them: a long run then first touches a few large pages rather than faulting
-// in each of a thousand small ones.
+// in place. append_space(most) gives space at the end for the most the pass
+// can append, written through the pointer, and commit_append(count) keeps what
+// it wrote: no element is written twice and nothing is zeroed first. Large
+// blocks are mapped on their own, aligned to the system's large pages and
+// advised for them: a long run then first touches a few large pages rather
+// than faulting in each of a thousand small ones.
 #pragma once
 
 #include <algorithm>
@@ -57,12 +57,12 @@ public:
         if (size_ == capacity_) grow(1);
         data_[size_++] = value;
     }
-    // Space for `most` more elements at the end, unset; added() says how many were written.
-    T* room(size_t most) {
+    // Space for `most` more elements at the end, unset; commit_append() says how many were written.
+    T* append_space(size_t most) {
         if (capacity_ - size_ < most) grow(most);
         return data_ + size_;
     }
-    void added(size_t count) { size_ += count; }
+    void commit_append(size_t count) { size_ += count; }
 
     friend bool operator==(const RecordList& a, const RecordList& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
@@ -70,8 +70,8 @@ public:
 
 private:
     void append(const T* from, size_t count) {
-        std::copy_n(from, count, room(count));
-        added(count);
+        std::copy_n(from, count, append_space(count));
+        commit_append(count);
     }
     void grow(size_t more) { reallocate(std::max(size_ + more, 2 * capacity_)); }
     void reallocate(size_t capacity) {

@@ -54,8 +54,10 @@ constexpr int32_t kPixelsPerByte = 8;
 template <RasterMode Mode>
 const raster::RasterOps* plain_table = nullptr;
 
+// A raster table that notes the box each member may change, then draws
+// through the plain table of its mode.
 template <RasterMode Mode>
-struct Noting {
+struct BoxNotingOps {
     static const raster::RasterOps& drawn() { return *plain_table<Mode>; }
     static void plot_pixel(DisplayMemory m, uint16_t x, uint16_t y) {
         note(x, y, x, y);
@@ -174,7 +176,8 @@ RowTracker::~RowTracker() {
 
 void RowTracker::arm() {
     noted = kNothingNoted;
-    d_.raster = d_.raster->mode == RasterMode::Xor ? &Noting<RasterMode::Xor>::table : &Noting<RasterMode::Or>::table;
+    d_.raster = d_.raster->mode == RasterMode::Xor ? &BoxNotingOps<RasterMode::Xor>::table
+                                                   : &BoxNotingOps<RasterMode::Or>::table;
 }
 
 ScreenBox RowTracker::box() const { return noted; }

@@ -19,8 +19,8 @@ constexpr size_t kStateChangesPerStep = 4;
 
 RunRecord::RunRecord(std::span<const uint8_t> display, const driver::Driver& d, size_t steps)
     : first_display_(display.begin(), display.begin() + tools::kPictureBytes),
-      first_state_(cptdraw::state_fields(d)),
-      last_state_(cptdraw::last_state(d)),
+      first_state_(script::state_fields(d)),
+      last_state_(script::last_state(d)),
       display_(display) {
     if (steps == 0) return;
     for (RecordList<uint32_t>* starts : {&change_start_, &state_start_}) starts->reserve(steps + 1);
@@ -39,10 +39,10 @@ void RunRecord::add_within(std::string_view printed, std::span<const uint8_t> di
     }
     display_.collect(display, box, changes_);
     change_start_.push_back(uint32_t(changes_.offsets.size()));
-    const size_t n = cptdraw::changed_fields(d, last_state_, state_field_.room(cptdraw::kStateFieldCount),
-                                             state_xor_.room(cptdraw::kStateFieldCount));
-    state_field_.added(n);
-    state_xor_.added(n);
+    const size_t n = script::changed_fields(d, last_state_, state_field_.append_space(script::kStateFieldCount),
+                                            state_xor_.append_space(script::kStateFieldCount));
+    state_field_.commit_append(n);
+    state_xor_.commit_append(n);
     state_start_.push_back(uint32_t(state_field_.size()));
 }
 

@@ -12,7 +12,7 @@
 
 #include "display_changes.h"
 #include "row_tracker.h"
-#include "state_fields.h"
+#include "script/state_fields.h"
 
 namespace cpt::inspect {
 
@@ -32,7 +32,7 @@ public:
     }
 
     const std::vector<uint8_t>& first_display() const { return first_display_; }
-    const cptdraw::StateFields& first_state() const { return first_state_; }
+    const script::StateFields& first_state() const { return first_state_; }
     size_t size() const { return change_start_.size() - 1; }
     // What step i printed.
     std::string_view printed(size_t i) const;
@@ -48,8 +48,8 @@ private:
     void add_within(std::string_view printed, std::span<const uint8_t> display, const driver::Driver& d, ScreenBox box);
 
     std::vector<uint8_t> first_display_;
-    cptdraw::StateFields first_state_;
-    cptdraw::LastState last_state_;
+    script::StateFields first_state_;
+    script::LastState last_state_;
     DisplayChanges display_;
     // Most steps print nothing: only those that do are listed, with where
     // their text ends in printed_, which holds every step's back to back.

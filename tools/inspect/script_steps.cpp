@@ -53,7 +53,7 @@ CallLabel ScriptSource::label(int line) const {
     return {"line " + std::to_string(line), without_comment(text_.substr(starts_[i], end - starts_[i]))};
 }
 
-ScriptSteps::ScriptSteps(const cptdraw::Script& script, std::string_view text, bool track_rows)
+ScriptSteps::ScriptSteps(const script::Script& script, std::string_view text, bool track_rows)
     : script_(script),
       source_(text),
       host_(pc_, frame::build_driver_image()),
@@ -64,13 +64,13 @@ ScriptSteps::ScriptSteps(const cptdraw::Script& script, std::string_view text, b
 
 std::string ScriptSteps::step() {
     if (!printed_.view().empty()) printed_.str({});
-    const cptdraw::Step& s = script_.steps()[next_];
-    const bool call = s.kind == cptdraw::StepKind::Call || s.kind == cptdraw::StepKind::RawCall;
+    const script::Step& s = script_.steps()[next_];
+    const bool call = s.kind == script::StepKind::Call || s.kind == script::StepKind::RawCall;
     std::optional<ScreenBox> block;
     if (tracker_) {
         tracker_->arm();
         constexpr size_t kCorners = 4;
-        if (s.kind == cptdraw::StepKind::Call && s.count == kCorners && is_block_entry(s.slot) && host_.loaded()) {
+        if (s.kind == script::StepKind::Call && s.count == kCorners && is_block_entry(s.slot) && host_.loaded()) {
             auto word = [&](size_t i) { return int16_t(script_.argument(s, i).word); };
             block = block_entry_box(host_.driver(), s.slot, word(0), word(1), word(2), word(3));
         }

@@ -14,8 +14,8 @@
 #include "pixel_watch.h"
 #include "platform/simulated_pc.h"
 #include "row_tracker.h"
-#include "runner.h"
-#include "script.h"
+#include "script/runner.h"
+#include "script/script.h"
 
 namespace cpt::inspect {
 
@@ -37,14 +37,14 @@ private:
 class ScriptSteps {
 public:
     // track_rows: note which rows each step can have changed (see RowTracker).
-    ScriptSteps(const cptdraw::Script& script, std::string_view text, bool track_rows = false);
+    ScriptSteps(const script::Script& script, std::string_view text, bool track_rows = false);
 
     bool done() const { return next_ == script_.steps().size(); }
     size_t index() const { return next_; }
-    const cptdraw::Step& next() const { return script_.steps()[next_]; }
-    CallLabel label(const cptdraw::Step& s) const { return source_.label(int(s.line)); }
+    const script::Step& next() const { return script_.steps()[next_]; }
+    CallLabel label(const script::Step& s) const { return source_.label(int(s.line)); }
 
-    // Runs the next step and returns what it printed. Throws cptdraw::ScriptError.
+    // Runs the next step and returns what it printed. Throws script::ScriptError.
     std::string step();
     // With track_rows, after a step: the box it can have changed in; nullopt
     // when it may have changed any (and always without track_rows).
@@ -57,13 +57,13 @@ public:
     std::span<const uint8_t> display() const { return display_; }
 
 private:
-    const cptdraw::Script& script_;
+    const script::Script& script_;
     ScriptSource source_;
     platform::SimulatedPc pc_;
     host::Host host_;
     std::span<const uint8_t> display_;  // looked up once: the PC's memory stays where it is
     std::ostringstream printed_;
-    cptdraw::Runner runner_;
+    script::Runner runner_;
     std::optional<RowTracker> tracker_;
     // A box and a flag rather than an optional: they are read right after
     // each step writes them, and each is then read as it was written.

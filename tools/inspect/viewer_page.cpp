@@ -150,7 +150,7 @@ void write_viewer_page(std::ostream& out, const RunRecord& run, std::span<const 
     blob.array(steps_between);
     blob.array(run.changes().xors);
     std::vector<int32_t> first_state;
-    for (const cptdraw::StateField& f : run.first_state()) first_state.push_back(f.value);
+    for (const script::StateField& f : run.first_state()) first_state.push_back(f.value);
     blob.array(first_state);
     blob.array(run.state_start());
     blob.array(run.state_field());
