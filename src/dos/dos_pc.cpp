@@ -135,6 +135,11 @@ void DosPc::set_clock(const DosClock* clock) {
     files_.set_clock(clock_);
 }
 
+void DosPc::terminate(uint8_t code) {
+    if (!exit_code_) files_.close_all();
+    exit_code_ = code;
+}
+
 void DosPc::start_process(uint16_t psp) {
     psp_ = psp;
     dta_ = {kDtaInPsp, psp};
