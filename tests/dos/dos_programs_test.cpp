@@ -266,5 +266,24 @@ TEST_F(DosPrograms, FifosAreRefusedWithoutWaiting) {
                                        "create PIPE: refused\n"));
 }
 
+TEST_F(DosPrograms, AnOverlayTooLargeIsRefusedFromItsSize) {
+    struct Case {
+        uint64_t bytes;
+        uint8_t exit_code;
+    };
+    // Segment 2000h leaves 8000h paragraphs of DOS memory (512 KiB).
+    for (const Case& c : {Case{uint64_t(1) << 30, 8}, Case{0x80001, 8}, Case{0x80000, 0}}) {
+        SCOPED_TRACE(c.bytes);
+        fs::resize_file((std::ofstream(drive() / "BIG.BIN"), drive() / "BIG.BIN"), c.bytes);
+        const dos::Outcome o = run("BIGOVER.COM");
+        ASSERT_TRUE(o.exited) << o.message;
+        EXPECT_EQ(o.exit_code, c.exit_code);
+        // Refused before any read: no byte of the file was charged.
+        if (c.exit_code) {
+            EXPECT_LT(o.instructions, 1000u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cpt::test
