@@ -58,6 +58,21 @@ void Runner::run_step(const script::Script& script, const script::Step& step) {
         throw script::ScriptError(script.name, int(step.line), e.what());
     }
     flush_trace(script, step);
+    // Console text that no @console will print is not kept.
+    if (&step - script.steps().data() >= last_console(script)) host_.pc().clear_console();
+}
+
+ptrdiff_t Runner::last_console(const script::Script& script) {
+    if (&script == console_script_) return last_console_;
+    console_script_ = &script;
+    const std::vector<script::Step>& steps = script.steps();
+    last_console_ = -1;
+    for (size_t i = steps.size(); i-- > 0;)
+        if (steps[i].kind == script::StepKind::Console) {
+            last_console_ = ptrdiff_t(i);
+            break;
+        }
+    return last_console_;
 }
 
 void Runner::execute(const script::Script& script, const script::Step& step) {
@@ -67,7 +82,11 @@ void Runner::execute(const script::Script& script, const script::Step& step) {
     case script::StepKind::Load: return load(script.marker(step), true);
     case script::StepKind::State: return print_state();
     case script::StepKind::Peek: return peek(script.peek(step));
-    case script::StepKind::Console: out_ << "console: " << script::escape_text(host_.pc().console()) << '\n'; return;
+    case script::StepKind::Console:
+        // Each text once: the next @console shows only what came after this one.
+        out_ << "console: " << script::escape_text(host_.pc().console()) << '\n';
+        host_.pc().clear_console();
+        return;
     }
 }
 
@@ -175,7 +194,9 @@ void Runner::flush_trace(const script::Script& script, const script::Step& step)
         for (size_t i = traced_; i < calls.size(); ++i)
             *trace_ << script.name << ':' << step.line << ": " << name << ": " << platform::describe(calls[i]) << '\n';
     }
-    traced_ = calls.size();
+    // Once traced, the calls are not needed again: a long script keeps no log of them.
+    host_.pc().clear_calls();
+    traced_ = 0;
 }
 
 }  // namespace cpt::script

@@ -32,11 +32,15 @@ private:
     void peek(const script::PeekDirective& p);
     // Traces the platform calls made since the last flush as the step's.
     void flush_trace(const script::Script& script, const script::Step& step);
+    // The index of the script's last @console step, -1 for none.
+    ptrdiff_t last_console(const script::Script& script);
 
     host::Host& host_;
     std::ostream& out_;
     std::ostream* trace_;
     size_t traced_ = 0;  // platform calls already traced
+    const script::Script* console_script_ = nullptr;  // the script last_console_ is of
+    ptrdiff_t last_console_ = -1;
 };
 
 }  // namespace cpt::script

@@ -3,6 +3,7 @@
 #include "raster/blocks.h"
 #include "raster/raster_ops.h"
 #include "raster_test_support.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -37,10 +38,12 @@ std::vector<uint8_t> model(Op op, std::span<const uint8_t> start, int x1, int y1
 // display) on a random display: each routine equals the per-pixel rule and
 // touches nothing outside the block.
 TEST(Blocks, RandomBlocksMatchThePerPixelRule) {
-    std::mt19937 rng(9);
+    RandomCases cases(9, 240);
+    std::mt19937& rng = cases.rng();
     std::uniform_int_distribution<int> rx(0, raster::kMaxX), ry(0, raster::kMaxY), byte(0, 255);
     DisplayBuffer d;
-    for (int i = 0; i < 240; ++i) {
+    while (cases.next()) {
+        const int i = cases.number();
         int x1 = rx(rng), x2 = rx(rng), y1 = ry(rng), y2 = std::min(raster::kMaxY + 0, y1 + int(rng() % 40));
         if (x1 > x2) std::swap(x1, x2);
         if (i % 6 == 1) x2 = x1;                            // one column

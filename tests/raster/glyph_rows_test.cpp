@@ -9,6 +9,7 @@
 #include "raster/display_memory.h"
 #include "raster/raster_ops.h"
 #include "raster_test_support.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -40,7 +41,8 @@ void model(std::vector<uint8_t>& display, RasterMode mode, const std::vector<Gly
 }
 
 TEST(GlyphWriter, RunsAsEachCellAPixelAtATime) {
-    std::mt19937 rng(20261221);
+    RandomCases cases(20261221, 3000);
+    std::mt19937& rng = cases.rng();
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<GlyphRows> font(kGlyphs);
     for (GlyphRows& g : font)
@@ -51,7 +53,8 @@ TEST(GlyphWriter, RunsAsEachCellAPixelAtATime) {
     std::vector<uint8_t> expected(raster::kDisplayBytes);
     for (uint8_t& b : expected) b = uint8_t(pick(0, 255));
     std::copy(expected.begin(), expected.end(), d.bytes().begin());
-    for (int n = 0; n < 3000; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         const RasterMode mode = n % 2 ? RasterMode::Xor : RasterMode::Or;
         const int kind = pick(0, 5);
         const uint16_t sx = uint16_t(kind == 0   ? pick(690, 719)

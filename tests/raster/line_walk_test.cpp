@@ -6,6 +6,7 @@
 
 #include "raster/raster_ops.h"
 #include "raster_test_support.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -43,11 +44,13 @@ Line random_line(std::mt19937& rng, int i) {
 }
 
 void expect_walks_match(bool patterned, uint32_t seed) {
-    std::mt19937 rng(seed);
+    RandomCases cases(seed, 4000);
+    std::mt19937& rng = cases.rng();
     std::uniform_int_distribution<int> byte(0, 255);
     DisplayBuffer actual, expected;
     for (size_t i = 0; i < raster::kDisplayBytes; ++i) actual.bytes()[i] = expected.bytes()[i] = uint8_t(byte(rng));
-    for (int i = 0; i < 4000; ++i) {
+    while (cases.next()) {
+        const int i = cases.number();
         const Line l = random_line(rng, i);
         const RasterMode mode = i & 1 ? RasterMode::Xor : RasterMode::Or;
         const bool reversed = i & 2;

@@ -2,6 +2,7 @@
 
 #include "raster/raster_ops.h"
 #include "raster_test_support.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -46,9 +47,11 @@ TEST(PatternLine, EndsOffTheDisplayDrawNothing) {
 // Bresenham set counted from its left or top end, in either order of the ends,
 // and XOR twice leaves the display as it was.
 TEST(PatternLine, RandomLinesMatchTheReference) {
-    std::mt19937 rng(77);
+    RandomCases cases(77, 300);
+    std::mt19937& rng = cases.rng();
     std::uniform_int_distribution<int> rx(0, raster::kMaxX), ry(0, raster::kMaxY);
-    for (int i = 0; i < 300; ++i) {
+    while (cases.next()) {
+        const int i = cases.number();
         const int x1 = rx(rng), y1 = ry(rng);
         const int x2 = i % 3 == 0 ? x1 : rx(rng), y2 = i % 3 == 1 ? y1 : ry(rng);
         SCOPED_TRACE(testing::Message() << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")");

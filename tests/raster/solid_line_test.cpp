@@ -2,6 +2,7 @@
 
 #include "raster/raster_ops.h"
 #include "raster_test_support.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -100,9 +101,11 @@ TEST(SolidLine, XorOverLitPixelsDarkensThenRelights) {
 // top end, whichever end is given first; each is drawn exactly once (XOR on a
 // dark display lights the same set as OR); nothing else in the segment changes.
 TEST(SolidLine, RandomLinesMatchTheReference) {
-    std::mt19937 rng(2024);
+    RandomCases cases(2024, 600);
+    std::mt19937& rng = cases.rng();
     std::uniform_int_distribution<int> rx(0, raster::kMaxX), ry(0, raster::kMaxY), near(-12, 12);
-    for (int i = 0; i < 600; ++i) {
+    while (cases.next()) {
+        const int i = cases.number();
         int x1 = rx(rng), y1 = ry(rng), x2, y2;
         switch (i % 5) {
             case 0: x2 = x1, y2 = ry(rng); break;                                          // vertical
@@ -129,11 +132,13 @@ TEST(SolidLine, RandomLinesMatchTheReference) {
 // ones, ones reaching past the right edge) on runs of rows that may reach
 // past the last one.
 TEST(RowSpans, EachRowAsItsHorizontalSolidLine) {
-    std::mt19937 rng(77);
+    RandomCases cases(77, 400);
+    std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<uint8_t> pattern(raster::kDisplayBytes);
     for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = uint8_t(i * 37 + i / 91);
-    for (int n = 0; n < 400; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         const uint16_t first_row = uint16_t(n % 10 == 0 ? pick(700, 800) : pick(0, 727));
         std::vector<raster::Span> spans(size_t(pick(0, 60)));
         for (raster::Span& s : spans) {

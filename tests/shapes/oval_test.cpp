@@ -7,6 +7,7 @@
 #include "geometry/clipped_line.h"
 #include "geometry/map_point.h"
 #include "shapes_fixture.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -185,11 +186,13 @@ void outline_point_by_point(driver::Driver& d, int16_t cx, int16_t cy, int16_t a
 // display go as batches of byte writes) and point by point, the display and
 // the current position come out the same.
 TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
-    std::mt19937 rng(2027);
+    RandomCases cases(2027, 1500);
+    std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<uint8_t> pattern(display().size());
     for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
-    for (int n = 0; n < 1500; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         const bool xor_mode = n % 2 == 1, zoom2 = n % 5 == 4;
         call(xor_mode ? "set_xor_mode" : "set_or_mode");
         if (zoom2) {
@@ -273,11 +276,13 @@ void disc_row_pairs(driver::Driver& d, int16_t cx, int16_t cy, int16_t rho) {
 // modes over a patterned display: the display and the position come out as
 // the row pairs drawn one line at a time leave them.
 TEST_F(Oval, DiscEqualsItsRowPairs) {
-    std::mt19937 rng(2028);
+    RandomCases cases(2028, 1500);
+    std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<uint8_t> pattern(display().size());
     for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
-    for (int n = 0; n < 1500; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         call(n % 2 ? "set_xor_mode" : "set_or_mode");
         switch (n % 4) {
         case 0: window(0, 0, 719, 727); break;

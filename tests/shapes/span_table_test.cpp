@@ -6,6 +6,7 @@
 #include "shapes/span_edges.h"
 #include "shapes/span_table.h"
 #include "shapes_fixture.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -157,9 +158,11 @@ TEST_F(SpanTableTest, InterpolatedEdgeRoundsWithTruncationTowardZero) {
 // At any length, short or across the whole 16-bit range (where the sums
 // need more than 32 bits), each point is the rounded quotient of its 64-bit sum.
 TEST_F(SpanTableTest, InterpolatedEdgeAtAnyLength) {
-    std::mt19937 rng(17);
+    RandomCases cases(17, 400);
+    std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
-    for (int n = 0; n < 400; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         const int reach = n % 2 ? 32767 : 400;
         const Point a{pick(-reach, reach), pick(-reach, reach)}, b{pick(-reach, reach), pick(-reach, reach)};
         // The window's rows around one end: far along a long edge the sums leave 32 bits.
@@ -188,9 +191,11 @@ TEST_F(SpanTableTest, InterpolatedEdgeAtAnyLength) {
 // The wide line's edges insert exactly the pixels of the solid line
 // rasterizer's Bresenham walk between the same ends.
 TEST_F(SpanTableTest, SteppedEdgeInsertsTheBresenhamPointsOfItsLine) {
-    std::mt19937 rng(8);
+    RandomCases cases(8, 300);
+    std::mt19937& rng = cases.rng();
     std::uniform_int_distribution<int> x(0, 719), y(0, 727), small(-6, 6);
-    for (int n = 0; n < 300; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         Point a{int16_t(x(rng)), int16_t(y(rng))};
         Point b = n % 3 == 0 ? Point{int16_t(a.x + small(rng)), int16_t(a.y + small(rng))}
                              : Point{int16_t(x(rng)), int16_t(y(rng))};
@@ -211,7 +216,8 @@ TEST_F(SpanTableTest, SteppedEdgeInsertsTheBresenhamPointsOfItsLine) {
 // after the other: every slope, edges reaching beyond the table's rows, and
 // edges far apart across the 16-bit range, on a table other points widened.
 TEST_F(SpanTableTest, ParallelSteppedEdgesTogetherAsEachInTurn) {
-    std::mt19937 rng(31);
+    RandomCases cases(31, 2000);
+    std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
     const auto rows_of = [](const SpanTable& t) {
         std::vector<std::pair<int, int>> out;
@@ -219,7 +225,8 @@ TEST_F(SpanTableTest, ParallelSteppedEdgesTogetherAsEachInTurn) {
         return out;
     };
     window(-32768, -100, 32767, 800);
-    for (int n = 0; n < 2000; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         const int reach = n % 4 == 0 ? 30000 : 900;
         const Point a1{pick(-reach, reach), pick(-200, 900)};
         const Point a2{pick(-reach, reach), pick(-200, 900)};
@@ -266,7 +273,8 @@ TEST_F(SpanTableTest, CircleEdgeInsertsCircleXOfEveryRow) {
 // do: edges of any radius and rows (within their circle or beyond it), any
 // centre (rows beyond the table, or wrapping past the 16-bit ends).
 TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
-    std::mt19937 rng(21);
+    RandomCases cases(21, 3000);
+    std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return int16_t(std::uniform_int_distribution<int>(lo, hi)(rng)); };
     const auto edge = [&] {
         const int16_t rho = pick(-2, 400);
@@ -278,7 +286,8 @@ TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
         const std::span<uint8_t> b = driver::work_buffer(driver()).bytes();
         return std::vector<uint8_t>(b.begin(), b.end());
     };
-    for (int n = 0; n < 3000; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         const int16_t ymin = n % 4 == 0 ? pick(-32768, 32767) : pick(-100, 700);
         window(-1000, ymin, 1000, std::min(ymin + pick(0, 800), 32767), 0, n % 8 == 1 ? pick(-32768, -1) : 0);
         const shapes::CircleEdge a = edge(), b = edge();
@@ -337,9 +346,11 @@ TEST_F(SpanTableTest, ScreenFillMapsRowsAtZoomOneAndCutsThemToTheDisplay) {
 // cut to the display. Random rows in random windows, origins, zooms and modes
 // leave the same display and position, and the rows in the WorkBuffer.
 TEST_F(SpanTableTest, FillOutsDrawTheirRowsOneAtATime) {
-    std::mt19937 rng(9);
+    RandomCases cases(9, 600);
+    std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int n = 0; n < 600; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         const bool logical = n % 2 == 0;
         const int xmin = pick(-200, 700), xmax = xmin + pick(-3, n % 3 == 0 ? 1000 : 300);
         const int ymin = pick(-100, 700), ymax = ymin + pick(0, 900);

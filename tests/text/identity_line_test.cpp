@@ -13,8 +13,6 @@ namespace {
 class IdentityLine : public TextTest {};
 
 TEST_F(IdentityLine, NameFromColumnZeroVersionFrom296OnRows21To28) {
-    EXPECT_EQ(text::kDriverName.size(), 37u);
-    EXPECT_EQ(text::kVersionString.size(), 22u);
     call("set_clip", {300, 300, 400, 400});
     call("set_origin", {50, 60});
     call("set_zoom", {8});

@@ -12,6 +12,7 @@
 #include "text/stroke_font.h"
 #include "text/stroke_word.h"
 #include "text_fixture.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -221,14 +222,16 @@ void plain_stroke_string(driver::Driver& d, const driver::TextBuffer& t, int16_t
 // string three times (the last at another bit of the byte), so most kept
 // characters are drawn again: in the other mode, and from another phase.
 TEST_F(StrokeText, SameBytesAsOneLineRelAStroke) {
-    std::mt19937 rng(9);
+    RandomCases cases(9, 4000);
+    std::mt19937& rng = cases.rng();
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const int sizes[] = {1, 2, 3, 4, 5, 7, 8, -1, -2, -4, 255, 256, -257, 4681, 32767, -32768};
     std::vector<uint8_t> noise(display().size());
     for (uint8_t& b : noise) b = uint8_t(pick(0, 255));
     driver::Driver& d = driver();
     int kept_draws = 0;
-    for (int n = 0; n < 4000; ++n) {
+    while (cases.next()) {
+        const int n = cases.number();
         call("set_zoom", {pick(0, 3) == 0 ? pick(2, 3) : 1});
         driver::DrawingState& s = d.state;
         if (pick(0, 2) == 0) {

@@ -77,6 +77,42 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
     }
 }
 
+// A program's exit code can be any of cptdos's own statuses; --status-base
+// moves those, wherever it stands among the options, and whenever cptdos chose
+// the status a line on standard error says so.
+TEST_F(CptdosTool, StatusBaseMovesOnlyCptdosOwnStatuses) {
+    ASSERT_EQ(tool(CPTDRAW_PATH, "--pbm " + (dir / "blank.pbm").string() + " /dev/null").status, 0);
+    struct Case {
+        std::string args;
+        int status;  // without --status-base; with 124 the program's own stay, cptdos's gain 124
+        bool own;
+        std::string err;
+    };
+    for (const Case& c : {
+             Case{"EXITCODE.COM", 42, false, ""},
+             Case{"ZBLOCK.COM FFFF", 7, false, ""},
+             Case{"--expect " + (dir / "blank.pbm").string() + " DRAW.EXE K", 1, true,
+                  "cptdos: the display differs from the reference: exit status "},
+             Case{"--frobnicate LOADINFO.COM", 2, true, "unknown option '--frobnicate'"},
+             Case{"NOSUCH.COM", 2, true, "cptdos: NOSUCH.COM: No such file or directory\n"},
+             Case{"--max-instructions 1000 SPIN.COM", 3, true, "stopped: instruction limit of 1000 reached at "},
+         }) {
+        for (const char* given : {"", "--status-base 124 ", "--status-base=124 "}) {
+            const std::string base = given;
+            SCOPED_TRACE(base + c.args);
+            const ToolRun r = cptdos(base + c.args);
+            EXPECT_EQ(r.status, c.status + (c.own && !base.empty() ? 124 : 0)) << r.err;
+            if (c.err.empty()) EXPECT_EQ(r.err, "");
+            else EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
+    }
+    // Named after the error parse() finds, it still counts.
+    EXPECT_EQ(cptdos("--frobnicate --status-base 124 LOADINFO.COM").status, 126);
+    const ToolRun bad = cptdos("--status-base 253 LOADINFO.COM");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("'--status-base' wants a number from 0 to 252, got '253'"), std::string::npos) << bad.err;
+}
+
 TEST_F(CptdosTool, TraceShowsTheDriversResizeRequest) {
     const ToolRun r = cptdos("--trace LOADINFO.COM A55B");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -19,6 +19,8 @@
 #include "frame/routines.h"
 #include "host/host.h"
 #include "platform/simulated_pc.h"
+#include "script/runner.h"
+#include "script/script.h"
 
 namespace cpt::test {
 namespace {
@@ -184,6 +186,32 @@ TEST_F(CptdrawTest, LoadConsoleStateAndPeekDirectives) {
     EXPECT_EQ(got[9], "read_rows: report_offset=0 report_segment=" + value_of(got[4], "work_segment") +
                           " report_bytes=90");
     EXPECT_EQ(got[10], "peek " + workbuf + ": 1F FF E0");
+}
+
+// Each console text is printed once, and nothing a directive will not print is
+// kept: 8,000 @load and @console pairs once printed 2.5 GB, and a long script
+// kept a log of every platform call.
+TEST_F(CptdrawTest, ConsoleTextIsPrintedOnceAndNothingElseIsKept) {
+    const Outcome r = run("", "@load 0xA55B\n@load 0xA55B\n@console\n@console\n@load 0xA55B\n@console\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string banner = std::string(frame::kBanner) + "\\r\\n";
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 6u) << r.out;
+    EXPECT_EQ(got[2], "console: " + banner + banner);
+    EXPECT_EQ(got[3], "console: ");
+    EXPECT_EQ(got[5], "console: " + banner);
+
+    for (const char* text : {"@load 0xA55B\nopen_display _ 1 _\nclose_display\n@console\n@load 0xA55B\n",
+                             "@load 0xA55B\nopen_display _ 1 _\nclose_display\n"}) {
+        SCOPED_TRACE(text);
+        platform::SimulatedPc pc;
+        host::Host host(pc, frame::build_driver_image());
+        std::ostringstream out;
+        script::Runner runner(host, out, nullptr);
+        runner.run(script::parse_script(text, "t.cpt"));
+        EXPECT_TRUE(pc.calls().empty());
+        EXPECT_EQ(pc.console(), "");
+    }
 }
 
 // Pointer arguments are placed in host memory from the first byte the host

@@ -36,8 +36,13 @@ void expect_same_changes(const std::string& text, const std::string& name) {
 }
 
 TEST(RowTracker, BoxesHoldEveryChangeOfTheExamples) {
-    for (const auto& e : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples"))
-        if (e.path().extension() == ".cpt") expect_same_changes(read_text(e.path()), e.path().string());
+    int examples = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples")) {
+        if (e.path().extension() != ".cpt") continue;
+        ++examples;
+        expect_same_changes(read_text(e.path()), e.path().string());
+    }
+    EXPECT_GE(examples, 4);
 }
 
 // A call of `entry` with arguments of each kind at random.

@@ -34,8 +34,10 @@ void apply(const inspect::RunRecord& r, size_t step, std::vector<uint8_t>& displ
 }
 
 TEST(RunRecord, EveryExampleReplaysBothWays) {
+    int examples = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(CPT_SOURCE_DIR) + "/examples")) {
         if (entry.path().extension() != ".cpt") continue;
+        ++examples;
         const std::string text = read_text(entry.path());
         const script::Script script = script::parse_script(text, entry.path().string());
         inspect::ScriptSteps steps(script, text);
@@ -68,6 +70,7 @@ TEST(RunRecord, EveryExampleReplaysBothWays) {
             ASSERT_TRUE(display == seen[i].display) << entry.path() << " back to step " << i;
         }
     }
+    EXPECT_GE(examples, 4);
 }
 
 // Whichever byte of the drawing state a step changes, padding too, the step

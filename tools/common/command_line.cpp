@@ -78,6 +78,26 @@ bool CommandLine::given(const std::string& name) const {
     return std::find(given_.begin(), given_.end(), name) != given_.end();
 }
 
+std::optional<std::string> CommandLine::value_in(int argc, const char* const* argv, const std::string& name) const {
+    std::optional<std::string> found;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "-" || !arg.starts_with("-")) {
+            if (options_before_operands_) break;
+            continue;
+        }
+        const size_t eq = arg.find('=');
+        const Option* option = find(arg.substr(0, eq));
+        if (!option || !option->take) continue;
+        std::string value;
+        if (eq != std::string::npos) value = arg.substr(eq + 1);
+        else if (i + 1 < argc) value = argv[++i];
+        if (option->name == name) found = value;
+    }
+    return found;
+}
+
 bool CommandLine::parse(int argc, const char* const* argv, std::vector<std::string>& operands) {
     operands.clear();
     given_.clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ public:
     // false when --help or --version was asked for: the text has been printed
     // on standard output and the tool ends with status 0. Throws UsageError.
     bool parse(int argc, const char* const* argv, std::vector<std::string>& operands);
+
+    // The value given to option `name` in argv, read as parse() reads it but
+    // without a word of complaint, before parse() runs: for an option that
+    // decides how the tool reports the errors parse() may find.
+    std::optional<std::string> value_in(int argc, const char* const* argv, const std::string& name) const;
 
     bool given(const std::string& name) const;
     std::string help_text() const;

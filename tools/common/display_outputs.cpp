@@ -13,13 +13,13 @@ void DisplayOutputs::declare(CommandLine& cli) {
 }
 
 void DisplayOutputs::open(OutputFiles& files) {
-    if (!png_.empty()) png_out_ = &files.add(png_);
-    if (!pbm_.empty()) pbm_out_ = &files.add(pbm_);
-    if (!dump_display_.empty()) dump_out_ = &files.add(dump_display_);
+    if (!png_.empty()) png_out_ = &files.add(png_, Content::Binary);
+    if (!pbm_.empty()) pbm_out_ = &files.add(pbm_, Content::Binary);
+    if (!dump_display_.empty()) dump_out_ = &files.add(dump_display_, Content::Binary);
 }
 
-void DisplayOutputs::write(std::span<const uint8_t> display) const {
-    if (png_out_) picture::write_png(*png_out_, display, paper_);
+void DisplayOutputs::write(std::span<const uint8_t> display, std::span<const uint8_t> shown) const {
+    if (png_out_) picture::write_png(*png_out_, shown.empty() ? display : shown, paper_);
     if (pbm_out_) picture::write_pbm(*pbm_out_, display);
     if (dump_out_) picture::write_bytes(*dump_out_, display);
 }

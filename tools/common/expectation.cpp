@@ -19,8 +19,9 @@ void Expectation::declare(CommandLine& cli) {
 
 void Expectation::open(OutputFiles& files, bool paper) {
     if (!asked()) return;
+    files.input(reference_path_);
     reference_ = read_picture(reference_path_, paper);
-    if (!diff_path_.empty()) diff_out_ = &files.add(diff_path_);
+    if (!diff_path_.empty()) diff_out_ = &files.add(diff_path_, Content::Binary);
 }
 
 bool Expectation::check(std::span<const uint8_t> display, std::ostream& out) const {

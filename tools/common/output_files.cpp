@@ -1,5 +1,6 @@
 #include "output_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,12 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "input_file.h"
+#include "standard_output.h"
+#include "temporary_files.h"
 #include "tool_main.h"
 
 namespace cpt::tools {
@@ -30,16 +32,65 @@ mode_t target_mode(const std::string& path) {
     return kNewFileMode & ~mask;
 }
 
+std::string output_name(const std::string& path) { return path == "-" ? "standard output" : path; }
+
+// Writes all of `bytes` to the file at `path`, which exists and is no regular file.
+void write_in_place(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw WriteError(path, errno);
+    FdOutput out(fd, path, true);
+    out.sputn(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+}
+
 }  // namespace
 
 OutputFiles::~OutputFiles() { discard(); }
 
-std::ostream& OutputFiles::add(const std::string& path) {
+// The file a path names, links followed; for "-", the one standard input or
+// output is redirected to. A character device (a terminal, /dev/null) is no
+// file one output could write over another's.
+std::optional<OutputFiles::FileId> OutputFiles::identify(const std::string& path, bool output) {
+    struct stat st {};
+    const int got = path == "-" ? ::fstat(output ? STDOUT_FILENO : STDIN_FILENO, &st) : ::stat(path.c_str(), &st);
+    if (got != 0 || S_ISCHR(st.st_mode)) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+void OutputFiles::check_not_input(const Output& out, const Input& in) const {
+    if (!out.id || !(*out.id == in.id)) return;
+    if (out.path == in.path && out.path != "-") throw InputError(output_name(out.path), "named for an input and an output");
+    throw InputError(output_name(out.path), "the same file as " + (in.path == "-" ? "standard input" : "the input " + in.path));
+}
+
+void OutputFiles::input(const std::string& path) {
+    const std::optional<FileId> id = identify(path, false);
+    if (!id) return;  // reading it will say what is wrong
+    inputs_.push_back({path, *id});
+    for (const Output& o : outputs_) check_not_input(o, inputs_.back());
+}
+
+std::ostream& OutputFiles::add(const std::string& path, Content content) {
     namespace fs = std::filesystem;
-    for (const Output& o : outputs_)
-        if (o.path == path) throw InputError(shown_name(path), "named for two outputs");
     Output out;
     out.path = path;
+    out.id = identify(path, true);
+    if (path != "-") {
+        std::error_code ec;
+        out.spelled = fs::weakly_canonical(fs::absolute(path), ec).string();
+        if (ec) out.spelled = path;
+    }
+    for (const Output& o : outputs_) {
+        if (o.path == path) throw InputError(output_name(path), "named for two outputs");
+        const bool same = (o.id && out.id && *o.id == *out.id) ||
+                          (!o.id && !out.id && !o.spelled.empty() && o.spelled == out.spelled);
+        if (same) throw InputError(output_name(path),
+                                   "the same file as " + (o.path == "-" ? "standard output" : "the output " + o.path));
+    }
+    for (const Input& in : inputs_) check_not_input(out, in);
+    if (path == "-" && content == Content::Binary && ::isatty(STDOUT_FILENO))
+        throw InputError("standard output", "a terminal, which binary output would garble: redirect it to a file or a pipe");
+
     struct stat st {};
     const bool exists = path != "-" && ::stat(path.c_str(), &st) == 0;
     if (path.ends_with('/') || (exists && S_ISDIR(st.st_mode))) throw InputError(path, std::strerror(EISDIR));
@@ -59,17 +110,21 @@ std::ostream& OutputFiles::add(const std::string& path) {
     hidden += target.filename().string();
     hidden += ".XXXXXX";
     std::string temporary = (folder / hidden).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw InputError(path, std::strerror(errno));
+    int fd = -1;
+    {
+        // Named for removal before a signal can find it made and unnamed.
+        const SignalsHeld held;
+        fd = ::mkstemp(temporary.data());
+        if (fd < 0) throw InputError(path, std::strerror(errno));
+        keep_temporary(temporary);
+    }
     ::fchmod(fd, target_mode(target.string()));
-    ::close(fd);
     out.target = target.string();
     out.temporary = temporary;
+    out.file = std::make_unique<FdOutput>(fd, path, true);
+    out.stream = std::make_unique<std::ostream>(out.file.get());
     outputs_.push_back(std::move(out));
-    Output& added = outputs_.back();
-    added.stream = std::make_unique<std::ofstream>(temporary, std::ios::binary | std::ios::trunc);
-    if (!*added.stream) throw InputError(path, std::strerror(errno));
-    return *added.stream;
+    return *outputs_.back().stream;
 }
 
 bool OutputFiles::to_stdout() const {
@@ -79,40 +134,41 @@ bool OutputFiles::to_stdout() const {
 }
 
 void OutputFiles::commit() {
-    auto fail = [&](const std::string& path, int error) {
+    try {
+        for (Output& o : outputs_)
+            if (o.file) o.file->close();
+        // Devices and pipes next: they are the ones that can still refuse.
+        for (Output& o : outputs_)
+            if (!o.file && o.path != "-") write_in_place(o.path, static_cast<std::ostringstream&>(*o.stream).view());
+        {
+            // All renamed or none: a signal waits until the last is done.
+            const SignalsHeld held;
+            for (Output& o : outputs_) {
+                if (!o.file) continue;
+                if (std::rename(o.temporary.c_str(), o.target.c_str()) != 0) throw WriteError(o.path, errno);
+                drop_temporary(o.temporary);
+                o.temporary.clear();
+            }
+        }
+        for (Output& o : outputs_)
+            if (o.path == "-") std::cout << static_cast<std::ostringstream&>(*o.stream).view();
+        std::cout.flush();
+        check_standard_output();
+        if (!std::cout) throw WriteError("standard output", EIO);
+    } catch (...) {
         discard();
-        throw std::runtime_error(shown_name(path) + ": cannot write: " + std::strerror(error));
-    };
-    for (Output& o : outputs_) {
-        if (o.target.empty()) continue;
-        auto& file = static_cast<std::ofstream&>(*o.stream);
-        file.close();
-        if (!file) fail(o.path, errno);
+        throw;
     }
-    // Devices and pipes first: they are the ones that can still refuse.
-    for (Output& o : outputs_) {
-        if (!o.target.empty() || o.path == "-") continue;
-        std::ofstream file(o.path, std::ios::binary);
-        file << static_cast<std::ostringstream&>(*o.stream).view();
-        file.close();
-        if (!file) fail(o.path, errno);
-    }
-    for (Output& o : outputs_) {
-        if (o.target.empty()) continue;
-        if (std::rename(o.temporary.c_str(), o.target.c_str()) != 0) fail(o.path, errno);
-        o.temporary.clear();
-    }
-    for (Output& o : outputs_)
-        if (o.path == "-") std::cout << static_cast<std::ostringstream&>(*o.stream).view();
-    std::cout.flush();
     outputs_.clear();
-    if (!std::cout) fail("-", EIO);
 }
 
 void OutputFiles::discard() {
     for (Output& o : outputs_) {
         o.stream.reset();
-        if (!o.temporary.empty()) std::remove(o.temporary.c_str());
+        o.file.reset();
+        if (o.temporary.empty()) continue;
+        std::remove(o.temporary.c_str());
+        drop_temporary(o.temporary);
     }
     outputs_.clear();
 }

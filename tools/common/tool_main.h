@@ -18,8 +18,17 @@ public:
     InputError(const std::string& path, const std::string& reason) : std::runtime_error(path + ": " + reason) {}
 };
 
+// The statuses run_tool gives what body throws (cptdos can move them; they
+// are read once body has thrown).
+struct ToolStatuses {
+    int failed = kExitFailed;
+    int bad_input = kExitBadInput;
+};
+
 // Runs body and returns its exit status, or reports what it threw as "TOOL: message"
 // (a UsageError with a pointer to --help) and returns the status that belongs to it.
-int run_tool(const std::string& tool, const std::function<int()>& body);
+// Standard output goes through take_standard_output(): a write to it that
+// failed, even the last, is reported as a failure.
+int run_tool(const std::string& tool, const std::function<int()>& body, const ToolStatuses& statuses = {});
 
 }  // namespace cpt::tools

@@ -41,7 +41,8 @@ int run_cptcom(int argc, char** argv) {
     const std::string& script_path = operands[0];
     const std::string& out = operands[1];
     tools::OutputFiles files;
-    std::ostream& program_file = files.add(out);
+    files.input(script_path);
+    std::ostream& program_file = files.add(out, tools::Content::Binary);
 
     std::vector<uint8_t> program;
     const std::string shown = tools::shown_name(script_path);

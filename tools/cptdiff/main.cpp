@@ -70,9 +70,11 @@ int run_cptdiff(int argc, char** argv) {
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2) throw tools::UsageError("wants two scripts, A and B");
+    if (operands[0] == "-" && operands[1] == "-") throw tools::UsageError("A and B cannot both be standard input");
 
     tools::OutputFiles files;
-    std::ostream* diff_out = diff_path.empty() ? nullptr : &files.add(diff_path);
+    for (const std::string& script : operands) files.input(script);
+    std::ostream* diff_out = diff_path.empty() ? nullptr : &files.add(diff_path, tools::Content::Binary);
     Run a, b;
     try {
         load(a, operands[0]);

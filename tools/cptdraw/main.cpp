@@ -23,6 +23,7 @@
 #include "progress.h"
 #include "script/runner.h"
 #include "script/script.h"
+#include "standard_output.h"
 #include "script_steps.h"
 #include "tool_main.h"
 
@@ -83,9 +84,10 @@ int run_cptdraw(int argc, char** argv) {
     const std::string& path = operands[0];
 
     tools::OutputFiles files;
+    files.input(path);
     pictures.open(files);
     expectation.open(files, pictures.paper());
-    std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf);
+    std::ostream* workbuf_out = dump_workbuf.empty() ? nullptr : &files.add(dump_workbuf, tools::Content::Binary);
     std::ostream& results = files.to_stdout() ? std::cerr : std::cout;
 
     script::Script script;
@@ -118,6 +120,7 @@ int run_cptdraw(int argc, char** argv) {
             runner.run_step(script, s);
             if (source) watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
             progress.step(++done, s.line);
+            if (!results) tools::check_standard_output();  // stops at the write that failed
         }
         progress.finish();
         runner.flush();

@@ -18,7 +18,7 @@ int run_cptimage(int argc, char** argv) {
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 1) throw tools::UsageError(operands.empty() ? "no FILE given" : "more than one FILE given");
     tools::OutputFiles files;
-    std::ostream& out = files.add(operands[0]);
+    std::ostream& out = files.add(operands[0], tools::Content::Binary);
     const std::vector<uint8_t> image = frame::build_driver_image();
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     files.commit();

@@ -37,6 +37,7 @@ int run_cptview(int argc, char** argv) {
     const std::string& path = operands[0];
 
     tools::OutputFiles files;
+    files.input(path);
     std::ostream& page = files.add(operands[1]);
     const std::string text = tools::read_text_input(path);
     script::Script script;
