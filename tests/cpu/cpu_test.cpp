@@ -117,6 +117,21 @@ TEST_F(CpuFixture, InvalidOpcodeIsAFaultAtItsAddress) {
     EXPECT_EQ(seen[0].ip, 1);
 }
 
+// The instruction count is the CPU's own: RDTSC reads it, and WRMSR, which once
+// wrote libx86emu's, is no instruction of this processor.
+TEST_F(CpuFixture, RdtscReadsTheCountAndWrmsrIsAnInvalidOpcode) {
+    cpu.set_interrupt_handler(this);
+    cpu.set_registers(start({0x90, 0x90, 0x90, 0x0F, 0x31, 0x0F, 0x30, 0xF4}));  // nop x3; rdtsc; wrmsr; hlt
+    const cpu::RunResult run = cpu.run(100);
+    EXPECT_EQ(run.reason, cpu::StopReason::Stopped);
+    EXPECT_EQ(run.instructions, 4u);
+    EXPECT_EQ(cpu.registers().ax, 3);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].vector, cpu::kInvalidOpcodeVector);
+    EXPECT_EQ(seen[0].kind, cpu::InterruptKind::Fault);
+    EXPECT_EQ(seen[0].ip, 5);
+}
+
 TEST_F(CpuFixture, PortsReadAllOnes) {
     cpu.set_registers(start({0xE4, 0x60, 0xED, 0xF4}));  // in al, 60h; in ax, dx; hlt
     cpu.run(100);
