@@ -246,6 +246,11 @@ void DosPc::set_clock(const DosClock* clock) {
     files_.set_clock(clock_);
 }
 
+void DosPc::terminate(uint8_t code) {
+    if (!exit_code_) files_.close_all();
+    exit_code_ = code;
+}
+
 void DosPc::start_process(uint16_t psp) {
     psp_ = psp;
     dta_ = {kDtaInPsp, psp};
@@ -456,8 +461,7 @@ bool DosPc::load_overlay(platform::Registers& r) {
         header = uint64_t(head[8] | head[9] << 8) << 4;
         if (pages != 0) load_bytes = std::min<uint64_t>(load_bytes, pages * 512 - (last ? 512 : 0) + last);
     }
-    const uint64_t room = std::min<uint64_t>(platform::kAddressSpace - (uint32_t(segment) << 4),
-                                             uint64_t(dos().top()) << 4);
+    const uint64_t room = segment < dos().top() ? uint64_t(dos().top() - segment) << 4 : 0;
     if (load_bytes > room + header) {
         fail(r, platform::kDosErrorNoMemory);
         return true;
@@ -482,10 +486,6 @@ bool DosPc::load_overlay(platform::Registers& r) {
         }
     } else {
         mz.image = std::move(bytes);  // not an executable: its bytes as they are
-    }
-    if ((uint32_t(segment) << 4) + mz.image.size() > platform::kAddressSpace) {
-        fail(r, platform::kDosErrorNoMemory);
-        return true;
     }
     host::place_image(memory(), segment, mz, factor);
     r.carry = false;
