@@ -1,8 +1,9 @@
 // The simulated PC as a DOS program sees it: the services the driver uses, and
-// those of a C runtime and a file dialog: console output, files and folders of
-// drive C: through handles, find-first/next, the date and time, the PSP, memory,
-// loading an overlay and exiting. Each function is one entry of a table (see
-// dos_pc.cpp); a function that is not there stops the program.
+// those of a C runtime, a file dialog and an interactive program: console input
+// and output, files and folders of drive C: through handles, find-first/next, the
+// date and time, the PSP, memory, loading an overlay and exiting; the keyboard,
+// the mouse and the virtual clock. Each int 21h function is one entry of a table
+// (see dos_pc.cpp); a function that is not there stops the program.
 #pragma once
 
 #include <cstdint>

@@ -104,6 +104,23 @@ TEST_F(DosDriveTest, ReadOnlyDriveChangesNothing) {
     EXPECT_FALSE(fs::exists(root / "NEW.TXT"));
 }
 
+TEST_F(DosDriveTest, ARenamedFolderKeepsWhatItHolds) {
+    fs::create_directory(root / "SUB");
+    std::ofstream(root / "SUB" / "A.TXT") << "a";
+    dos::DosDrive d(root);
+    ASSERT_EQ(d.set_attributes(d.parse("SUB\\A.TXT"), dos::kAttrHidden), 0);
+    ASSERT_EQ(d.change_folder(d.parse("SUB")), 0);
+    EXPECT_EQ(d.rename(d.parse("\\SUB"), d.parse("\\NEW")), dos::kDosErrorAccessDenied);  // the current folder
+    ASSERT_EQ(d.change_folder(d.parse("\\")), 0);
+    EXPECT_EQ(d.rename(d.parse("SUB"), d.parse("NEW\\SUB")), dos::kDosErrorPathNotFound);
+    ASSERT_EQ(d.rename(d.parse("SUB"), d.parse("NEW")), 0);
+    const dos::DosResult a = d.attributes(d.parse("NEW\\A.TXT"));
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(a.value, dos::kAttrHidden);
+    EXPECT_EQ(open_error(d, "SUB\\A.TXT"), dos::kDosErrorPathNotFound);
+    EXPECT_TRUE(fs::exists(root / "NEW" / "A.TXT"));
+}
+
 // A large folder is read once; after that a lookup costs the same whatever the folder holds.
 TEST_F(DosDriveTest, LookupsInALargeFolderAreIndexed) {
     constexpr int kFiles = 20'000;
