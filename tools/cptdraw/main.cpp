@@ -141,6 +141,7 @@ int run_cptdraw(int argc, char** argv) {
             runner.run_step(script, s);
             if (!quiet) warnings.after(host);
             if (source) watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
+            if (watch.full()) break;  // the run stops where --why stops keeping calls
             progress.step(++done, s.line);
             if (!results) tools::check_standard_output();  // stops at the write that failed
         }
@@ -164,6 +165,10 @@ int run_cptdraw(int argc, char** argv) {
     const bool same = !expectation.asked() || expectation.check(pc.memory().display(), results);
     results.flush();
     files.commit();
+    if (watch.full()) {
+        std::cerr << "cptdraw: --why: " << watch.full_message() << "\n";
+        return tools::kExitFailed;
+    }
     return same ? 0 : tools::kExitFailed;
 }
 
