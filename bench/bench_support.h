@@ -10,18 +10,18 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/driver.h"
-#include "frame/driver_image.h"
-#include "frame/lifecycle.h"
-#include "frame/load.h"
-#include "geometry/state_entries.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/lifecycle.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "reference/bresenham.h"
 #include "support/recording_raster.h"
-#include "text/bitmap_font.h"
+#include "cptdrv/text/bitmap_font.h"
 
 namespace cpt::bench {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "geometry/state_entries.h"
+#include "cptdrv/geometry/state_entries.h"
 #include "support/recording_raster.h"
-#include "text/draw_bitmap.h"
+#include "cptdrv/text/draw_bitmap.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <vector>
 
-#include "cpu/cpu.h"
-#include "dos/machine.h"
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "host/host.h"
+#include "cptdrv/cpu/cpu.h"
+#include "cptdrv/dos/machine.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/host/host.h"
 
 namespace {
 

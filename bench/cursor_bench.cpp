@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "text/cursor_entries.h"
-#include "text/cursor_shape.h"
+#include "cptdrv/text/cursor_entries.h"
+#include "cptdrv/text/cursor_shape.h"
 
 namespace {
 

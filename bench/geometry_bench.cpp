@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "driver/driver.h"
-#include "geometry/bus_line.h"
-#include "geometry/clipped_line.h"
-#include "geometry/grid.h"
-#include "geometry/state_entries.h"
-#include "platform/simulated_pc.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/geometry/bus_line.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/grid.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "support/recording_raster.h"
 
 namespace {

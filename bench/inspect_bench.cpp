@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "frame/driver_image.h"
-#include "host/host.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/host/host.h"
 #include "pixel_watch.h"
-#include "platform/simulated_pc.h"
+#include "cptdrv/platform/simulated_pc.h"
 #include "run_record.h"
-#include "script/runner.h"
-#include "script/script.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 #include "script_steps.h"
 
 namespace cpt::bench {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "geometry/area_entries.h"
-#include "geometry/mode_entries.h"
-#include "geometry/rect_entries.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/geometry/area_entries.h"
+#include "cptdrv/geometry/mode_entries.h"
+#include "cptdrv/geometry/rect_entries.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::bench {
 namespace {

@@ -12,12 +12,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/driver_image.h"
+#include "cptdrv/frame/driver_image.h"
 #include "generated_script.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
-#include "script/runner.h"
-#include "script/script.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::bench {
 namespace {

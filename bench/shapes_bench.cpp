@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "geometry/state_entries.h"
-#include "shapes/oval.h"
-#include "shapes/thick_arc.h"
-#include "shapes/wide_line.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/shapes/oval.h"
+#include "cptdrv/shapes/thick_arc.h"
+#include "cptdrv/shapes/wide_line.h"
 
 namespace cpt::bench {
 namespace {

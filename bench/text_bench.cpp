@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "support/recording_raster.h"
-#include "text/bitmap_text.h"
-#include "text/stroke_text.h"
+#include "cptdrv/text/bitmap_text.h"
+#include "cptdrv/text/stroke_text.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "cpu/cpu.h"
+#include "cptdrv/cpu/cpu.h"
 
 #include <x86emu.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "cpu/direct_execution.h"
-#include "cpu/instruction_check.h"
-#include "cpu/memory_access.h"
+#include "cptdrv/cpu/direct_execution.h"
+#include "cptdrv/cpu/instruction_check.h"
+#include "cptdrv/cpu/memory_access.h"
 
 namespace cpt::cpu {
 

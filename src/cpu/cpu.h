@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/memory.h"
+#include "cptdrv/platform/memory.h"
 
 namespace cpt::cpu {
 

@@ -21,9 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cpu/alu.h"
-#include "cpu/instruction_check.h"
-#include "cpu/memory_access.h"
+#include "cptdrv/cpu/alu.h"
+#include "cptdrv/cpu/instruction_check.h"
+#include "cptdrv/cpu/memory_access.h"
 
 namespace cpt::cpu {
 

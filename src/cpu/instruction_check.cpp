@@ -1,4 +1,4 @@
-#include "cpu/instruction_check.h"
+#include "cptdrv/cpu/instruction_check.h"
 
 #include <algorithm>
 #include <cstdlib>

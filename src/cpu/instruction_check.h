@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "cpu/cpu.h"
+#include "cptdrv/cpu/cpu.h"
 
 namespace cpt::cpu {
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/cursor_save_under.h"
-#include "driver/drawing_state.h"
-#include "driver/glyph_cache.h"
-#include "driver/text_buffer.h"
-#include "driver/work_buffer.h"
-#include "platform/far_ptr.h"
-#include "platform/platform.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/driver/cursor_save_under.h"
+#include "cptdrv/driver/drawing_state.h"
+#include "cptdrv/driver/glyph_cache.h"
+#include "cptdrv/driver/text_buffer.h"
+#include "cptdrv/driver/work_buffer.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/platform.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::driver {
 

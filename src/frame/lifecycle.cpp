@@ -1,9 +1,9 @@
-#include "frame/lifecycle.h"
+#include "cptdrv/frame/lifecycle.h"
 
-#include "geometry/mode_entries.h"
-#include "geometry/zoom_map.h"
-#include "platform/services.h"
-#include "raster/display_memory.h"
+#include "cptdrv/geometry/mode_entries.h"
+#include "cptdrv/geometry/zoom_map.h"
+#include "cptdrv/platform/services.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::frame {
 

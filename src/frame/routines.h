@@ -7,10 +7,10 @@
 #include <tuple>
 #include <type_traits>
 
-#include "driver/driver.h"
-#include "platform/far_ptr.h"
-#include "platform/memory.h"
-#include "platform/registers.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/memory.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::frame {
 

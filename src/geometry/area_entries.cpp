@@ -1,10 +1,10 @@
-#include "geometry/area_entries.h"
+#include "cptdrv/geometry/area_entries.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::geometry {
 

@@ -1,11 +1,11 @@
-#include "geometry/clipped_line.h"
+#include "cptdrv/geometry/clipped_line.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "geometry/cohen_sutherland.h"
-#include "geometry/map_point.h"
-#include "geometry/screen_line.h"
+#include "cptdrv/geometry/cohen_sutherland.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/geometry/screen_line.h"
 
 namespace cpt::geometry {
 

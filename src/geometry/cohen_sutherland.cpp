@@ -1,4 +1,4 @@
-#include "geometry/cohen_sutherland.h"
+#include "cptdrv/geometry/cohen_sutherland.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "geometry/rect_entries.h"
+#include "cptdrv/geometry/rect_entries.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "geometry/map_point.h"
-#include "raster/blocks.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/raster/blocks.h"
 
 namespace cpt::geometry {
 

@@ -1,8 +1,8 @@
-#include "geometry/zoom_map.h"
+#include "cptdrv/geometry/zoom_map.h"
 
 #include <algorithm>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::geometry {
 

@@ -1,11 +1,11 @@
-#include "host/host.h"
+#include "cptdrv/host/host.h"
 
 #include <cstdio>
 
-#include "frame/dispatch.h"
-#include "frame/driver_image.h"
-#include "frame/load.h"
-#include "platform/services.h"
+#include "cptdrv/frame/dispatch.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::host {
 

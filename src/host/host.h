@@ -4,7 +4,7 @@
 // in simulated memory; the image's own bytes (its jump, trap and RETF n) are
 // followed to get into the driver and back.
 //
-// This is the layer under cptdrv::Session (session/session.h), which most
+// This is the layer under cptdrv::Session (<cptdrv/cptdrv.hpp>), which most
 // programs should use instead; call entries here to drive the far-call path
 // itself, by slot and raw words. The entries' C++ functions (frame/routines.h
 // lists them) are what both reach: call them directly only to test one.
@@ -17,11 +17,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/driver.h"
-#include "frame/entry_table.h"
-#include "host/mz_image.h"
-#include "platform/far_ptr.h"
-#include "platform/simulated_pc.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/host/mz_image.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::host {
 

@@ -1,4 +1,4 @@
-#include "host/mz_image.h"
+#include "cptdrv/host/mz_image.h"
 
 namespace cpt::host {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 
 namespace cpt::picture {
 

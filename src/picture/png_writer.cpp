@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 
 namespace cpt::picture {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory.h"
-#include "platform/services.h"
+#include "cptdrv/platform/memory.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::platform {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/far_ptr.h"
-#include "platform/platform.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/platform.h"
 
 namespace cpt::platform {
 

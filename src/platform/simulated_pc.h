@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_memory.h"
-#include "platform/platform.h"
-#include "platform/text_screen.h"
+#include "cptdrv/platform/dos_memory.h"
+#include "cptdrv/platform/platform.h"
+#include "cptdrv/platform/text_screen.h"
 
 namespace cpt::platform {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "raster/combine.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/combine.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::raster {
 

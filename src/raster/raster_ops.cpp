@@ -12,17 +12,17 @@
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "raster/blit_rows.h"
-#include "raster/combine.h"
-#include "raster/glyph_rows.h"
-#include "raster/line_walk.h"
-#include "raster/span.h"
+#include "cptdrv/raster/blit_rows.h"
+#include "cptdrv/raster/combine.h"
+#include "cptdrv/raster/glyph_rows.h"
+#include "cptdrv/raster/line_walk.h"
+#include "cptdrv/raster/span.h"
 
 namespace cpt::raster {
 

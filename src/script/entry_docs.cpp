@@ -1,8 +1,8 @@
-#include "script/entry_docs.h"
+#include "cptdrv/script/entry_docs.h"
 
 #include <string>
 
-#include "script/messages.h"
+#include "cptdrv/script/messages.h"
 
 namespace cpt::script {
 

@@ -1,4 +1,4 @@
-#include "script/line_ends.h"
+#include "cptdrv/script/line_ends.h"
 
 #include <cstring>
 

@@ -7,15 +7,15 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
-#include "script/byte_masks.h"
-#include "script/line_ends.h"
-#include "script/literals.h"
-#include "script/messages.h"
-#include "script/name_tables.h"
-#include "script/quick_lines.h"
-#include "script/script.h"
-#include "script/tokenizer.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/script/byte_masks.h"
+#include "cptdrv/script/line_ends.h"
+#include "cptdrv/script/literals.h"
+#include "cptdrv/script/messages.h"
+#include "cptdrv/script/name_tables.h"
+#include "cptdrv/script/quick_lines.h"
+#include "cptdrv/script/script.h"
+#include "cptdrv/script/tokenizer.h"
 
 namespace cpt::script {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "frame/entry_table.h"
-#include "frame/load.h"
-#include "script/script.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::script {
 

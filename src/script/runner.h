@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <ostream>
 
-#include "host/host.h"
-#include "script/script.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::script {
 

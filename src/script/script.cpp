@@ -1,4 +1,4 @@
-#include "script/script.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::script {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/entry_table.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::script {
 

@@ -1,9 +1,9 @@
-#include "script/state_fields.h"
+#include "cptdrv/script/state_fields.h"
 
 #include <cstring>
 #include <utility>
 
-#include "platform/far_ptr.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::script {
 

@@ -1,4 +1,4 @@
-#include "session/session.h"
+#include "cptdrv/session/session.h"
 
 #include <cptdrv/version.h>
 
@@ -7,14 +7,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "frame/load.h"
-#include "host/host.h"
-#include "picture/image_writers.h"
-#include "platform/simulated_pc.h"
-#include "script/runner.h"
-#include "script/script.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/picture/image_writers.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 
 namespace cptdrv {
 

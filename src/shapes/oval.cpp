@@ -1,4 +1,4 @@
-#include "shapes/oval.h"
+#include "cptdrv/shapes/oval.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +9,10 @@
 #include <optional>
 #include <tuple>
 
-#include "geometry/clipped_line.h"
-#include "geometry/map_point.h"
-#include "raster/raster_ops.h"
-#include "shapes/wide_line.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/raster/raster_ops.h"
+#include "cptdrv/shapes/wide_line.h"
 
 namespace cpt::shapes {
 

@@ -1,4 +1,4 @@
-#include "shapes/span_edges.h"
+#include "cptdrv/shapes/span_edges.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "shapes/circle_rows.h"
+#include "cptdrv/shapes/circle_rows.h"
 
 namespace cpt::shapes {
 

@@ -1,4 +1,4 @@
-#include "shapes/span_table.h"
+#include "cptdrv/shapes/span_table.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cwchar>
 #include <limits>
 
-#include "geometry/clipped_line.h"
-#include "raster/display_memory.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::shapes {
 

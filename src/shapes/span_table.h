@@ -16,9 +16,9 @@
 #include <cassert>
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "driver/work_buffer.h"
-#include "raster/display_memory.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/driver/work_buffer.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::shapes {
 

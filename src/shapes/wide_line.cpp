@@ -1,17 +1,17 @@
-#include "shapes/wide_line.h"
+#include "cptdrv/shapes/wide_line.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
 
-#include "geometry/clipped_line.h"
-#include "geometry/rect_entries.h"
-#include "shapes/oval.h"
-#include "shapes/point.h"
-#include "shapes/span_edges.h"
-#include "shapes/span_table.h"
-#include "shapes/wide_sqrt.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/rect_entries.h"
+#include "cptdrv/shapes/oval.h"
+#include "cptdrv/shapes/point.h"
+#include "cptdrv/shapes/span_edges.h"
+#include "cptdrv/shapes/span_table.h"
+#include "cptdrv/shapes/wide_sqrt.h"
 
 namespace cpt::shapes {
 

@@ -1,10 +1,10 @@
-#include "text/arrow_cursor.h"
+#include "cptdrv/text/arrow_cursor.h"
 
 #include <array>
 #include <cassert>
 
-#include "raster/display_memory.h"
-#include "text/cursor_shape.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/text/cursor_shape.h"
 
 namespace cpt::text {
 

@@ -1,8 +1,8 @@
-#include "text/bitmap_text.h"
+#include "cptdrv/text/bitmap_text.h"
 
-#include "geometry/state_entries.h"
-#include "text/bitmap_font.h"
-#include "text/host_strings.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/text/bitmap_font.h"
+#include "cptdrv/text/host_strings.h"
 
 namespace cpt::text {
 

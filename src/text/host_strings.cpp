@@ -1,4 +1,4 @@
-#include "text/host_strings.h"
+#include "cptdrv/text/host_strings.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "text/identity_line.h"
+#include "cptdrv/text/identity_line.h"
 
-#include "text/bitmap_font.h"
-#include "text/bitmap_text.h"
+#include "cptdrv/text/bitmap_font.h"
+#include "cptdrv/text/bitmap_text.h"
 
 namespace cpt::text {
 

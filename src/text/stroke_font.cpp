@@ -7,13 +7,13 @@
 //   lists  23..117  StrokeIndex 21h..7Fh, the characters
 //   lists 118..144  AltStrokeIndex 00h..1Ah, the alternate symbols
 // Each index entry holds the word offset of its list's first word.
-#include "text/stroke_font.h"
+#include "cptdrv/text/stroke_font.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-#include "text/stroke_word.h"
+#include "cptdrv/text/stroke_word.h"
 
 namespace cpt::text {
 

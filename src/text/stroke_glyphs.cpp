@@ -1,11 +1,11 @@
-#include "text/stroke_glyphs.h"
+#include "cptdrv/text/stroke_glyphs.h"
 
 #include <array>
 #include <span>
 
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
-#include "text/stroke_walk.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
+#include "cptdrv/text/stroke_walk.h"
 
 namespace cpt::text {
 

@@ -1,18 +1,18 @@
-#include "text/stroke_text.h"
+#include "cptdrv/text/stroke_text.h"
 
 #include <cstdlib>
 #include <optional>
 
-#include "geometry/clipped_line.h"
-#include "geometry/map_point.h"
-#include "geometry/state_entries.h"
-#include "text/bitmap_font.h"
-#include "text/bitmap_text.h"
-#include "text/host_strings.h"
-#include "text/stroke_font.h"
-#include "text/stroke_glyphs.h"
-#include "text/stroke_walk.h"
-#include "text/stroke_word.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/text/bitmap_font.h"
+#include "cptdrv/text/bitmap_text.h"
+#include "cptdrv/text/host_strings.h"
+#include "cptdrv/text/stroke_font.h"
+#include "cptdrv/text/stroke_glyphs.h"
+#include "cptdrv/text/stroke_walk.h"
+#include "cptdrv/text/stroke_word.h"
 
 namespace cpt::text {
 

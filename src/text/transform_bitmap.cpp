@@ -2,14 +2,14 @@
 //   upside-down copy (bit 2)   source rows in reverse order into the second half
 //   clear                      the first half from offset 0, as far as the result can reach
 //   turn                       the set source pixels ORed into the result, a byte at a time
-#include "text/transform_bitmap.h"
+#include "cptdrv/text/transform_bitmap.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::text {
 

@@ -1,4 +1,4 @@
-#include "cpu/cpu.h"
+#include "cptdrv/cpu/cpu.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "driver_fixture.h"
-#include "frame/lifecycle.h"
-#include "geometry/zoom_map.h"
-#include "platform/services.h"
+#include "cptdrv/frame/lifecycle.h"
+#include "cptdrv/geometry/zoom_map.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "driver_fixture.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "support/pictures.h"
 #include "support/recording_raster.h"
 

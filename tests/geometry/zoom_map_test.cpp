@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "geometry/map_point.h"
+#include "cptdrv/geometry/map_point.h"
 #include "geometry_fixture.h"
 
 namespace cpt::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/simulated_pc.h"
-#include "platform/services.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::platform {
 namespace {

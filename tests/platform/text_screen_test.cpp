@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/simulated_pc.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::platform {
 namespace {

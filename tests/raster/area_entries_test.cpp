@@ -1,6 +1,6 @@
 #include <numeric>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 #include "raster_entry_fixture.h"
 
 namespace cpt::test {

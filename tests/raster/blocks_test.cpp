@@ -1,7 +1,7 @@
 #include <random>
 
-#include "raster/blocks.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/blocks.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 #include "support/random_cases.h"
 

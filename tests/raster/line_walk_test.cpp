@@ -4,7 +4,7 @@
 // must match after every line, so a stray or missing write shows at once.
 #include <random>
 
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 #include "support/random_cases.h"
 

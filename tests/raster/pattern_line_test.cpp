@@ -1,6 +1,6 @@
 #include <random>
 
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 #include "support/random_cases.h"
 

@@ -1,5 +1,5 @@
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 
 namespace cpt::test {

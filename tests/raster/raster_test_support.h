@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 #include "support/pictures.h"
 #include "reference/bresenham.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::test {
 

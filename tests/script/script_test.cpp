@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry_table.h"
-#include "script/script.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shapes/arc_sqrt.h"
+#include "cptdrv/shapes/arc_sqrt.h"
 
 namespace cpt::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <bit>
 #include <random>
 
-#include "geometry/clipped_line.h"
-#include "geometry/map_point.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/map_point.h"
 #include "shapes_fixture.h"
 #include "support/random_cases.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/work_buffer.h"
+#include "cptdrv/driver/work_buffer.h"
 #include "geometry/geometry_fixture.h"
 #include "raster/raster_test_support.h"
 

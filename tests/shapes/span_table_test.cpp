@@ -2,9 +2,9 @@
 // span_widen's invariant, the edge walkers, and both fill-outs.
 #include <random>
 
-#include "shapes/arc_sqrt.h"
-#include "shapes/span_edges.h"
-#include "shapes/span_table.h"
+#include "cptdrv/shapes/arc_sqrt.h"
+#include "cptdrv/shapes/span_edges.h"
+#include "cptdrv/shapes/span_table.h"
 #include "shapes_fixture.h"
 #include "support/random_cases.h"
 

@@ -1,6 +1,6 @@
 // Entry 17, thick_arc: the figure, its side rules and rejections, where it
 // leaves the current position, and its SpanTable in the WorkBuffer.
-#include "shapes/thick_arc.h"
+#include "cptdrv/shapes/thick_arc.h"
 #include "shapes_fixture.h"
 
 namespace cpt::test {

@@ -2,9 +2,9 @@
 // the outline, the three fills, rounded ends and the current position.
 #include <random>
 
-#include "shapes/span_edges.h"
-#include "shapes/span_table.h"
-#include "shapes/wide_sqrt.h"
+#include "cptdrv/shapes/span_edges.h"
+#include "cptdrv/shapes/span_table.h"
+#include "cptdrv/shapes/wide_sqrt.h"
 #include "shapes_fixture.h"
 
 namespace cpt::test {

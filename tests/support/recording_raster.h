@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::test {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 #include "raster/raster_entry_fixture.h"
 
 namespace cpt::test {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/bitmap_text.h"
+#include "cptdrv/text/bitmap_text.h"
 #include "text_fixture.h"
 
 namespace cpt::test {

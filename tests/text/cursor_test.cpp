@@ -1,6 +1,6 @@
 #include <array>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 #include "raster/raster_entry_fixture.h"
 
 namespace cpt::test {

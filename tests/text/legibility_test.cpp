@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "script/nearest_names.h"
-#include "text/identity_line.h"
+#include "cptdrv/script/nearest_names.h"
+#include "cptdrv/text/identity_line.h"
 #include "text_fixture.h"
 
 namespace cpt::test {

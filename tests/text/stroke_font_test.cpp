@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "text/stroke_font.h"
-#include "text/stroke_word.h"
+#include "cptdrv/text/stroke_font.h"
+#include "cptdrv/text/stroke_word.h"
 
 namespace cpt::test {
 namespace {

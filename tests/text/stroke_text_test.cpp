@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "geometry/clipped_line.h"
+#include "cptdrv/geometry/clipped_line.h"
 #include "support/recording_raster.h"
-#include "text/stroke_text.h"
-#include "text/stroke_font.h"
-#include "text/stroke_word.h"
+#include "cptdrv/text/stroke_text.h"
+#include "cptdrv/text/stroke_font.h"
+#include "cptdrv/text/stroke_word.h"
 #include "text_fixture.h"
 #include "support/random_cases.h"
 

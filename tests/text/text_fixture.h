@@ -10,7 +10,7 @@
 
 #include "driver_fixture.h"
 #include "raster/raster_test_support.h"
-#include "text/bitmap_font.h"
+#include "cptdrv/text/bitmap_font.h"
 
 namespace cpt::test {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "frame/routines.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
-#include "script/runner.h"
-#include "script/script.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/routines.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::test {
 namespace {

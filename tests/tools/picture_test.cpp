@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 #include "picture.h"
 #include "picture_diff.h"
 #include "tools/tool_process.h"

@@ -8,7 +8,7 @@
 
 #include "picture.h"
 #include "run_record.h"
-#include "script/script.h"
+#include "cptdrv/script/script.h"
 #include "script_steps.h"
 #include "tools/tool_process.h"
 

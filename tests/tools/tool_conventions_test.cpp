@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "frame/driver_image.h"
+#include "cptdrv/frame/driver_image.h"
 #include "tools/tool_run.h"
 
 namespace cpt::test {

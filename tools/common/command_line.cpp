@@ -6,7 +6,7 @@
 #include <limits>
 #include <sstream>
 
-#include "frame/driver_image.h"
+#include "cptdrv/frame/driver_image.h"
 
 namespace cpt::tools {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/script.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::cptcom {
 

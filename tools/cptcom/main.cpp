@@ -11,7 +11,7 @@
 #include "dos_program.h"
 #include "input_file.h"
 #include "output_files.h"
-#include "script/script.h"
+#include "cptdrv/script/script.h"
 #include "tool_main.h"
 
 namespace {

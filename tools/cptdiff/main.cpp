@@ -11,9 +11,9 @@
 #include "output_files.h"
 #include "picture.h"
 #include "picture_diff.h"
-#include "script/script.h"
+#include "cptdrv/script/script.h"
 #include "script_steps.h"
-#include "script/state_fields.h"
+#include "cptdrv/script/state_fields.h"
 #include "tool_main.h"
 
 namespace {

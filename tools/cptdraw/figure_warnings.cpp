@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/entry_table.h"
-#include "geometry/map_point.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/geometry/map_point.h"
 
 namespace cpt::cptdraw {
 

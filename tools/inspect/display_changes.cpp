@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "picture.h"
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::inspect {
 

@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "command_line.h"
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::inspect {
 

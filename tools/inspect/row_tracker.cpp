@@ -4,10 +4,10 @@
 #include <array>
 #include <stdexcept>
 
-#include "frame/entry_table.h"
-#include "geometry/map_point.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::inspect {
 

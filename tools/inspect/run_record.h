@@ -12,7 +12,7 @@
 
 #include "display_changes.h"
 #include "row_tracker.h"
-#include "script/state_fields.h"
+#include "cptdrv/script/state_fields.h"
 
 namespace cpt::inspect {
 
