@@ -6,7 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-packages=(cmake g++ make clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libx86emu-dev nasm bcc chromium tesseract-ocr tesseract-ocr-eng)
+packages=(cmake g++ make clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libx86emu-dev nasm bcc help2man pkg-config python3-dev python3-pybind11 python3-pytest python3-numpy doxygen chromium tesseract-ocr tesseract-ocr-eng
+  libsdl2-dev xvfb xauth xdotool imagemagick console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -7,6 +7,7 @@ namespace cpt::platform {
 namespace {
 
 constexpr uint16_t kDosErrorInvalidFunction = 1;
+constexpr uint16_t kCursorLines = 0x0B0C;  // scan lines 11 to 12 of the 14
 
 std::string registers_text(const Registers& r) {
     char buf[128];
@@ -32,6 +33,27 @@ std::string describe(const PlatformCall& call) {
 
 SimulatedPc::SimulatedPc(SimulatedPcConfig config) : dos_(memory_, config.first_mcb, config.memory_top) {}
 
+void SimulatedPc::console_write(const std::string& text) {
+    constexpr uint8_t kTab = 0x09, kTabStop = 8;
+    for (const char ch : text) {
+        if (uint8_t(ch) != kTab) {
+            teletype(uint8_t(ch));
+            continue;
+        }
+        VideoCursor& at = cursors_[video_page_];
+        const int spaces = kTabStop - at.column % kTabStop;
+        for (int i = 0; i < spaces; ++i) text_.teletype(kBlankCharacter, at);
+        console_.push_back(ch);
+        add_work(1);
+    }
+}
+
+void SimulatedPc::teletype(uint8_t c) {
+    text_.teletype(c, cursors_[video_page_]);
+    console_.push_back(char(c));
+    add_work(1);
+}
+
 void SimulatedPc::record(PlatformCall call) { calls_.push_back(call); }
 
 void SimulatedPc::interrupt(uint8_t vector, Registers& regs) {
@@ -42,7 +64,7 @@ void SimulatedPc::interrupt(uint8_t vector, Registers& regs) {
     case kDosVector: call.supported = dos_service(regs); break;
     case kVideoVector: call.supported = video_service(regs); break;
     case kSystemVector: call.supported = system_service(regs); break;
-    default: call.supported = false; break;
+    default: call.supported = device_service(vector, regs); break;
     }
     call.out = regs;
     record(call);
@@ -103,8 +125,25 @@ bool SimulatedPc::video_service(Registers& r) {
         video_columns_ = (video_mode_ <= 1) ? 40 : 80;
         video_page_ = 0;
         cursors_ = {};
+        if (!(r.al() & 0x80)) text_.clear();  // bit 7 asks to keep the screen
         return true;
     case 0x02: cursors_[r.bh() & 7] = {r.dh(), r.dl()}; return true;
+    case 0x03:  // the cursor, and the monochrome adapter's cursor lines
+        r.dx = uint16_t(cursors_[r.bh() & 7].row << 8 | cursors_[r.bh() & 7].column);
+        r.cx = kCursorLines;
+        return true;
+    case 0x06:
+    case 0x07:
+        text_.scroll({uint8_t(r.cx >> 8), uint8_t(r.cx)}, {r.dh(), r.dl()}, r.al(), r.bh(), r.ah() == 0x06);
+        return true;
+    case 0x08: {
+        const VideoCursor at = cursors_[r.bh() & 7];
+        const TextCell c = at.row < kTextRows && at.column < kTextColumns ? text_.cell(at.row, at.column) : TextCell{};
+        r.ax = uint16_t(c.attribute << 8 | c.character);
+        return true;
+    }
+    case 0x09: text_.write(cursors_[r.bh() & 7], r.al(), r.bl(), r.cx); return true;
+    case 0x0A: text_.write(cursors_[r.bh() & 7], r.al(), std::nullopt, r.cx); return true;
     case 0x05: video_page_ = uint8_t(r.al() & 7); return true;
     case 0x0F:
         r.set_al(video_mode_);

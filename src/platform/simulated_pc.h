@@ -11,6 +11,7 @@
 
 #include "platform/dos_memory.h"
 #include "platform/platform.h"
+#include "platform/text_screen.h"
 
 namespace cpt::platform {
 
@@ -24,11 +25,6 @@ struct PlatformCall {
 
 // One line describing a recorded call, as `--trace` prints it.
 std::string describe(const PlatformCall& call);
-
-struct VideoCursor {
-    uint8_t row = 0;
-    uint8_t column = 0;
-};
 
 struct SimulatedPcConfig {
     uint16_t first_mcb = 0x0100;  // first memory-control block
@@ -61,6 +57,9 @@ public:
     uint8_t video_page() const { return video_page_; }
     uint8_t video_columns() const { return video_columns_; }
     VideoCursor cursor(uint8_t page) const { return cursors_[page & 7]; }
+    // What the character screen shows, and where its cursor is.
+    const TextScreen& text_screen() const { return text_; }
+    VideoCursor text_cursor() const { return cursors_[video_page_]; }
 
 protected:
     // Services of int 21h beyond those above may be added by a subclass; each
@@ -68,11 +67,14 @@ protected:
     virtual bool dos_service(Registers& regs);
     virtual bool video_service(Registers& regs);
     virtual bool system_service(Registers& regs);
+    // Any other vector: the BIOS's devices (keyboard, timer, mouse).
+    virtual bool device_service(uint8_t /*vector*/, Registers& /*regs*/) { return false; }
 
-    void console_write(const std::string& text) {
-        console_ += text;
-        add_work(text.size());
-    }
+    // DOS's console output: on to the console stream and onto the character
+    // screen, a TAB as spaces to the next column of eight as DOS shows it.
+    void console_write(const std::string& text);
+    // The video BIOS's teletype output of one character (int 10h 0Eh).
+    void teletype(uint8_t c);
     void add_work(uint64_t units) { work_ += units; }
 
 private:
@@ -89,6 +91,7 @@ private:
     uint8_t video_page_ = 0;
     uint8_t video_columns_ = 80;
     std::array<VideoCursor, 8> cursors_{};
+    TextScreen text_;
 };
 
 }  // namespace cpt::platform

@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "script/byte_masks.h"
+#include "script/line_ends.h"
 #include "script/literals.h"
 #include "script/messages.h"
 #include "script/name_tables.h"
@@ -344,7 +345,8 @@ private:
 Script parse_script(std::string_view text, std::string_view name) {
     Script script;
     script.name = std::string(name);
-    Parser(script, name).parse(text);
+    const std::optional<std::string> lines = lone_cr_as_lf(text);
+    Parser(script, name).parse(lines ? std::string_view(*lines) : text);
     return script;
 }
 

@@ -222,6 +222,31 @@ TEST(Script, QuickAndGeneralPathsAgreeOnRandomLines) {
     }
 }
 
+// LF, CR LF and a CR alone all end a line, and count as one line end each.
+TEST(Script, EveryFormOfLineEndGivesTheSameLines) {
+    for (const std::string& text : {"get_zoom\rget_colour\r\r@state\r"s, "get_zoom\r\nget_colour\n\r@state"s,
+                                    "get_zoom\rget_colour\r\n\n@state\n"s}) {
+        SCOPED_TRACE(text);
+        const script::Script s = script::parse_script(text, "t.cpt");
+        ASSERT_EQ(s.steps().size(), 3u);
+        EXPECT_EQ(s.steps()[0].line, 1u);
+        EXPECT_EQ(s.steps()[1].line, 2u);
+        EXPECT_EQ(s.steps()[2].line, 4u);
+    }
+    EXPECT_EQ(error_of("get_zoom\r\rget_zoom 1\r"), "t.cpt:3: get_zoom takes 0 arguments, 1 given");
+    EXPECT_EQ(error_of("text_pstr \"a\rb\" 1 2\r"), "t.cpt:1: unterminated string");
+}
+
+// A suggestion is looked for only among names a word could be near: a long
+// unknown name (a megabyte once took 0.6 s, and 100 MB a minute) gets none.
+TEST(Script, DidYouMeanOnlyForNamesThatCouldBeNear) {
+    EXPECT_EQ(error_of("fil_rect 1 2 3 4\n"), "t.cpt:1: unknown entry 'fil_rect'; did you mean 'fill_rect'?");
+    EXPECT_EQ(error_of("text_cstr_sized_rel_x 1\n"),
+              "t.cpt:1: unknown entry 'text_cstr_sized_rel_x'; did you mean 'text_cstr_sized_rel'?");
+    const std::string long_name(1 << 20, 'a');
+    EXPECT_EQ(error_of(long_name + "\n"), "t.cpt:1: unknown entry '" + std::string(40, 'a') + "...'");
+}
+
 TEST(Script, FirstBadLineWinsAndNulBytesAreFoundOnTheirLine) {
     EXPECT_EQ(error_of("get_zoom\nget_zoom 1\nget\0zoom\n"s), "t.cpt:2: get_zoom takes 0 arguments, 1 given");
     EXPECT_EQ(error_of("get_zoom\n# a \0 in a comment\nbogus\n"s), "t.cpt:2: NUL byte in line");

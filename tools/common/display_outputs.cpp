@@ -18,8 +18,8 @@ void DisplayOutputs::open(OutputFiles& files) {
     if (!dump_display_.empty()) dump_out_ = &files.add(dump_display_, Content::Binary);
 }
 
-void DisplayOutputs::write(std::span<const uint8_t> display) const {
-    if (png_out_) picture::write_png(*png_out_, display, paper_);
+void DisplayOutputs::write(std::span<const uint8_t> display, std::span<const uint8_t> shown) const {
+    if (png_out_) picture::write_png(*png_out_, shown.empty() ? display : shown, paper_);
     if (pbm_out_) picture::write_pbm(*pbm_out_, display);
     if (dump_out_) picture::write_bytes(*dump_out_, display);
 }

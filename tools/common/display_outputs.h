@@ -17,8 +17,10 @@ public:
     void declare(CommandLine& cli);
     // Names each requested file in `files`, which checks it at once.
     void open(OutputFiles& files);
-    // display: the 65,536 bytes of DisplayMemory.
-    void write(std::span<const uint8_t> display) const;
+    // display: the 65,536 bytes of DisplayMemory; shown, when given, what the
+    // display shows instead (the character screen in text), for the PNG.
+    void write(std::span<const uint8_t> display, std::span<const uint8_t> shown = {}) const;
+    bool png_asked() const { return !png_.empty(); }
     // --paper: also how a PNG given to --expect is read.
     bool paper() const { return paper_; }
 

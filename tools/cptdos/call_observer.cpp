@@ -24,7 +24,7 @@ std::string result_text(const dos::DriverCall& call, const platform::Registers& 
 
 CallObserver::CallObserver(dos::Machine& machine, std::ostream* record, inspect::PixelWatch* watch, bool view)
     : machine_(machine), watch_(watch) {
-    if (record) recorder_.emplace(*record);
+    if (record) recorder_.emplace(*record, &machine.cpu());
     if (view) run_.emplace(machine.pc().memory().display(), machine.driver());
 }
 

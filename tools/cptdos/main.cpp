@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "data_file.h"
 #include "display_outputs.h"
+#include "device_options.h"
 #include "dos/machine.h"
 #include "expectation.h"
 #include "call_observer.h"
@@ -22,6 +23,7 @@
 #include "host/driver_check.h"
 #include "host/mz_image.h"
 #include "input_file.h"
+#include "live_run.h"
 #include "output_files.h"
 #include "pixel_watch.h"
 #include "viewer_page.h"
@@ -42,8 +44,8 @@ constexpr const char* kDosHelp =
     "Drive C: is one host folder (--drive): DOS names (8.3, upper case), CON, NUL,\n"
     "AUX, PRN, COM1-4 and LPT1-3 devices in every folder, regular files and folders\n"
     "only, and nothing outside it. Handle 0 reads standard input when it is a file\n"
-    "or a pipe. Video BIOS int 10h 00h, 02h, 05h, 0Eh, 0Fh; the adapter switch on\n"
-    "int 15h. Anything else stops the program.\n";
+    "or a pipe. Video BIOS int 10h 00h, 02h, 03h, 05h-0Ah,\n"
+    "0Eh, 0Fh; the adapter switch on int 15h. Anything else stops the program.\n";
 
 // A positive decimal number of seconds, at most a year.
 double parse_seconds(const std::string& option, const std::string& text) {
@@ -68,10 +70,11 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     tools::CommandLine cli("cptdos", "[options] PROGRAM [ARGS...]", kAbout);
     std::string driver, record;
     cptdos::DriveOptions drive;
+    cptdos::DeviceOptions devices;
     uint64_t max_instructions = dos::kDefaultMaxInstructions;
     double max_seconds = dos::kDefaultMaxSeconds;
     std::optional<uint16_t> dos_free;
-    bool trace = false;
+    bool trace = false, limits_given = false;
     tools::DisplayOutputs pictures;
     tools::Expectation expectation;
     inspect::PixelWatch watch;
@@ -83,12 +86,19 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
                    "service handles, counts as one",
                [&](const std::string& v) {
                    max_instructions = tools::parse_count("--max-instructions", v, 1, UINT64_MAX);
+                   limits_given = true;
                })
         .value("--max-seconds", "S", "stop the program after S seconds (default " + std::to_string(int(dos::kDefaultMaxSeconds)) + ")",
-               [&](const std::string& v) { max_seconds = parse_seconds("--max-seconds", v); })
+               [&](const std::string& v) {
+                   max_seconds = parse_seconds("--max-seconds", v);
+                   limits_given = true;
+               })
         .value("--record", "FILE", "write every driver call as a cptdraw script line", record);
     drive.declare(cli);
+    devices.declare(cli);
     pictures.declare(cli);
+    window::LiveRun live;
+    live.declare(cli);
     expectation.declare(cli);
     cli.value("--why", "X,Y",
               "list every driver call that changed the pixel at (X, Y), before\n"
@@ -101,7 +111,7 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
         .options_before_operands()
-        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::exit_status_help());
+        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::kDevicesHelp + "\n" + cptdos::exit_status_help());
     statuses.declare(cli);
     statuses.read_early(cli, argc, argv);
     std::vector<std::string> operands;
@@ -140,9 +150,12 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     mo.console = files.to_stdout() ? &std::cerr : &std::cout;
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
+    devices.apply(mo);
+    live.prepare(mo, program_file, pictures.paper(), limits_given);
     dos::Machine machine(std::move(dos_files), mo);
+    live.attach(machine);
     dos::RedirectedInput standard_input(0);
-    if (dos::standard_input_redirected()) machine.pc().files().set_console_input(&standard_input);
+    if (!devices.input_is_stdin() && dos::standard_input_redirected()) machine.pc().redirect_input(&standard_input);
     cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
     if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
     try {
@@ -153,13 +166,17 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
 
     const dos::Outcome outcome = machine.run();
     mo.console->flush();
+    const bool ended_in_window = live.finish();
     int status = outcome.exit_code;
-    if (!outcome.exited) {
+    if (ended_in_window) {
+        std::cerr << "cptdos: " << program_file << ": the run was ended in the window\n";
+        status = 0;
+    } else if (!outcome.exited) {
         std::cerr << "cptdos: " << program_file << " stopped: " << outcome.message << "\n";
         status = statuses.stopped();
     }
     // The display at a stop is still what the program drew: it is written as well.
-    pictures.write(machine.pc().memory().display());
+    pictures.write(machine.pc().memory().display(), pictures.png_asked() ? live.shown(machine.pc()) : std::vector<uint8_t>{});
     watch.report(*mo.console, machine.pc().memory().display());
     if (view_out) inspect::write_viewer_page(*view_out, *observer.run(), observer.labels(), tools::shown_name(program_file));
     if (expectation.asked() && !expectation.check(machine.pc().memory().display(), *mo.console) && outcome.exited) {

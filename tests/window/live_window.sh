@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The live window in a real X server (Xvfb, started here on a free display)
+# with real X events (xdotool): CLICKDRAW.COM shows its banner on the text
+# screen, draws a square where the left button goes down and ends on a key.
+# Checks the window's pictures against cptdos's own (--png, --pbm), the
+# screenshot key, the recorded session replayed without a window, closing the
+# window, and --window without a display. Every wait is bounded.
+# Usage: live_window.sh CPTDOS DOS_PROGRAMS OUT_DIR (OUT_DIR gets window.png).
+set -euo pipefail
+cptdos=$1 programs=$2 out=$3
+for tool in Xvfb xdotool import compare convert tesseract; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/ensure_deps.sh installs it)"; exit 1; }
+done
+work=$(mktemp -d)
+xvfb_pid= run_pid=
+cleanup() {
+  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/err" ] && sed 's/^/  cptdos: /' "$work/err"; exit 1; }
+cd "$programs"
+
+# Polls `$@` every tenth of a second for at most $1 seconds.
+until_true() {
+  local seconds=$1; shift
+  for ((i = 0; i < seconds * 10; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# --window without a display: a clear error, status 2, nothing opened.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$cptdos" --window LOADINFO.COM >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 2 ] || fail "--window without a display gave status $status"
+grep -q "no display" "$work/err" || fail "--window without a display said: $(cat "$work/err")"
+
+# The X server, on the first free display.
+Xvfb -displayfd 3 -screen 0 1600x1600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+until_true 10 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+# The reference of the text screen: the headless run stopped at its first wait for a key.
+status=0
+timeout 20 "$cptdos" --png "$work/text_ref.png" CLICKDRAW.COM </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" = 3 ] || fail "the headless run gave status $status, not 3 (input ended)"
+
+window_id() { wid=$(xdotool search --name "^cptdos: $1 " 2>/dev/null | head -1); [ -n "$wid" ]; }
+shoot() { import -window "$wid" "$1" 2>/dev/null; }
+# True when the window's picture, halved, is exactly $1 (white on black) and each 2 x 2 block is one colour.
+shows() {
+  shoot "$work/shot.png" || return 1
+  convert "$work/shot.png" -sample 50% -colorspace Gray "$work/half.png"
+  compare -metric AE "$work/half.png" "$1" null: 2>/dev/null || return 1
+  convert "$work/half.png" -sample 200% "$work/back.png"
+  compare -metric AE -colorspace Gray "$work/back.png" "$work/shot.png" null: 2>/dev/null
+}
+lit_at() { [ "$(convert "$1" -format "%[fx:p{$2,$3}.intensity > 0.5]" info:)" = 1 ]; }
+
+mkdir "$work/shots"
+timeout 60 "$cptdos" --window --scale 2 --pbm "$work/live.pbm" --record-input "$work/session.txt" \
+  --screenshot-dir "$work/shots" CLICKDRAW.COM >/dev/null 2>"$work/err" &
+run_pid=$!
+until_true 10 window_id CLICKDRAW.COM || fail "no window titled 'cptdos: CLICKDRAW.COM ...'"
+xdotool search --name "Ctrl\+F12 ends the run" >/dev/null || fail "the title names no end key"
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = 1440x1456 ] || fail "the window is $geometry, not 1440x1456 at --scale 2"
+
+# The text screen: exactly what --png draws of it, the banner legible.
+until_true 10 shows "$work/text_ref.png" || fail "the window does not show the text screen of --png"
+convert "$work/shot.png" -crop 1440x120+0+0 -negate "$work/banner.png"
+tesseract "$work/banner.png" "$work/banner" >/dev/null 2>&1
+grep -q "display driver" "$work/banner.txt" || fail "the banner is not legible: $(cat "$work/banner.txt")"
+
+# A key opens the display; a click at display (100, 150) fills the square 100..115 x 150..165.
+xdotool mousemove --window "$wid" 20 20 windowfocus --sync "$wid" 2>/dev/null || true
+xdotool key space
+dark() { convert -size 720x728 xc:black "$work/dark.png"; shows "$work/dark.png"; }
+until_true 10 dark || fail "the window does not show the cleared display after the key"
+xdotool mousemove --window "$wid" 201 301 click 1
+convert -size 720x728 xc:black -fill white -draw "rectangle 100,150 115,165" "$work/square.png"
+until_true 10 shows "$work/square.png" || fail "the window does not show the square at (100, 150), 2 by 2"
+cp "$work/shot.png" "$out/window.png"
+
+# The screenshot key writes the display as it shows it.
+xdotool key ctrl+F11
+until_true 10 test -s "$work/shots/clickdraw-001.png" || fail "Ctrl+F11 wrote no clickdraw-001.png"
+compare -metric AE "$work/shots/clickdraw-001.png" "$work/square.png" null: 2>/dev/null || fail "the screenshot differs"
+
+# A key ends the program; its --pbm holds the square, and so does the replay without a window.
+xdotool key q
+until_true 10 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "CLICKDRAW.COM did not end on a key"
+status=0; wait "$run_pid" || status=$?; run_pid=
+[ "$status" = 0 ] || fail "the live run ended with status $status"
+convert "$work/live.pbm" -negate "$work/live.png"
+compare -metric AE "$work/live.png" "$work/square.png" null: 2>/dev/null || fail "--pbm does not hold the square"
+grep -q "^press left" "$work/session.txt" || fail "the recorded session has no press: $(cat "$work/session.txt")"
+status=0
+env -u DISPLAY timeout 20 "$cptdos" --input "$work/session.txt" --pbm "$work/replay.pbm" CLICKDRAW.COM \
+  >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 0 ] || fail "the replay ended with status $status"
+cmp -s "$work/live.pbm" "$work/replay.pbm" || fail "the replay's PBM differs from the live run's"
+
+# Closing the window ends the run too, and the outputs are written.
+timeout 60 "$cptdos" --window --pbm "$work/closed.pbm" CLICKDRAW.COM >/dev/null 2>"$work/err" &
+run_pid=$!
+until_true 10 window_id CLICKDRAW.COM || fail "no second window"
+xdotool windowclose "$wid"
+until_true 10 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "closing the window did not end the run"
+status=0; wait "$run_pid" || status=$?; run_pid=
+[ "$status" = 0 ] || fail "the closed run ended with status $status"
+grep -q "ended in the window" "$work/err" || fail "the closed run said: $(cat "$work/err")"
+[ -s "$work/closed.pbm" ] || fail "the closed run wrote no PBM"
+echo "live window: every check passed"

@@ -1,0 +1,73 @@
+#include "live_run.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "tool_main.h"
+
+namespace cpt::window {
+
+namespace {
+
+constexpr int kMaxScale = 16;
+
+}  // namespace
+
+void LiveRun::declare(tools::CommandLine& cli) {
+    cli.flag("--window",
+             std::string("run the program in a window: its display, keyboard and mouse;\n") + kEndKeyName +
+                 " or closing the window ends the run, " + kScreenshotKeyName + "\nsaves a screenshot",
+             asked_)
+        .value("--scale", "N", "the window's pixels a display pixel across and down\n(default: the largest that fits the screen)",
+               [&](const std::string& v) { scale_ = int(tools::parse_count("--scale", v, 1, kMaxScale)); })
+        .value("--screenshot-dir", "DIR", "where the screenshot key writes PROGRAM-NNN.png (default: .)", screenshot_dir_)
+        .value("--font", "FILE", std::string("the console font (PSF) the text screen is drawn in\n(default ") +
+                                     kDefaultConsoleFont + ")",
+               font_file_)
+        .needs("--scale", "--window")
+        .needs("--screenshot-dir", "--window");
+}
+
+const ConsoleFont& LiveRun::font() {
+    if (!font_) font_ = ConsoleFont::load(font_file_);
+    return *font_;
+}
+
+void LiveRun::prepare(dos::MachineOptions& options, const std::string& program_file, bool paper, bool limits_given) {
+    if (!asked_) return;
+    if (!std::filesystem::is_directory(screenshot_dir_))
+        throw tools::InputError(screenshot_dir_, "not a folder for the screenshots");
+    font();  // a bad font is reported before the window opens
+    paper_ = paper;
+    const std::string name = std::filesystem::path(program_file).filename().string();
+    stem_ = std::filesystem::path(program_file).stem().string();
+    std::transform(stem_.begin(), stem_.end(), stem_.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    title_ = "cptdos: " + name + " (" + kEndKeyName + " ends the run)";
+    window_ = std::make_unique<Window>(WindowOptions{title_, scale_, paper});
+    if (!limits_given) {
+        options.max_instructions = UINT64_MAX;
+        options.max_seconds = 365.0 * 24 * 3600;  // a year
+    }
+    options.between_slices = [this] { return !session_ || session_->between_slices(); };
+}
+
+void LiveRun::attach(dos::Machine& machine) {
+    if (window_) session_ = std::make_unique<LiveSession>(machine, *window_, font(), LiveOptions{screenshot_dir_, stem_, paper_});
+}
+
+bool LiveRun::finish() {
+    if (!session_) return false;
+    session_->finish();
+    return session_->ended();
+}
+
+std::vector<uint8_t> LiveRun::shown(const platform::SimulatedPc& pc) {
+    const std::span<const uint8_t> display = pc.memory().display();
+    if (pc.adapter_graphics()) return {display.begin(), display.end()};
+    ShownScreen screen(font());
+    screen.update(pc);
+    return {screen.picture().begin(), screen.picture().end()};
+}
+
+}  // namespace cpt::window
