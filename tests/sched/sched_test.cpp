@@ -136,11 +136,11 @@ TEST_F(Sched, AltXThenYQuitsFromEveryStateAndNothingElseDoes) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("stopped"), std::string::npos) << r.err;
     }
-    // Without y, nothing quits: the input ends and cptdos has to stop the program.
+    // Without y nothing quits, Ctrl+C included: SCHED waits for the next key when the input ends.
     const ToolRun r = sched("wait 500\nkey Esc\nkey q\nkey Q\nkey F10\nwait 300\nkey Esc\nkey Alt+X\nwait 300\nkey n\n"
-                            "key Enter\nkey Ctrl+C\nwait 500\n",
-                            "--max-instructions 30000000");
+                            "key Enter\nkey Ctrl+C\nwait 500\n");
     EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("input ended while the program waited for a key"), std::string::npos) << r.err;
 }
 
 // A session of random keys, clicks and moves (seed 19), ended by Alt+X and y.

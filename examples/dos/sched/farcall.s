@@ -217,6 +217,61 @@ _far_copy:
     pop bp
     ret
 
+! void mouse_wake_install(void): a mouse event handler that puts WAKE_KEY
+! (FFFFh) into the BIOS keyboard buffer when the mouse moves or a button goes
+! down or up, once until wake_clear(): so that SCHED can wait for a key and
+! still hear the mouse. int 33h 00h removes it.
+export _mouse_wake_install
+_mouse_wake_install:
+    push es
+    push cs
+    pop es
+    mov dx,#mouse_wake
+    mov cx,#0x1F
+    mov ax,#0x0C
+    int 0x33
+    pop es
+    ret
+
+export _wake_clear
+_wake_clear:
+    seg cs
+    mov byte [wake_pending],#0
+    ret
+
+mouse_wake:
+    push ax
+    push bx
+    push si
+    push ds
+    seg cs
+    cmp byte [wake_pending],#0
+    jne wake_done
+    mov ax,#0x40
+    mov ds,ax
+    mov bx,[0x1C]
+    lea si,[bx+2]
+    cmp si,[0x82]
+    jb wake_room
+    mov si,[0x80]
+wake_room:
+    cmp si,[0x1A]
+    je wake_done
+    mov word [bx],#0xFFFF
+    mov [0x1C],si
+    seg cs
+    mov byte [wake_pending],#1
+wake_done:
+    pop ds
+    pop si
+    pop bx
+    pop ax
+    retf
+
+wake_pending:
+    .byte 0
+.even
+
 ! void ignore_break(void): Ctrl+C and Ctrl+Break do not end SCHED; only
 ! Alt+X and y do. DOS puts the old int 23h back when the program ends.
 export _ignore_break

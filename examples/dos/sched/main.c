@@ -704,19 +704,31 @@ static void on_move(int x, int y)
     cursor_on();
 }
 
+static void key(unsigned k)
+{
+    if (k == WAKE_KEY) {
+        wake_clear();
+        return;
+    }
+    layers_off();
+    on_key(k);
+    if (!done) layers_on();
+}
+
 static void say(char *text)
 {
     r.ax = 0x0900; r.dx = (unsigned)text;
     intr(0x21, &r);
 }
 
-static void poll(void)
+/* One look at the mouse and the keyboard; whether anything happened. */
+static int poll(void)
 {
-    int n, x, y;
+    int n, x, y, busy = 0;
     if (have_mouse) {
         r.ax = 3;
         intr(0x33, &r);
-        if ((int)r.cx != mouse_x || (int)r.dx != mouse_y) on_move(r.cx, r.dx);
+        if ((int)r.cx != mouse_x || (int)r.dx != mouse_y) { on_move(r.cx, r.dx); busy = 1; }
         r.ax = 5; r.bx = 0;
         intr(0x33, &r);
         n = r.bx; x = r.cx; y = r.dx;
@@ -725,7 +737,8 @@ static void poll(void)
             layers_off();
             on_click(x, y);
             layers_on();
-            if (done) return;
+            if (done) return 1;
+            busy = 1;
         }
         r.ax = 5; r.bx = 1;
         intr(0x33, &r);
@@ -736,16 +749,24 @@ static void poll(void)
             else if (popup.active) choose(-1);
             else if (!te_active) open_menu();
             layers_on();
+            busy = 1;
         }
     }
     r.ax = 0x1100;
     intr(0x16, &r);
-    if (r.flags & ZERO) return;
+    if (r.flags & ZERO) return busy;
     r.ax = 0x1000;
     intr(0x16, &r);
-    layers_off();
-    on_key(r.ax);
-    if (!done) layers_on();
+    key(r.ax);
+    return 1;
+}
+
+/* Nothing to do: wait in the BIOS for a key, or for the mouse handler's wake-up. */
+static void wait_event(void)
+{
+    r.ax = 0x1000;
+    intr(0x16, &r);
+    key(r.ax);
 }
 
 int main(int argc, char **argv)
@@ -778,6 +799,7 @@ int main(int argc, char **argv)
     if (have_mouse) {
         r.ax = 4; r.cx = mouse_x; r.dx = mouse_y;
         intr(0x33, &r);
+        mouse_wake_install();
     }
     locate();
     status_text[0] = 0;
@@ -785,8 +807,13 @@ int main(int argc, char **argv)
     redraw_all();
     if (!status_text[0]) status(have_mouse ? "SCHED: F1 keys, right button or F10 menu" : "no mouse: the keys do it all (F1)");
     cursor_on();
-    while (!done && !drv_fault) poll();
+    while (!done && !drv_fault)
+        if (!poll() && !done) wait_event();
     layers_off();
+    if (have_mouse) {
+        r.ax = 0;
+        intr(0x33, &r);
+    }
     if (drv_fault) {
         drv(S_CLOSE_DISPLAY, 0);
         say("SCHED: a driver entry left the stack unbalanced\r\n$");

@@ -66,6 +66,9 @@ int intr(int number, struct regs *r);
 unsigned data_seg(void);
 void far_copy(char *to, unsigned seg, unsigned off, int n);
 void ignore_break(void);
+void mouse_wake_install(void);
+void wake_clear(void);
+#define WAKE_KEY 0xFFFF
 extern unsigned drv_dx;
 extern int drv_fault;
 
