@@ -570,7 +570,8 @@ private:
             at_ = clear_base_ + ip_;
             return true;
         }
-        if (ip_ + kLongestInstruction >= platform::kSegmentBytes) return false;
+        // As a comparison of IP alone: an EIP whose upper half libx86emu left set must not wrap past it.
+        if (ip_ >= platform::kSegmentBytes - kLongestInstruction) return false;
         at_ = (x_.R_CS_BASE + ip_) & platform::kAddressMask;
         return at_ + kLongestInstruction <= platform::kAddressSpace && !guard_.overlaps(at_, kLongestInstruction);
     }

@@ -25,13 +25,7 @@ struct Session::State {
 
 namespace {
 
-ScriptError script_error(const cpt::script::ScriptError& e) {
-    // what() is "NAME:LINE: message"; the message is what follows the line number.
-    const std::string what = e.what();
-    const std::string line = ":" + std::to_string(e.line()) + ": ";
-    const size_t at = what.find(line);
-    return {what, e.line(), at == std::string::npos ? what : what.substr(at + line.size())};
-}
+ScriptError script_error(const cpt::script::ScriptError& e) { return {e.what(), e.line(), e.message()}; }
 
 template <typename Write>
 void write_file(const std::string& path, Write write) {

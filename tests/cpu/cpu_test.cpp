@@ -117,6 +117,21 @@ TEST_F(CpuFixture, InvalidOpcodeIsAFaultAtItsAddress) {
     EXPECT_EQ(seen[0].ip, 1);
 }
 
+// The instruction count is the CPU's own: RDTSC reads it, and WRMSR, which once
+// wrote libx86emu's, is no instruction of this processor.
+TEST_F(CpuFixture, RdtscReadsTheCountAndWrmsrIsAnInvalidOpcode) {
+    cpu.set_interrupt_handler(this);
+    cpu.set_registers(start({0x90, 0x90, 0x90, 0x0F, 0x31, 0x0F, 0x30, 0xF4}));  // nop x3; rdtsc; wrmsr; hlt
+    const cpu::RunResult run = cpu.run(100);
+    EXPECT_EQ(run.reason, cpu::StopReason::Stopped);
+    EXPECT_EQ(run.instructions, 4u);
+    EXPECT_EQ(cpu.registers().ax, 3);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].vector, cpu::kInvalidOpcodeVector);
+    EXPECT_EQ(seen[0].kind, cpu::InterruptKind::Fault);
+    EXPECT_EQ(seen[0].ip, 5);
+}
+
 TEST_F(CpuFixture, PortsReadAllOnes) {
     cpu.set_registers(start({0xE4, 0x60, 0xED, 0xF4}));  // in al, 60h; in ax, dx; hlt
     cpu.run(100);
@@ -432,6 +447,28 @@ TEST(CpuDirectInstructions, LeaveEverythingAsTheEmulatorDoes) {
     for (int i = 0; i < 600; ++i) {
         const Program p = random_program(rng);
         SCOPED_TRACE("program " + std::to_string(i));
+        expect_same(run_program(p, false), run_program(p, true));
+    }
+}
+
+// A program the random test once found: libx86emu leaves EIP at FFFFFFE9h after
+// one of its instructions, and the instructions after it must neither run
+// directly as if IP had wrapped within 16 bits nor lose the upper half.
+TEST(CpuDirectInstructions, LeaveAnEipWithItsUpperHalfSetAsTheEmulatorDoes) {
+    Program p;
+    p.code = {0x7E, 0xF8, 0x4D, 0xE2, 0xFF, 0xF7, 0xEE, 0xF5, 0xC7, 0xB8, 0x3C, 0x78, 0xC2, 0x03, 0x00, 0xE9, 0x0A, 0x00,
+              0x85, 0xDB, 0x66, 0x75, 0xE2, 0x03, 0x90, 0xEB, 0x07, 0xF3, 0xAA, 0xC6, 0xC2, 0x66, 0x07, 0x14, 0xE8, 0x0B,
+              0x00, 0x80, 0x21, 0x26, 0xB5, 0xE4, 0xEB, 0xF6, 0xC0, 0x3C, 0xED, 0xED, 0x04, 0xC6, 0xC1, 0xB9, 0xC0, 0xED,
+              0x1C, 0x97, 0x73, 0xE9, 0x03, 0x00, 0xA5, 0xCB, 0xBC, 0x3A, 0x8D, 0xAD, 0xE8, 0xFB, 0xFF, 0x88, 0xDE, 0xC9,
+              0x35, 0xE2, 0xF9, 0x2C, 0x91, 0x6D, 0x0C, 0xE8, 0xC9, 0x5D, 0x85, 0xC6, 0x5E, 0x58, 0xEB, 0xF7, 0xCA, 0x04,
+              0x00, 0x50, 0xCB, 0x3A, 0xA6, 0xDA, 0x49, 0xC6, 0x86, 0x9C, 0xD0, 0x74, 0xEB, 0xF9, 0x9C, 0xC1, 0x33, 0x44,
+              0x4B, 0xB6, 0xF4};
+    p.regs.cs = 0x2000, p.regs.ip = 0xFFF0, p.regs.ss = 0x0001, p.regs.sp = 0xFFFE, p.regs.ds = p.regs.es = 0x4000;
+    p.regs.ax = 0x99BC, p.regs.bx = 0xC88B, p.regs.cx = 0x0005, p.regs.dx = 0x308B;
+    p.regs.si = 0xE2E4, p.regs.di = 0xC7FE, p.regs.bp = 0x2976, p.regs.flags = 0x4645;
+    for (uint64_t budget : {27u, 232u}) {
+        p.budget = budget;
+        SCOPED_TRACE("budget " + std::to_string(budget));
         expect_same(run_program(p, false), run_program(p, true));
     }
 }

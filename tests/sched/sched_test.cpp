@@ -68,6 +68,22 @@ TEST_F(Sched, LoadingTheDemoSheetRedrawsTheSameDisplay) {
     EXPECT_NE(record().find("\"loaded DEMO.SCH: 13 objects\""), std::string::npos);
 }
 
+TEST_F(Sched, SelectMoveTurnDeleteAndEditReachTheSavedSheet) {
+    const ToolRun r = sched(
+        "key r\nwait 300\nmouse 300 300\nclick left\nwait 300\nkey Enter\nwait 300\n"        // R1 at 580 510
+        "mouse 300 400\nclick left\nwait 300\ntype \"2k2\"\nkey Enter\nwait 300\n"              // R2 at 580 710
+        "key s\nwait 300\nmouse 300 300\nclick left\nwait 300\nkey m\nwait 300\n"                // R1 moved
+        "mouse 350 300\nclick left\nwait 1000\nkey Space\nwait 1000\n"                           // by 100, turned
+        "mouse 300 400\nclick left\nwait 300\nkey Del\nwait 1000\n"                              // R2 deleted
+        "key a\nwait 300\nmouse 200 200\nclick left\nwait 300\ntype \"NET\"\nkey Enter\nwait 300\n"
+        "key s\nwait 300\nmouse 204 198\nclick left\nwait 300\nkey v\nwait 300\n"
+        "key Backspace\nkey Backspace\nkey Backspace\ntype \"VCC\"\nkey Enter\nwait 1000\n"
+        "key F2\nwait 300\ntype \"EDIT\"\nkey Enter\nwait 1000\n" +
+        kQuit);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file("EDIT.SCH"), "SCHED 1\r\nTITLE \r\nPART RES 680 510 1 R1\r\nLABEL 380 310 VCC\r\nEND\r\n");
+}
+
 TEST_F(Sched, FailuresEndInAStatusMessageAndNothingIsLost) {
     const std::string resistor = "key r\nwait 300\nmouse 300 300\nclick left\nwait 500\ntype \"1k\"\nkey Enter\nwait 500\n";
     const std::string golden_sheet = read_text(kGolden + "demo.sch");

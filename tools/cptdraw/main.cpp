@@ -12,8 +12,12 @@
 #include "driver/driver.h"
 #include "driver/work_buffer.h"
 #include "entry_list.h"
+#include "figure_warnings.h"
 #include "expectation.h"
 #include "frame/driver_image.h"
+#include "frame/entry_table.h"
+#include "script/entry_docs.h"
+#include "script/messages.h"
 #include "host/host.h"
 #include "picture/image_writers.h"
 #include "input_file.h"
@@ -45,9 +49,13 @@ constexpr const char* kScriptHelp =
     "  @state  @console  @peek SSSS:OOOO|display:OOOO|workbuf:OOOO|zoommap:OOOO N\n"
     "numbers: a word is written in decimal or in hexadecimal after 0x, and results\n"
     "print it in decimal; a far pointer is SSSS:OOOO in hexadecimal, as results\n"
-    "print it and @peek takes it. --entries lists the entries and their arguments.\n"
+    "print it and @peek takes it. --entries lists the entries and their arguments,\n"
+    "--entries NAME describes one, --reference prints the whole language.\n"
     "exit status: 0 done, 1 the run failed or the display differs from --expect,\n"
-    "2 bad options, input, script or reference\n";
+    "2 bad options, input, script or reference\n"
+    "warnings (standard error, the exit status unchanged; --quiet for none): figures\n"
+    "drawn while the clip window is still (0,0)-(0,0), wholly outside it, or dropped\n"
+    "because they map off the display, each kind once with its count.\n";
 
 // What the command line asks for.
 struct Options {
@@ -55,7 +63,7 @@ struct Options {
     tools::Expectation expectation;
     inspect::PixelWatch watch;
     std::string dump_workbuf;
-    bool trace = false, entries = false;
+    bool trace = false, entries = false, reference = false, quiet = false;
     std::optional<uint16_t> dos_free;
     std::vector<std::string> operands;
 };
@@ -72,8 +80,12 @@ bool parse_options(int argc, char** argv, Options& o) {
     cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
               o.dump_workbuf)
         .flag("--trace", "describe each platform call on standard error, with its script line and entry", o.trace)
-        .flag("--entries", "list every entry (slot, name, argument bytes, result, its\narguments' names and kinds) and exit",
+        .flag("--entries",
+              "list every entry (slot, name, argument bytes, result, its\narguments' names and kinds) and exit; with "
+              "NAME... instead of\nSCRIPT, describe those entries in full",
               o.entries)
+        .flag("--quiet", "no warnings about figures that drew nothing (see below)", o.quiet)
+        .flag("--reference", "print the script language's reference (docs/script.md) and exit", o.reference)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
                [&](const std::string& v) { o.dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
@@ -81,9 +93,21 @@ bool parse_options(int argc, char** argv, Options& o) {
     return cli.parse(argc, argv, o.operands);
 }
 
+// --reference: the whole language.
+int print_reference(const Options& o) {
+    if (o.entries || !o.operands.empty()) throw tools::UsageError("--reference takes nothing else");
+    script::write_reference(std::cout);
+    return 0;
+}
+
+// --entries: the list of every entry, or the entries named described in full.
 int list_entries(const Options& o) {
-    if (!o.operands.empty()) throw tools::UsageError("--entries takes no script");
-    cptdraw::write_entry_list(std::cout);
+    if (o.operands.empty()) cptdraw::write_entry_list(std::cout);
+    for (const std::string& name : o.operands) {
+        const std::optional<int> slot = frame::slot_by_name(name);
+        if (!slot) throw tools::UsageError("--entries: " + script::unknown_entry(name));
+        script::write_entry_doc(std::cout, *slot);
+    }
     return 0;
 }
 
@@ -94,7 +118,7 @@ const std::string& script_path(const Options& o) {
     return o.operands[0];
 }
 
-// The script whole, or nothing with its first bad line reported.
+// The script whole, or nothing with its bad lines reported.
 std::optional<script::Script> parse(const std::string& text, const std::string& path) {
     try {
         return script::parse_script(text, tools::shown_name(path));
@@ -113,8 +137,8 @@ bool limit_dos_free(platform::SimulatedPc& pc, std::optional<uint16_t> paragraph
 }
 
 // Every step in turn, the result lines to `results`, --why watching the
-// pixels and the progress line on a terminal: false, reported, at the first
-// step that fails.
+// pixels, the warnings about figures that drew nothing, and the progress line
+// on a terminal: false, reported, at the first step that fails.
 bool run_steps(host::Host& host, const script::Script& script, const std::string& text, Options& o,
                std::ostream& results) {
     platform::SimulatedPc& pc = host.pc();
@@ -126,16 +150,20 @@ bool run_steps(host::Host& host, const script::Script& script, const std::string
         // The script's lines as text only when --why needs them to label calls.
         std::optional<inspect::ScriptSource> source;
         if (!o.watch.empty()) source.emplace(text);
+        cptdraw::FigureWarnings warnings;
         size_t done = 0;
         for (const script::Step& s : script.steps()) {
             if (source) o.watch.before(pc.memory().display(), host.driver().raster->mode);
+            if (!o.quiet) warnings.before(script, s, host);
             runner.run_step(script, s);
+            if (!o.quiet) warnings.after(host);
             if (source) o.watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
             progress.step(++done, s.line);
             if (!results) tools::check_standard_output();  // stops at the write that failed
         }
         progress.finish();
         runner.flush();
+        warnings.report(std::cerr, script.name);
         return true;
     } catch (const script::ScriptError& e) {
         results.flush();
@@ -166,6 +194,7 @@ int write_outputs(host::Host& host, Options& o, tools::OutputFiles& files, std::
 int run_cptdraw(int argc, char** argv) {
     Options o;
     if (!parse_options(argc, argv, o)) return 0;
+    if (o.reference) return print_reference(o);
     if (o.entries) return list_entries(o);
     const std::string& path = script_path(o);
 
