@@ -158,6 +158,7 @@ bool run_steps(host::Host& host, const script::Script& script, const std::string
             runner.run_step(script, s);
             if (!o.quiet) warnings.after(host);
             if (source) o.watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
+            if (o.watch.full()) break;  // the run stops where --why stops keeping calls
             progress.step(++done, s.line);
             if (!results) tools::check_standard_output();  // stops at the write that failed
         }
@@ -188,6 +189,10 @@ int write_outputs(host::Host& host, Options& o, tools::OutputFiles& files, std::
     const bool same = !o.expectation.asked() || o.expectation.check(display, results);
     results.flush();
     files.commit();
+    if (o.watch.full()) {
+        std::cerr << "cptdraw: --why: " << o.watch.full_message() << "\n";
+        return tools::kExitFailed;
+    }
     return same ? 0 : tools::kExitFailed;
 }
 
