@@ -145,6 +145,33 @@ bool beyond(const driver::DrawingState& s, int cx, int cy, int a, int b) {
            int16_t(cy + b) < s.clip_ymin;
 }
 
+// The midpoint walk of radius rho written out plainly: visit(x, y) for each
+// visit, south_east(x, y) before each step that lowers y.
+template <typename Visit, typename SouthEast>
+void walk_plainly(int32_t rho, Visit visit, SouthEast south_east) {
+    int32_t x = 0, y = rho, dv = 1 - rho;
+    for (;;) {
+        visit(x, y);
+        if (dv < 0) {
+            dv += 2 * x + 3;
+        } else {
+            south_east(x, y);
+            dv += 2 * (x - y) + 5;
+            --y;
+        }
+        if (++x >= y) break;
+    }
+    if (x == y) visit(x, y);
+}
+
+// A display's worth of random bytes, a quarter of the pixels lit.
+std::vector<uint8_t> random_pattern(std::mt19937& rng) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint8_t> pattern(raster::kDisplayBytes);
+    for (uint8_t& b : pattern) b = uint8_t(byte(rng) & byte(rng));
+    return pattern;
+}
+
 // The outline as a figure the window cuts is drawn, written out from the
 // midpoint walk: the straight sides, then every visit's eight points, each
 // clipped and mapped on its own.
@@ -167,18 +194,7 @@ void outline_point_by_point(driver::Driver& d, int16_t cx, int16_t cy, int16_t a
                                       {-y - gx, x + gy},  {x + gx, -y - gy},  {-x - gx, -y - gy}, {-x - gx, y + gy}};
         for (const auto& p : points) geometry::plot_logical_point(d, display, int16_t(p[0]), int16_t(p[1]));
     };
-    int32_t x = 0, y = rho, dv = 1 - rho;
-    for (;;) {
-        visit(x, y);
-        if (dv < 0) {
-            dv += 2 * x + 3;
-        } else {
-            dv += 2 * (x - y) + 5;
-            --y;
-        }
-        if (++x >= y) break;
-    }
-    if (x == y) visit(x, y);
+    walk_plainly(rho, visit, [](int32_t, int32_t) {});
 }
 
 // Outlines on and across the display's edges, in both modes, at zoom 1 and
@@ -189,8 +205,7 @@ TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
     RandomCases cases(2027, 1500);
     std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::vector<uint8_t> pattern(display().size());
-    for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
+    const std::vector<uint8_t> pattern = random_pattern(rng);
     while (cases.next()) {
         const int n = cases.number();
         const bool xor_mode = n % 2 == 1, zoom2 = n % 5 == 4;
@@ -256,19 +271,7 @@ void disc_row_pairs(driver::Driver& d, int16_t cx, int16_t cy, int16_t rho) {
         geometry::line(d, left, int16_t(cy + p), right, int16_t(cy + p));
         geometry::line(d, left, int16_t(cy - p), right, int16_t(cy - p));
     };
-    int32_t x = 0, y = rho, dv = 1 - rho;
-    for (;;) {
-        pair(x, y);
-        if (dv < 0) {
-            dv += 2 * x + 3;
-        } else {
-            pair(y, x);
-            dv += 2 * (x - y) + 5;
-            --y;
-        }
-        if (++x >= y) break;
-    }
-    if (x == y) pair(x, y);
+    walk_plainly(rho, pair, [&](int32_t x, int32_t y) { pair(y, x); });
 }
 
 // Discs inside, across and beyond the window's edges, on windows that land
@@ -279,8 +282,7 @@ TEST_F(Oval, DiscEqualsItsRowPairs) {
     RandomCases cases(2028, 1500);
     std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::vector<uint8_t> pattern(display().size());
-    for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
+    const std::vector<uint8_t> pattern = random_pattern(rng);
     while (cases.next()) {
         const int n = cases.number();
         call(n % 2 ? "set_xor_mode" : "set_or_mode");
