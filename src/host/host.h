@@ -3,6 +3,11 @@
 // the code offsets it reads from the EntryTable. Arguments travel on a stack
 // in simulated memory; the image's own bytes (its jump, trap and RETF n) are
 // followed to get into the driver and back.
+//
+// This is the layer under cptdrv::Session (session/session.h), which most
+// programs should use instead; call entries here to drive the far-call path
+// itself, by slot and raw words. The entries' C++ functions (frame/routines.h
+// lists them) are what both reach: call them directly only to test one.
 #pragma once
 
 #include <array>
