@@ -58,7 +58,7 @@ void write_rows(std::ostream& out, const uint8_t* rows, uint32_t row_bytes, int 
 // A one-bit greyscale PNG: 1 is white, so a display row is a PNG row as is,
 // and paper only complements it.
 void write_png(std::ostream& out, std::span<const uint8_t> display, bool paper) {
-    std::vector<uint8_t> rows(kPictureRowBytes * kPictureHeight);
+    std::vector<uint8_t> rows(size_t(kPictureRowBytes) * kPictureHeight);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = paper ? uint8_t(~display[i]) : display[i];
     write_rows(out, rows.data(), kPictureRowBytes, 1, PNG_COLOR_TYPE_GRAY);
 }

@@ -151,7 +151,7 @@ constexpr std::array<uint64_t, kShortSpanPixels> kWordTo = [] {
 // words the first takes the pixels from b on, the second those up to the last
 // (the sixteen bytes stay inside the segment, as the last row ends 16 bytes
 // before it); a longer row goes through write_span.
-static_assert(uint32_t(kRows) * kRowBytes + 2 * sizeof(uint64_t) <= kDisplayBytes);
+static_assert(size_t(kRows) * kRowBytes + 2 * sizeof(uint64_t) <= kDisplayBytes);
 template <typename Combine>
 [[gnu::noinline]] void row_span_slow_path(DisplayMemory display, uint32_t row_offset, Span s) {
     if (s.x1 > s.x2 || s.x2 > kMaxX) return;

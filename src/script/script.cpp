@@ -9,7 +9,10 @@ namespace {
 
 std::string joined(const std::vector<ScriptError>& errors, size_t more) {
     std::string text;
-    for (const ScriptError& e : errors) text += (text.empty() ? "" : "\n") + std::string(e.what());
+    for (const ScriptError& e : errors) {
+        if (!text.empty()) text += '\n';
+        text += e.what();
+    }
     if (more) text += "\n... and " + std::to_string(more) + " more error" + (more == 1 ? "" : "s");
     return text;
 }

@@ -196,8 +196,8 @@ void draw_stroke_string(driver::Driver& d, const driver::TextBuffer& text, int16
     const uint8_t n = text[0];
     if (n != 0 && size != 0) {
         const int scale = std::abs(int(size));
-        const int16_t step_x = size > 0 ? 0 : scaled(-kStrokeAdvance, scale);
-        const int16_t step_y = size > 0 ? 0 : scaled(kColumnStep, scale);
+        const int16_t step_x = int16_t(size > 0 ? 0 : scaled(-kStrokeAdvance, scale));
+        const int16_t step_y = int16_t(size > 0 ? 0 : scaled(kColumnStep, scale));
         const KeptPath kept = kept_path(d, scale);
         // The flag chooses the first character's list only; nothing a
         // character draws can set it again.
