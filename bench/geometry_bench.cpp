@@ -52,7 +52,8 @@ std::vector<Figure> random_lines() {
     std::mt19937 rng(kSeed);
     std::uniform_int_distribution<int> x(-100, 820), y(-100, 830);
     std::vector<Figure> v;
-    for (int i = 0; i < kFigures; ++i) v.push_back({int16_t(x(rng)), int16_t(y(rng)), int16_t(x(rng)), int16_t(y(rng))});
+    for (int i = 0; i < kFigures; ++i)
+        v.push_back({int16_t(x(rng)), int16_t(y(rng)), int16_t(x(rng)), int16_t(y(rng))});
     return v;
 }
 

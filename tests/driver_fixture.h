@@ -21,8 +21,7 @@ namespace cpt::test {
 
 class DriverTest : public ::testing::Test {
 protected:
-    explicit DriverTest(platform::SimulatedPcConfig config = {})
-        : pc(config), host(pc, frame::build_driver_image()) {
+    explicit DriverTest(platform::SimulatedPcConfig config = {}) : pc(config), host(pc, frame::build_driver_image()) {
         host.load(frame::kQuietHostMarker);
     }
 

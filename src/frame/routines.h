@@ -54,7 +54,8 @@ struct EntryAdapter<Fn> {
     }
 
     // args: SS:SP+4, the lowest argument byte.
-    static void call(driver::Driver& d, [[maybe_unused]] platform::FarPtr args, [[maybe_unused]] platform::Registers& regs) {
+    static void call(driver::Driver& d, [[maybe_unused]] platform::FarPtr args,
+                     [[maybe_unused]] platform::Registers& regs) {
         [[maybe_unused]] uint16_t cursor = arg_bytes;
         const platform::Memory& m = d.platform.memory();
         // Braced initialisation reads the arguments first to last.

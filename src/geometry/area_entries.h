@@ -9,8 +9,8 @@
 
 namespace cpt::geometry {
 
-void save_area(driver::Driver& d, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);  // 49
-void restore_area(driver::Driver& d);                                                     // 50
+void save_area(driver::Driver& d, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);           // 49
+void restore_area(driver::Driver& d);                                                            // 50
 void read_rows(driver::Driver& d, uint16_t first_row, uint16_t count, platform::FarPtr report);  // 51
 
 }  // namespace cpt::geometry

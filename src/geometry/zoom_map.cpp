@@ -8,9 +8,7 @@ namespace cpt::geometry {
 
 namespace {
 
-platform::FarPtr entry_ptr(const driver::Driver& d, uint32_t i) {
-    return {uint16_t(i * 2), d.state.zoom_map.segment};
-}
+platform::FarPtr entry_ptr(const driver::Driver& d, uint32_t i) { return {uint16_t(i * 2), d.state.zoom_map.segment}; }
 
 }  // namespace
 

@@ -105,7 +105,6 @@ public:
     static constexpr uint32_t placed_bytes(uint32_t bytes) { return (bytes + 1) & ~1u; }
 
 private:
-
     CallResult far_call(uint16_t cs, uint16_t ip, std::span<const uint16_t> push_words);
 
     platform::SimulatedPc& pc_;

@@ -27,8 +27,8 @@ struct PlatformCall {
 std::string describe(const PlatformCall& call);
 
 struct SimulatedPcConfig {
-    uint16_t first_mcb = 0x0100;  // first memory-control block
-    uint16_t memory_top = 0xA000; // end of conventional memory (640 KiB)
+    uint16_t first_mcb = 0x0100;   // first memory-control block
+    uint16_t memory_top = 0xA000;  // end of conventional memory (640 KiB)
 };
 
 class SimulatedPc : public Platform {
@@ -87,7 +87,7 @@ private:
     std::vector<PlatformCall> calls_;
     bool interrupts_enabled_ = true;
     bool adapter_graphics_ = false;
-    uint8_t video_mode_ = 7;       // monochrome text
+    uint8_t video_mode_ = 7;  // monochrome text
     uint8_t video_page_ = 0;
     uint8_t video_columns_ = 80;
     std::array<VideoCursor, 8> cursors_{};

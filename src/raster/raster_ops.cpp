@@ -81,8 +81,7 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         const ScreenAddress a = screen_address(x1, y1);
         if (a.bit + uint32_t(x2 - x1) < kByteSpanPixels)
             write_byte_span<Combine>(display, a.offset, a.bit, uint32_t(x2 - x1));
-        else
-            long_span<Combine>(display, a.offset, x1, x2);
+        else long_span<Combine>(display, a.offset, x1, x2);
         return;
     }
     if (x1 == x2) {
@@ -110,10 +109,8 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         return;
     }
     const LineWalk walk = line_walk(x1, y1, x2, y2);
-    if (adx == ady)
-        walk_diagonal(walk, PixelCombine<Combine>{display});
-    else
-        walk_pixels(walk, PixelCombine<Combine>{display});
+    if (adx == ady) walk_diagonal(walk, PixelCombine<Combine>{display});
+    else walk_pixels(walk, PixelCombine<Combine>{display});
 }
 
 template <typename Combine>

@@ -3,7 +3,9 @@
 namespace cpt::script {
 
 ScriptError::ScriptError(std::string_view file, int line, const std::string& message)
-    : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + message), line_(line), message_(message) {}
+    : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + message),
+      line_(line),
+      message_(message) {}
 
 namespace {
 

@@ -69,7 +69,8 @@ CallResult Session::call(std::string_view entry, std::span<const uint16_t> words
     for (const char kind : e.args) {
         const cpt::script::ArgumentForm form = cpt::script::argument_form(kind);
         if (form == cpt::script::ArgumentForm::Data)
-            throw std::invalid_argument(std::string(entry) + " takes a string, bytes or a point list: call it through run()");
+            throw std::invalid_argument(std::string(entry) +
+                                        " takes a string, bytes or a point list: call it through run()");
         wanted += form == cpt::script::ArgumentForm::Word;
     }
     if (words.size() != wanted)

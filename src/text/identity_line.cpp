@@ -24,8 +24,6 @@ uint16_t draw_screen_string(driver::Driver& d, std::string_view s, uint16_t colu
 
 }  // namespace
 
-void show_identity(driver::Driver& d) {
-    draw_screen_string(d, kVersionString, draw_screen_string(d, kDriverName, 0));
-}
+void show_identity(driver::Driver& d) { draw_screen_string(d, kVersionString, draw_screen_string(d, kDriverName, 0)); }
 
 }  // namespace cpt::text

@@ -18,8 +18,8 @@ namespace cpt::text {
 
 namespace {
 
-constexpr int kColumnStep = 10;         // font units down from one character to the next in a column
-constexpr int kOverbarHeight = 8;       // font units above the baseline
+constexpr int kColumnStep = 10;    // font units down from one character to the next in a column
+constexpr int kOverbarHeight = 8;  // font units above the baseline
 
 // Size 1 at zoom 1 is bitmap text, unless the string is one code at or below
 // 20h, for which only the stroke font has a shape.
@@ -117,8 +117,8 @@ KeptPath kept_path(const driver::Driver& d, int scale) {
 
 // Whether a kept glyph from the pen lies inside the window, as unclipped_offset asks of its list.
 bool inside_window(const KeptPath& kept, Pen pen, const driver::KeptGlyph& g) {
-    return pen.x + g.x_min >= kept.clip_xmin && pen.x + g.x_max <= kept.clip_xmax && pen.y + g.y_min >= kept.clip_ymin &&
-           pen.y + g.y_max <= kept.clip_ymax;
+    return pen.x + g.x_min >= kept.clip_xmin && pen.x + g.x_max <= kept.clip_xmax &&
+           pen.y + g.y_min >= kept.clip_ymin && pen.y + g.y_max <= kept.clip_ymax;
 }
 
 // Starts the writes of the kept glyph of character c from the pen, if there
@@ -164,12 +164,9 @@ Pen draw_stroke_char(driver::Driver& d, Pen pen, uint8_t c, bool alt, int scale,
 
 // Entries 39 and 40 after the marker test: the position set to (x, y) or
 // moved by it, as the bitmap entries do, then the string in one of the fonts.
-void sized_text(driver::Driver& d, const driver::TextBuffer& text, int16_t size, bool relative, int16_t x,
-                int16_t y) {
-    if (relative)
-        geometry::move_rel(d, x, y);
-    else
-        geometry::move_to(d, x, y);
+void sized_text(driver::Driver& d, const driver::TextBuffer& text, int16_t size, bool relative, int16_t x, int16_t y) {
+    if (relative) geometry::move_rel(d, x, y);
+    else geometry::move_to(d, x, y);
     if (for_bitmap_font(d.state, text, size)) {
         draw_bitmap_string(d, text);
         d.alt_symbol_flag = 0;

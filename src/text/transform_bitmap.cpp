@@ -118,12 +118,9 @@ void quarter_turn(Source source, uint8_t* result, uint32_t w, uint32_t h, uint32
             const uint32_t c0 = 8 * b, columns = std::min(8u, w - c0);
             for (uint32_t j = 0; j < columns; ++j) {
                 const uint8_t column = uint8_t(block >> (56 - 8 * j));
-                if constexpr (Ccw)
-                    result[(w - 1 - c0 - j) * rb + (r0 >> 3)] |= column;
-                else if (h % 8 == 0)
-                    result[(c0 + j) * rb + ((h - 8 - r0) >> 3)] |= column;
-                else
-                    or_run(result + size_t(c0 + j) * rb, int32_t(h) - 8 - int32_t(r0), column);
+                if constexpr (Ccw) result[(w - 1 - c0 - j) * rb + (r0 >> 3)] |= column;
+                else if (h % 8 == 0) result[(c0 + j) * rb + ((h - 8 - r0) >> 3)] |= column;
+                else or_run(result + size_t(c0 + j) * rb, int32_t(h) - 8 - int32_t(r0), column);
             }
         }
     }
@@ -159,10 +156,8 @@ std::optional<platform::FarPtr> transform_bitmap(driver::Driver& d, platform::Fa
         uint8_t* copy = wb.second_half().data();
         for (uint32_t r = 0; r < h; ++r) {
             const uint32_t from = (h - 1 - r) * bs;
-            if (!host.empty())
-                copy_row(copy + size_t(r) * bs, host.data() + from, bs);
-            else
-                m.read(bitmap + uint16_t(from), wb.second_half().subspan(size_t(r) * bs, bs));
+            if (!host.empty()) copy_row(copy + size_t(r) * bs, host.data() + from, bs);
+            else m.read(bitmap + uint16_t(from), wb.second_half().subspan(size_t(r) * bs, bs));
         }
         if (steps.turn == Turn::None) return work + driver::kWorkBufferHalfOffset;
     }
@@ -177,10 +172,8 @@ std::optional<platform::FarPtr> transform_bitmap(driver::Driver& d, platform::Fa
 
     if (steps.upside_down_copy)
         set_turned_pixels(DirectBytes{wb.second_half().data()}, result, steps.turn, w, h, bs, rb);
-    else if (!host.empty())
-        set_turned_pixels(DirectBytes{host.data()}, result, steps.turn, w, h, bs, rb);
-    else
-        set_turned_pixels(WrappingBytes{&m, bitmap}, result, steps.turn, w, h, bs, rb);
+    else if (!host.empty()) set_turned_pixels(DirectBytes{host.data()}, result, steps.turn, w, h, bs, rb);
+    else set_turned_pixels(WrappingBytes{&m, bitmap}, result, steps.turn, w, h, bs, rb);
     return work;
 }
 

@@ -5,8 +5,8 @@
 namespace cpt::test {
 namespace {
 
-using raster::RasterMode;
 using raster::raster_ops;
+using raster::RasterMode;
 
 TEST(DisplayTables, RowTableAndMasks) {
     EXPECT_EQ(raster::kRowTable[0], 0);

@@ -6,8 +6,8 @@
 
 #include "cptdrv/frame/entry_table.h"
 #include "cptdrv/frame/load.h"
-#include "player_layout.h"
 #include "cptdrv/script/result_line.h"
+#include "player_layout.h"
 
 namespace cpt::cptcom {
 

@@ -11,9 +11,9 @@
 namespace cpt::cptcom {
 
 struct CallStream {
-    std::vector<uint8_t> bytes;     // ends with Op::End
-    uint32_t largest_data = 0;      // the most bytes of data arguments one call has
-    int largest_data_line = 0;      // that call's script line
+    std::vector<uint8_t> bytes;  // ends with Op::End
+    uint32_t largest_data = 0;   // the most bytes of data arguments one call has
+    int largest_data_line = 0;   // that call's script line
 };
 
 // Directives that read the in-process host (@state, @peek, @console) have no

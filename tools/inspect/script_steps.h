@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "cptdrv/host/host.h"
-#include "pixel_watch.h"
 #include "cptdrv/platform/simulated_pc.h"
-#include "row_tracker.h"
 #include "cptdrv/script/runner.h"
 #include "cptdrv/script/script.h"
+#include "pixel_watch.h"
+#include "row_tracker.h"
 
 namespace cpt::inspect {
 
