@@ -23,9 +23,8 @@ if(CPT_TOOLS)
 endif()
 
 # The headers keep their folders under include/cptdrv/, beside the umbrella
-# header: #include <cptdrv/cptdrv.hpp>.
-target_include_directories(cptdrv PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-                                         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/cptdrv>)
+# header: #include <cptdrv/cptdrv.hpp>, <cptdrv/host/host.h>.
+target_include_directories(cptdrv PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 if(CPT_SANITIZE)
   # A sanitized library needs its runtime in whatever links it.
   target_link_options(cptdrv INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)

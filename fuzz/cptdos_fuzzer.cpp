@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 namespace {
 

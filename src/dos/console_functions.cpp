@@ -1,4 +1,4 @@
-#include "dos/console_functions.h"
+#include "cptdrv/dos/console_functions.h"
 
 #include <algorithm>
 #include <utility>

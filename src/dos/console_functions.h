@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "dos/console_input.h"
-#include "dos/keyboard.h"
-#include "platform/memory.h"
-#include "platform/registers.h"
+#include "cptdrv/dos/console_input.h"
+#include "cptdrv/dos/keyboard.h"
+#include "cptdrv/platform/memory.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::dos {
 

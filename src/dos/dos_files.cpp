@@ -1,4 +1,4 @@
-#include "dos/dos_files.h"
+#include "cptdrv/dos/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,12 +1,12 @@
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <sstream>
 
-#include "frame/dispatch.h"
-#include "frame/entry_table.h"
+#include "cptdrv/frame/dispatch.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::dos {
 

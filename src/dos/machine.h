@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "cpu/cpu.h"
-#include "dos/dos_pc.h"
-#include "dos/input_events.h"
-#include "dos/input_pacer.h"
-#include "dos/program_loader.h"
-#include "driver/driver.h"
-#include "frame/driver_image.h"
+#include "cptdrv/cpu/cpu.h"
+#include "cptdrv/dos/dos_pc.h"
+#include "cptdrv/dos/input_events.h"
+#include "cptdrv/dos/input_pacer.h"
+#include "cptdrv/dos/program_loader.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/frame/driver_image.h"
 
 namespace cpt::dos {
 

@@ -1,4 +1,4 @@
-#include "dos/mouse.h"
+#include "cptdrv/dos/mouse.h"
 
 #include <algorithm>
 #include <utility>

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/far_ptr.h"
-#include "platform/registers.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::dos {
 

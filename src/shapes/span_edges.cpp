@@ -1,4 +1,4 @@
-#include "shapes/span_edges.h"
+#include "cptdrv/shapes/span_edges.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "shapes/circle_rows.h"
+#include "cptdrv/shapes/circle_rows.h"
 
 namespace cpt::shapes {
 
@@ -197,12 +197,9 @@ struct SymmetricRows {
 
 // Row y widened by what the two edges bring to it: both x, one or none.
 void widen_both(SpanTable& table, int16_t y, bool has_a, int16_t xa, bool has_b, int16_t xb) {
-    if (has_a && has_b)
-        table.widen_span(std::min(xa, xb), std::max(xa, xb), y);
-    else if (has_a)
-        table.widen(xa, y);
-    else if (has_b)
-        table.widen(xb, y);
+    if (has_a && has_b) table.widen_span(std::min(xa, xb), std::max(xa, xb), y);
+    else if (has_a) table.widen(xa, y);
+    else if (has_b) table.widen(xb, y);
 }
 
 }  // namespace

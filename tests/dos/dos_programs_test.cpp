@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 namespace cpt::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "command_line.h"
 #include "console_font.h"
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 #include "live_session.h"
 #include "window.h"
 

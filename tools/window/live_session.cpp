@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 
 namespace cpt::window {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 #include "shown_screen.h"
 #include "window.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 #include "tool_main.h"
 
 namespace cpt::window {
