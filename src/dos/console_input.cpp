@@ -1,8 +1,10 @@
 #include "cptdrv/dos/console_input.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace cpt::dos {
@@ -13,11 +15,26 @@ bool standard_input_redirected() {
     return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
 }
 
+bool RedirectedInput::readable() const {
+    using namespace std::chrono;
+    for (;;) {
+        const auto now = steady_clock::now();
+        if (now >= deadline_) return false;
+        // Whole milliseconds rounded up, so that the wait never ends before the deadline.
+        const auto left = deadline_ == steady_clock::time_point::max() ? -1
+                          : std::min<int64_t>(ceil<milliseconds>(deadline_ - now).count(), 1'000'000);
+        ::pollfd p{fd_, POLLIN, 0};
+        const int n = ::poll(&p, 1, int(left));
+        if (n > 0 || (n < 0 && errno != EINTR)) return true;  // data, its end, or an error the read reports
+    }
+}
+
 ConsoleRead RedirectedInput::read(uint16_t count) {
     ConsoleRead r;
     r.state = ConsoleRead::State::Ready;  // zero bytes: the end, as a redirected file gives it
     r.bytes.resize(count);
     ssize_t got = 0;
+    if (count && !readable()) count = 0;
     do {
         got = count ? ::read(fd_, r.bytes.data(), count) : 0;
     } while (got < 0 && errno == EINTR);
@@ -28,6 +45,7 @@ ConsoleRead RedirectedInput::read(uint16_t count) {
 int RedirectedInput::read_byte() {
     uint8_t c = 0;
     ssize_t got = 0;
+    if (!readable()) return -1;
     do {
         got = ::read(fd_, &c, 1);
     } while (got < 0 && errno == EINTR);

@@ -4,6 +4,7 @@
 // keyboard, which implements this same interface.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -39,9 +40,16 @@ public:
     bool ready() override { return true; }
     // One byte, or -1 at the end: for the console input functions.
     int read_byte();
+    // A read that finds nothing by then gives up (as if at the end), so that a pipe
+    // that never writes cannot hold the run past its time limit, which the run then meets.
+    void set_deadline(std::chrono::steady_clock::time_point t) { deadline_ = t; }
 
 private:
+    // Whether a read would not block; false once the deadline has passed.
+    bool readable() const;
+
     int fd_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace cpt::dos

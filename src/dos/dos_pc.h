@@ -6,6 +6,7 @@
 // (see dos_pc.cpp); a function that is not there stops the program.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,6 +90,10 @@ public:
     void bios_tick();
     // Standard input redirected: handle 0 and the console functions read it, not the keyboard.
     void redirect_input(RedirectedInput* in);
+    // The run's time limit, at which a read of redirected input gives up waiting.
+    void set_input_deadline(std::chrono::steady_clock::time_point t) {
+        if (redirected_) redirected_->set_deadline(t);
+    }
 
     // What the last service left owed, asked once by the Machine.
     enum class Owed : uint8_t {
@@ -201,6 +206,7 @@ private:
     Keyboard keyboard_;
     Mouse mouse_;
     ConsoleFunctions console_functions_;
+    RedirectedInput* redirected_ = nullptr;
     std::map<uint32_t, DosSearch> searches_;  // by the linear address of their DTA
 };
 

@@ -146,6 +146,7 @@ void Machine::load(std::span<const uint8_t> program, const std::string& dos_path
 Outcome Machine::run() {
     const auto budget = std::chrono::duration<double>(options_.max_seconds);
     deadline_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
+    pc_.set_input_deadline(deadline_);
     uint64_t left = options_.max_instructions;
     cpu::RunResult r;
     Outcome o;

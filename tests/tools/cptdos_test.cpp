@@ -1,5 +1,6 @@
 // The cptdos binary, run on the built DOS programs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,13 @@ TEST_F(CptdosTool, DriveOptionsAndRedirectedInput) {
         EXPECT_EQ(r.out, c.out);
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+    // A pipe that neither writes nor ends (a FIFO the run itself holds open both
+    // ways) once held the run in its read for ever; the time limit ends it.
+    ASSERT_EQ(::mkfifo((dir / "silent").c_str(), 0644), 0);
+    const ToolRun silent = tool("timeout 60 " + std::string(CPTDOS_PATH),
+                                "--max-seconds 0.5 --drive " + drive.string() + " CFILTER.COM <> " + (dir / "silent").string());
+    EXPECT_EQ(silent.status, 3) << silent.err;
+    EXPECT_NE(silent.err.find("stopped: time limit of 0.5 s reached"), std::string::npos) << silent.err;
     size_t files = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(drive)) files += e.is_regular_file();
     EXPECT_EQ(files, 2u);  // F0 and F1, and nothing from the read-only run
