@@ -18,6 +18,7 @@ struct CpuRegisters {
 };
 
 inline constexpr uint16_t kCarryFlag = 0x0001;
+inline constexpr uint16_t kZeroFlag = 0x0040;
 inline constexpr uint16_t kTrapFlag = 0x0100;
 inline constexpr uint16_t kInterruptFlag = 0x0200;
 // The flags a program can set: CF, PF, AF, ZF, SF, TF, IF, DF, OF.

@@ -7,8 +7,15 @@ namespace cpt::dos {
 
 enum DosFunction : uint8_t {
     kTerminate = 0x00,
+    kConsoleInputEcho = 0x01,
     kDisplayOutput = 0x02,
+    kDirectConsole = 0x06,
+    kDirectInput = 0x07,
+    kConsoleInput = 0x08,
     kPrintString = 0x09,
+    kBufferedInput = 0x0A,
+    kInputStatus = 0x0B,
+    kFlushAndInput = 0x0C,
     kResetDisk = 0x0D,
     kSelectDrive = 0x0E,
     kCurrentDrive = 0x19,

@@ -18,6 +18,7 @@ bool DosPc::close_file(platform::Registers& r) { return answer(r, files_.close(r
 
 bool DosPc::read_file(platform::Registers& r) {
     const HandleRead got = files_.read(r.bx, r.cx);
+    console_write(console_functions_.take_echo());  // what the keyboard's line editing showed
     if (got.wait) {
         waiting_ = true;
         return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "dos/bios_data_area.h"
 #include "dos/dos_functions.h"
 #include "host/host.h"
 #include "host/mz_image.h"
@@ -61,8 +62,15 @@ std::span<const DosPc::ServiceEntry> DosPc::service_entries() {
     // Every function of int 21h provided, in number order, as `cptdos --help` lists them.
     static constexpr ServiceEntry kServices[] = {
         {kTerminate, &DosPc::terminate_program, "terminate"},
+        {kConsoleInputEcho, &DosPc::console_function, "console input with echo"},
         {kDisplayOutput, &DosPc::display_output, "display output"},
+        {kDirectConsole, &DosPc::console_function, "direct console output and input (DL=FFh)"},
+        {kDirectInput, &DosPc::console_function, "direct console input"},
+        {kConsoleInput, &DosPc::console_function, "console input"},
         {kPrintString, &DosPc::memory_or_console, "print string"},
+        {kBufferedInput, &DosPc::console_function, "buffered input"},
+        {kInputStatus, &DosPc::console_function, "input status"},
+        {kFlushAndInput, &DosPc::console_function, "flush and input"},
         {kResetDisk, &DosPc::reset_disk, "reset disk"},
         {kSelectDrive, &DosPc::select_drive, "select drive"},
         {kCurrentDrive, &DosPc::current_drive, "current drive"},
@@ -125,9 +133,112 @@ const std::vector<DosServiceName>& DosPc::services() {
 }
 
 DosPc::DosPc(DosFiles files, platform::SimulatedPcConfig config)
-    : platform::SimulatedPc(config), files_(std::move(files)) {
-    files_.set_clock(clock_);
+    : platform::SimulatedPc(config),
+      files_(std::move(files)),
+      keyboard_(memory()),
+      console_functions_(keyboard_, memory()) {
+    keyboard_.reset();
+    set_virtual_clock(virtual_clock_);
+    files_.set_console_input(&console_functions_);
     files_.set_console_output([this](std::string_view text) { console_write(std::string(text)); });
+}
+
+void DosPc::set_virtual_clock(const VirtualClock& clock) {
+    virtual_clock_ = clock;
+    set_clock(&virtual_clock_);
+    const uint32_t ticks = virtual_clock_.start_ticks();
+    memory().write16(bda::at(bda::kTickCount), uint16_t(ticks));
+    memory().write16(bda::at(bda::kTickCount + 2), uint16_t(ticks >> 16));
+    memory().write8(bda::at(bda::kMidnightFlag), 0);
+}
+
+void DosPc::bios_tick() {
+    platform::Memory& m = memory();
+    uint32_t ticks = m.read16(bda::at(bda::kTickCount)) | uint32_t(m.read16(bda::at(bda::kTickCount + 2))) << 16;
+    if (++ticks >= kTicksPerDay) {
+        ticks = 0;
+        m.write8(bda::at(bda::kMidnightFlag), 1);
+    }
+    m.write16(bda::at(bda::kTickCount), uint16_t(ticks));
+    m.write16(bda::at(bda::kTickCount + 2), uint16_t(ticks >> 16));
+}
+
+void DosPc::redirect_input(RedirectedInput* in) {
+    console_functions_.redirect(in);
+    files_.set_console_input(in ? static_cast<ConsoleInput*>(in) : &console_functions_);
+}
+
+DosPc::Owed DosPc::take_owed() {
+    // A read of CON through a handle that met Ctrl-C waits with the break owed.
+    const bool broke = std::exchange(break_owed_, false) | console_functions_.take_break();
+    const bool waits = std::exchange(waiting_, false);
+    return broke ? Owed::Break : waits ? Owed::Wait : Owed::Nothing;
+}
+
+bool DosPc::console_function(platform::Registers& r) {
+    std::string echo;
+    const ConsoleFunctions::Result res = console_functions_.service(r, echo);
+    console_write(echo);
+    switch (res) {
+    case ConsoleFunctions::Result::Done: return true;
+    case ConsoleFunctions::Result::Waits: waiting_ = true; return true;
+    case ConsoleFunctions::Result::Break: break_owed_ = true; return true;
+    case ConsoleFunctions::Result::NotMine: return false;
+    }
+    return false;
+}
+
+namespace {
+
+uint8_t bcd(unsigned v) { return uint8_t((v / 10 % 10) << 4 | v % 10); }
+
+}  // namespace
+
+bool DosPc::time_service(platform::Registers& r) {
+    platform::Memory& m = memory();
+    const DosDateTime t = virtual_clock_.now();
+    switch (r.ah()) {
+    case 0x00:
+        r.cx = m.read16(bda::at(bda::kTickCount + 2));
+        r.dx = m.read16(bda::at(bda::kTickCount));
+        r.set_al(m.read8(bda::at(bda::kMidnightFlag)));
+        m.write8(bda::at(bda::kMidnightFlag), 0);
+        return true;
+    case 0x01:
+        m.write16(bda::at(bda::kTickCount + 2), r.cx);
+        m.write16(bda::at(bda::kTickCount), r.dx);
+        m.write8(bda::at(bda::kMidnightFlag), 0);
+        return true;
+    case 0x02:
+        r.cx = uint16_t(bcd(t.hour) << 8 | bcd(t.minute));
+        r.dx = uint16_t(bcd(t.second) << 8);
+        r.carry = false;
+        return true;
+    case 0x04:
+        r.cx = uint16_t(bcd(t.year / 100) << 8 | bcd(t.year % 100));
+        r.dx = uint16_t(bcd(t.month) << 8 | bcd(t.day));
+        r.carry = false;
+        return true;
+    default: return false;
+    }
+}
+
+bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
+    switch (vector) {
+    case kTimerVector: bios_tick(); return true;
+    case kUserTickVector: return true;  // nobody hooked the tick
+    case kKeyboardVector: {
+        bool waits = false;
+        const bool known = keyboard_.service(r, waits);
+        if (waits) waiting_ = true;
+        return known;
+    }
+    case kTimeVector: return time_service(r);
+    case kMouseVector: return mouse_.service(r);
+    case kBreakVector: console_functions_.note_break(); return true;  // DOS's own: the next console read answers it
+    case kCtrlCVector: terminate(0); return true;  // DOS's own: the program ends
+    default: return false;
+    }
 }
 
 void DosPc::set_clock(const DosClock* clock) {

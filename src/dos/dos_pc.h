@@ -14,14 +14,26 @@
 #include <utility>
 #include <vector>
 
+#include "dos/console_functions.h"
 #include "dos/dos_clock.h"
 #include "dos/dos_files.h"
+#include "dos/keyboard.h"
+#include "dos/mouse.h"
+#include "dos/virtual_clock.h"
 #include "platform/simulated_pc.h"
 
 namespace cpt::dos {
 
 inline constexpr uint8_t kDosVersionMajor = 3;
 inline constexpr uint8_t kDosVersionMinor = 30;
+
+inline constexpr uint8_t kTimerVector = 0x08;     // the timer's interrupt, 18.2 times a second
+inline constexpr uint8_t kKeyboardVector = 0x16;
+inline constexpr uint8_t kTimeVector = 0x1A;
+inline constexpr uint8_t kBreakVector = 0x1B;     // Ctrl-Break, called by the BIOS
+inline constexpr uint8_t kUserTickVector = 0x1C;  // called by int 08h at every tick
+inline constexpr uint8_t kCtrlCVector = 0x23;     // Ctrl-C, called by DOS
+inline constexpr uint8_t kMouseVector = 0x33;
 
 // An overlay just loaded by 4B03h: where, how big, and from which file.
 struct OverlayLoad {
@@ -61,9 +73,29 @@ public:
     // The program just loaded: its PSP, where its DTA starts (PSP:0080h).
     void start_process(uint16_t psp);
     uint16_t psp() const { return psp_; }
-    // True once after a service that found no input yet: the program waits, and
-    // the INT is to be carried out again.
-    bool take_wait() { return std::exchange(waiting_, false); }
+
+    // The devices: keyboard (int 16h) and DOS console input, mouse (int 33h),
+    // timer and clock (int 08h, 1Ah; DOS 2Ah, 2Ch).
+    Keyboard& keyboard() { return keyboard_; }
+    Mouse& mouse() { return mouse_; }
+    const Mouse& mouse() const { return mouse_; }
+    ConsoleFunctions& console_functions() { return console_functions_; }
+    VirtualClock& virtual_clock() { return virtual_clock_; }
+    const VirtualClock& virtual_clock() const { return virtual_clock_; }
+    // A new virtual clock, which DOS then reads; the BIOS tick count set to its start.
+    void set_virtual_clock(const VirtualClock& clock);
+    // One timer tick in the BIOS data area, as int 08h counts it.
+    void bios_tick();
+    // Standard input redirected: handle 0 and the console functions read it, not the keyboard.
+    void redirect_input(RedirectedInput* in);
+
+    // What the last service left owed, asked once by the Machine.
+    enum class Owed : uint8_t {
+        Nothing,
+        Wait,    // no input yet: the program waits, and the INT is carried out again
+        Break,   // Ctrl-C: int 23h, then the function again
+    };
+    Owed take_owed();
 
     using Service = bool (DosPc::*)(platform::Registers&);
     // Every function of int 21h provided, in number order.
@@ -72,6 +104,7 @@ public:
 protected:
     bool dos_service(platform::Registers& regs) override;
     bool video_service(platform::Registers& regs) override;
+    bool device_service(uint8_t vector, platform::Registers& regs) override;
 
 private:
     struct ServiceEntry {
@@ -113,6 +146,8 @@ private:
     bool allocation_strategy(platform::Registers& r);
     bool extended_error(platform::Registers& r);
     bool load_overlay(platform::Registers& r);
+    bool console_function(platform::Registers& r);
+    bool time_service(platform::Registers& r);
 
     // Drive and folders (dos_folder_services.cpp).
     bool select_drive(platform::Registers& r);
@@ -158,6 +193,11 @@ private:
     bool verify_ = false;
     uint16_t last_error_ = 0;
     bool waiting_ = false;
+    bool break_owed_ = false;
+    VirtualClock virtual_clock_;
+    Keyboard keyboard_;
+    Mouse mouse_;
+    ConsoleFunctions console_functions_;
     std::map<uint32_t, DosSearch> searches_;  // by the linear address of their DTA
 };
 

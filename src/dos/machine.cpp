@@ -23,6 +23,16 @@ constexpr uint8_t kIretOpcode = 0xCF;
 // after every service (opening a file searches its folder).
 constexpr uint64_t kSliceInstructions = uint64_t(1) << 20;
 constexpr uint64_t kCallsPerClockCheck = 64;
+// While an interrupt is owed and the interrupt flag is clear, the processor
+// runs this few instructions at a time, so that the interrupt comes soon
+// after the flag is set again.
+constexpr uint64_t kMaskedSlice = 16;
+// Delivered input events are forgotten in batches of this many.
+constexpr size_t kForgetEvents = 4096;
+
+// After the mouse's user handler: the interrupted program's registers
+// (pushed AX, BX, CX, DX, SI, DI, BP, DS, ES) popped, then IRET.
+constexpr uint8_t kMouseReturnCode[] = {kIntOpcode, 0x33, 0x07, 0x1F, 0x5D, 0x5F, 0x5E, 0x5A, 0x59, 0x5B, 0x58, kIretOpcode};
 
 uint32_t linear(uint16_t seg, uint16_t off) { return ((uint32_t(seg) << 4) + off) & platform::kAddressMask; }
 
@@ -77,6 +87,7 @@ void from_platform(const platform::Registers& r, cpu::CpuRegisters& c) {
     c.si = r.si, c.di = r.di, c.bp = r.bp;
     c.ds = r.ds, c.es = r.es;
     c.flags = uint16_t(r.carry ? (c.flags | cpu::kCarryFlag) : (c.flags & ~cpu::kCarryFlag));
+    if (r.zero) c.flags = uint16_t(*r.zero ? (c.flags | cpu::kZeroFlag) : (c.flags & ~cpu::kZeroFlag));
 }
 
 std::string unsupported(uint8_t vector, const cpu::CpuRegisters& c) {
@@ -105,6 +116,19 @@ Machine::Machine(DosFiles files, MachineOptions options)
         m.write8({uint16_t(stub + 2), kRomSegment}, frame::kRetfNOpcode);  // keeps the flags the service set
         m.write16({uint16_t(stub + 3), kRomSegment}, 2);
     }
+    // The timer's interrupt counts the tick, calls int 1Ch and returns as an interrupt does.
+    const uint16_t timer = rom_stub_offset(kTimerVector);
+    const uint8_t timer_code[] = {kIntOpcode, kTimerVector, kIntOpcode, kUserTickVector, kIretOpcode};
+    for (uint16_t i = 0; i < sizeof timer_code; ++i) m.write8({uint16_t(timer + i), kRomSegment}, timer_code[i]);
+    for (uint16_t i = 0; i < sizeof kMouseReturnCode; ++i)
+        m.write8({uint16_t(kMouseHandlerReturn + i), kRomSegment}, kMouseReturnCode[i]);
+    m.write8({kBreakHandlerReturn, kRomSegment}, kIntOpcode);
+    m.write8({uint16_t(kBreakHandlerReturn + 1), kRomSegment}, kCtrlCVector);
+    m.write8({uint16_t(kBreakHandlerReturn + 2), kRomSegment}, kIretOpcode);
+
+    pc_.set_virtual_clock(VirtualClock(options_.instructions_per_second, options_.clock_start));
+        input_ = std::move(options_.input);
+    options_.input.clear();
     // The single-step trap of a program that does not hook it returns at once, as the BIOS's does.
     m.write8({rom_stub_offset(cpu::kSingleStepVector), kRomSegment}, kIretOpcode);
     cpu_.set_interrupt_handler(this);
@@ -123,9 +147,17 @@ Outcome Machine::run() {
     cpu::RunResult r;
     Outcome o;
     for (;;) {
-        r = cpu_.run(std::min(left, kSliceInstructions));
+        deliver_due();
+        if (waiting_ && !pass_waiting_time()) {
+            r.reason = cpu::StopReason::Stopped;
+            break;
+        }
+        // Virtual time counts what the processor reports it ran; the slice ends at the next tick or event.
+        r = cpu_.run(std::min({left, kSliceInstructions, instructions_until_due()}));
         o.instructions += r.instructions;
+        pc_.virtual_clock().advance(r.instructions);
         left -= std::min(left, r.instructions);
+        if (r.reason == cpu::StopReason::Stopped && waiting_ && stop_message_.empty() && !pc_.exit_code()) continue;
         if (r.reason != cpu::StopReason::InstructionLimit || left == 0) break;
         const cpu::CpuRegisters c = cpu_.registers();
         if (check_time(c.cs, c.ip)) {
@@ -169,6 +201,165 @@ Outcome Machine::run() {
     return o;
 }
 
+TimedEvent Machine::feed(const InputEvent& event) {
+    uint64_t at = pc_.virtual_clock().now_ms() + 1;
+    if (!input_.empty()) at = std::max(at, input_.back().at_ms + 1);
+    input_.push_back({at, event});
+    return input_.back();
+}
+
+bool Machine::vector_is_stub(uint8_t vector) const {
+    const platform::Memory& m = pc_.memory();
+    return m.read16({uint16_t(vector * 4), 0}) == rom_stub_offset(vector) && m.read16({uint16_t(vector * 4 + 2), 0}) == kRomSegment;
+}
+
+// A program that waits for input waits in the BIOS, with interrupts on.
+bool Machine::interrupts_on() const { return waiting_ || (cpu_.registers().flags & cpu::kInterruptFlag); }
+
+void Machine::push(cpu::CpuRegisters& c, uint16_t value) {
+    c.sp = uint16_t(c.sp - 2);
+    pc_.memory().write16({c.sp, c.ss}, value);
+}
+
+void Machine::enter_interrupt(platform::FarPtr handler) {
+    cpu::CpuRegisters c = cpu_.registers();
+    push(c, c.flags);
+    push(c, c.cs);
+    push(c, c.ip);
+    c.flags = uint16_t(c.flags & ~(cpu::kInterruptFlag | cpu::kTrapFlag));
+    c.cs = handler.segment;
+    c.ip = handler.offset;
+    cpu_.set_registers(c);
+    waiting_ = false;  // once the handler returns, the wait is asked again
+}
+
+void Machine::call_mouse_handler(const MouseHandlerCall& call) {
+    enter_interrupt({kMouseHandlerReturn + 2, kRomSegment});  // its IRET ends the interrupt
+    cpu::CpuRegisters c = cpu_.registers();
+    for (uint16_t v : {c.ax, c.bx, c.cx, c.dx, c.si, c.di, c.bp, c.ds, c.es}) push(c, v);
+    push(c, kRomSegment);  // the handler's RETF comes back to the ROM, which restores the registers
+    push(c, kMouseHandlerReturn);
+    c.ax = call.mask, c.bx = call.buttons, c.cx = call.x, c.dx = call.y;
+    c.si = call.mickeys_x, c.di = call.mickeys_y;
+    c.cs = call.handler.segment;
+    c.ip = call.handler.offset;
+    cpu_.set_registers(c);
+}
+
+void Machine::call_break_handler(uint16_t cs, uint16_t ip) {
+    if (vector_is_stub(kCtrlCVector)) {  // DOS's own handler ends the program
+        pc_.terminate(0);
+        cpu_.stop();
+        return;
+    }
+    cpu::CpuRegisters c = cpu_.registers();
+    break_return_ = {cs, ip, c.ss, c.sp};
+    push(c, c.flags);
+    push(c, kRomSegment);
+    push(c, kBreakHandlerReturn);
+    c.flags = uint16_t(c.flags & ~(cpu::kInterruptFlag | cpu::kTrapFlag));
+    const platform::Memory& m = pc_.memory();
+    c.ip = m.read16({uint16_t(kCtrlCVector * 4), 0});
+    c.cs = m.read16({uint16_t(kCtrlCVector * 4 + 2), 0});
+    cpu_.set_registers(c);
+}
+
+// The handler returned by IRET, or by RETF leaving its FLAGS on the stack: then
+// a set carry flag ends the program. Otherwise the DOS function starts again.
+void Machine::break_handler_returned() {
+    cpu::CpuRegisters c = cpu_.registers();
+    if (c.sp == uint16_t(break_return_.sp - 2)) {
+        c.sp = uint16_t(c.sp + 2);
+        if (c.flags & cpu::kCarryFlag) {
+            pc_.terminate(0);
+            cpu_.stop();
+            return;
+        }
+    }
+    c.cs = break_return_.cs;
+    c.ip = break_return_.ip;
+    cpu_.set_registers(c);
+}
+
+void Machine::apply(const InputEvent& e) {
+    Keyboard& keyboard = pc_.keyboard();
+    keyboard.release_modifiers();  // a key's Shift, Ctrl and Alt are held until the next event
+    switch (e.kind) {
+    case InputEvent::Kind::Key:
+        if (e.key.code == kBreakCode) {
+            keyboard.press_break();
+            if (vector_is_stub(kBreakVector) || !interrupts_on()) {
+                pc_.console_functions().note_break();
+            } else {
+                const platform::Memory& m = pc_.memory();
+                enter_interrupt({m.read16({kBreakVector * 4, 0}), m.read16({kBreakVector * 4 + 2, 0})});
+            }
+        } else {
+            keyboard.press(e.key);
+        }
+        break;
+    case InputEvent::Kind::Move: pc_.mouse().move_to(e.x, e.y); break;
+    case InputEvent::Kind::Press: pc_.mouse().press(e.button); break;
+    case InputEvent::Kind::Release: pc_.mouse().release(e.button); break;
+    }
+}
+
+void Machine::deliver_due() {
+    const VirtualClock& clock = pc_.virtual_clock();
+    const uint64_t now = clock.instant();
+    while (next_input_ < input_.size() && clock.from_ms(input_[next_input_].at_ms) <= now) apply(input_[next_input_++].event);
+    if (next_input_ >= kForgetEvents) {
+        input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(next_input_));
+        next_input_ = 0;
+    }
+    const uint64_t due = clock.ticks_by(now);
+    if (due > ticks_done_ && interrupts_on()) {
+        if (vector_is_stub(kTimerVector) && vector_is_stub(kUserTickVector)) {
+            // Nobody listens: the BIOS's count is all a tick changes.
+            for (; ticks_done_ < due; ++ticks_done_) pc_.bios_tick();
+        } else {
+            ++ticks_done_;
+            const platform::Memory& m = pc_.memory();
+            enter_interrupt({m.read16({kTimerVector * 4, 0}), m.read16({kTimerVector * 4 + 2, 0})});
+        }
+        if (options_.pacer) options_.pacer->tick(*this);
+    }
+    if (pc_.mouse().handler_due() && interrupts_on()) call_mouse_handler(*pc_.mouse().take_handler_call());
+}
+
+uint64_t Machine::instructions_until_due() const {
+    const VirtualClock& clock = pc_.virtual_clock();
+    const uint64_t now = clock.instant();
+    if (clock.ticks_by(now) > ticks_done_ || pc_.mouse().handler_due()) return kMaskedSlice;  // held back by IF
+    uint64_t next = clock.tick_instant(ticks_done_ + 1);
+    if (next_input_ < input_.size()) next = std::min(next, clock.from_ms(input_[next_input_].at_ms));
+    return next > now ? next - now : 1;
+}
+
+bool Machine::pass_waiting_time() {
+    if (check_time(uint16_t(wait_at_.segment), wait_at_.offset)) return false;
+    VirtualClock& clock = pc_.virtual_clock();
+    const uint64_t next_tick = clock.tick_instant(ticks_done_ + 1);
+    if (next_input_ >= input_.size() && options_.pacer && !options_.pacer->wait(*this, next_tick)) {
+        stop("input ended while the program waited for a key", wait_at_.segment, wait_at_.offset);
+        return false;
+    }
+    const bool ticks_heard = !vector_is_stub(kTimerVector) || !vector_is_stub(kUserTickVector);
+    uint64_t target = next_tick;
+    if (next_input_ < input_.size()) {
+        // Ticks nobody hears are counted on the way; a handler hears each of them.
+        const uint64_t event = clock.from_ms(input_[next_input_].at_ms);
+        target = ticks_heard ? std::min(event, next_tick) : event;
+    } else if (!options_.pacer) {
+        stop("input ended while the program waited for a key", wait_at_.segment, wait_at_.offset);
+        return false;
+    }
+    clock.jump_to(target);
+    deliver_due();
+    waiting_ = false;  // the program asks again
+    return true;
+}
+
 bool Machine::check_time(uint16_t cs, uint16_t ip) {
     if (std::chrono::steady_clock::now() < deadline_) return false;
     stop("time limit of " + seconds_text(options_.max_seconds) + " s reached", cs, ip, "; --max-seconds raises it");
@@ -190,6 +381,14 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
         return true;
     }
     if (vector == frame::kTrapVector && driver_trap(cs, ip)) return true;
+    if (cs == kRomSegment && ip == kMouseHandlerReturn) {
+        pc_.mouse().handler_returned();
+        return true;
+    }
+    if (cs == kRomSegment && ip == kBreakHandlerReturn) {
+        break_handler_returned();
+        return true;
+    }
 
     const uint16_t stub = rom_stub_offset(vector);
     const bool at_stub = cs == kRomSegment && ip == stub;
@@ -256,20 +455,34 @@ bool Machine::service(uint8_t vector) {
         cpu_.stop();
         return true;
     }
-    if (vector != platform::kDosVector && vector != platform::kVideoVector && vector != platform::kSystemVector)
-        return false;
     cpu::CpuRegisters c = cpu_.registers();
     platform::Registers r = to_platform(c);
     pc_.interrupt(vector, r);
     cpu_.charge(pc_.take_work());
     const bool supported = pc_.calls().empty() || pc_.calls().back().supported;
+    const DosPc::Owed owed = pc_.take_owed();
+    if (owed == DosPc::Owed::Wait) pc_.clear_calls();  // asked again and traced once it is answered
     drain();
     if (!supported) return false;
-    from_platform(r, c);
-    if (pc_.take_wait()) {  // no input yet: the INT is carried out again
-        c.cs = cpu_.instruction_cs();
-        c.ip = cpu_.instruction_ip();
+    const uint16_t cs = cpu_.instruction_cs(), ip = cpu_.instruction_ip();
+    if (owed == DosPc::Owed::Wait) {
+        // The INT runs again, with the registers it had, once time has passed.
+        c.cs = cs;
+        c.ip = ip;
+        cpu_.set_registers(c);
+        wait_at_ = {ip, cs};
+        if (cs == kRomSegment && ip == rom_stub_offset(vector))  // named by the INT that led here
+            wait_at_ = {uint16_t(pc_.memory().read16({c.sp, c.ss}) - 2), pc_.memory().read16({uint16_t(c.sp + 2), c.ss})};
+        waiting_ = true;
+        cpu_.stop();
+        return true;
     }
+    if (owed == DosPc::Owed::Break) {
+        cpu_.set_registers(c);
+        call_break_handler(cs, ip);
+        return true;
+    }
+    from_platform(r, c);
     cpu_.set_registers(c);
     check_time(cpu_.instruction_cs(), cpu_.instruction_ip());  // after every service, whatever it cost
     if (pc_.exit_code() || !stop_message_.empty()) cpu_.stop();

@@ -14,6 +14,8 @@
 
 #include "cpu/cpu.h"
 #include "dos/dos_pc.h"
+#include "dos/input_events.h"
+#include "dos/input_pacer.h"
 #include "dos/program_loader.h"
 #include "driver/driver.h"
 #include "frame/driver_image.h"
@@ -33,6 +35,11 @@ inline constexpr double kDefaultMaxSeconds = 60;
 inline constexpr uint16_t kRomSegment = 0xF000;
 inline constexpr uint16_t kStubBytes = 8;
 inline constexpr uint16_t rom_stub_offset(uint8_t vector) { return uint16_t(vector * kStubBytes); }
+// Past the stubs, the ROM's own code the Machine returns through: after the
+// mouse's user handler (its registers restored, then IRET), and after a
+// program's int 23h (where DOS decides whether the program goes on).
+inline constexpr uint16_t kMouseHandlerReturn = 0x0800;
+inline constexpr uint16_t kBreakHandlerReturn = 0x0810;
 
 struct MachineOptions {
     uint64_t max_instructions = kDefaultMaxInstructions;
@@ -41,6 +48,11 @@ struct MachineOptions {
     std::ostream* trace = nullptr;    // one line per platform call
     bool keep_calls = false;          // keep every platform call for calls()
     std::optional<uint16_t> dos_free; // largest free block once the driver is loaded
+    // Virtual time: the pace of instructions and the date and time the program starts at.
+    uint64_t instructions_per_second = kDefaultInstructionsPerSecond;
+    Moment clock_start = kDefaultStart;
+    std::vector<TimedEvent> input;    // played at their times
+    InputPacer* pacer = nullptr;      // a live feed, asked at every tick and whenever the program waits
     // Called between slices of the run (a few milliseconds apart) by a watcher
     // of the running program; returning false stops it.
     std::function<bool()> between_slices;
@@ -84,6 +96,11 @@ public:
     uint64_t driver_calls() const { return driver_calls_; }
     void set_listener(DriverCallListener* listener) { listener_ = listener; }
 
+    const VirtualClock& clock() const { return pc_.virtual_clock(); }
+    // An event from a live feed, at the next virtual millisecond (at least one
+    // past the last event's); what was queued, to be written as an input file.
+    TimedEvent feed(const InputEvent& event);
+
 private:
     // What a fetch may do with each byte of memory; only loaded driver images are guarded.
     enum class Fetch : uint8_t {
@@ -111,6 +128,24 @@ private:
     bool check_time(uint16_t cs, uint16_t ip);
     void mark(uint32_t linear, Fetch f);
 
+    // Virtual time between runs of the processor: the events and ticks that
+    // are due, and how long the processor may run before the next one.
+    void deliver_due();
+    void apply(const InputEvent& event);
+    uint64_t instructions_until_due() const;
+    // The program waits for input: time jumps to what comes next; false (and
+    // the program stopped) when nothing will.
+    bool pass_waiting_time();
+    bool interrupts_on() const;
+    bool vector_is_stub(uint8_t vector) const;
+    // The processor's own entry into an interrupt: FLAGS, CS, IP pushed, IF and TF cleared.
+    void enter_interrupt(platform::FarPtr handler);
+    void push(cpu::CpuRegisters& c, uint16_t value);
+    void call_mouse_handler(const MouseHandlerCall& call);
+    // int 23h owed by a DOS function: the program ends, or its handler runs and the function starts again.
+    void call_break_handler(uint16_t cs, uint16_t ip);
+    void break_handler_returned();
+
     MachineOptions options_;
     DosPc pc_;
     cpu::Cpu cpu_;
@@ -127,6 +162,15 @@ private:
     uint64_t host_calls_ = 0;  // driver calls, for the clock
     DriverCallListener* listener_ = nullptr;
     std::string stop_message_;
+
+    std::vector<TimedEvent> input_;   // in time order; those before next_input_ have happened
+    size_t next_input_ = 0;
+    uint64_t ticks_done_ = 0;         // timer ticks delivered
+    bool waiting_ = false;            // the program waits for a key, at wait_at_
+    platform::FarPtr wait_at_;
+    struct BreakReturn {
+        uint16_t cs = 0, ip = 0, ss = 0, sp = 0;  // the DOS call to start again, and its stack
+    } break_return_;
 };
 
 }  // namespace cpt::dos

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace cpt::platform {
 
@@ -10,6 +11,7 @@ struct Registers {
     uint16_t si = 0, di = 0, bp = 0;
     uint16_t ds = 0, es = 0;
     bool carry = false;
+    std::optional<bool> zero;  // set by a service that answers in ZF; otherwise ZF is kept
 
     uint8_t al() const { return uint8_t(ax); }
     uint8_t ah() const { return uint8_t(ax >> 8); }

@@ -64,7 +64,7 @@ void SimulatedPc::interrupt(uint8_t vector, Registers& regs) {
     case kDosVector: call.supported = dos_service(regs); break;
     case kVideoVector: call.supported = video_service(regs); break;
     case kSystemVector: call.supported = system_service(regs); break;
-    default: call.supported = false; break;
+    default: call.supported = device_service(vector, regs); break;
     }
     call.out = regs;
     record(call);

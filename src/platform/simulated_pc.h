@@ -67,6 +67,8 @@ protected:
     virtual bool dos_service(Registers& regs);
     virtual bool video_service(Registers& regs);
     virtual bool system_service(Registers& regs);
+    // Any other vector: the BIOS's devices (keyboard, timer, mouse).
+    virtual bool device_service(uint8_t /*vector*/, Registers& /*regs*/) { return false; }
 
     // DOS's console output: on to the console stream and onto the character
     // screen, a TAB as spaces to the next column of eight as DOS shows it.

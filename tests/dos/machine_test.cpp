@@ -41,6 +41,7 @@ protected:
         o.keep_calls = keep_calls;
         o.max_instructions = limit;
         o.max_seconds = max_seconds;
+        o.instructions_per_second = pace;
         machine = std::make_unique<dos::Machine>(dos::DosFiles(write_dir, CPT_DRIVER_IMAGE), o);
         if (listener) machine->set_listener(listener);
         const std::string name = program.filename().string();
@@ -61,6 +62,7 @@ protected:
     dos::DriverCallListener* listener = nullptr;
     bool keep_calls = true;
     double max_seconds = dos::kDefaultMaxSeconds;
+    uint64_t pace = dos::kDefaultInstructionsPerSecond;
 };
 
 std::string hex4(uint16_t v) {
@@ -181,6 +183,9 @@ TEST_F(MachineTest, HostileProgramsAreStoppedWithinTheirLimits) {
          }) {
         SCOPED_TRACE(c.file);
         console.str("");
+        // The string store zeroes its own code: a timer tick that cut it short would
+        // resume at what it wrote there. Ticks come too seldom for that at this pace.
+        pace = c.file == "rep-stosb-a32.com" ? 100 * dos::kDefaultInstructionsPerSecond : dos::kDefaultInstructionsPerSecond;
         load(fs::path(CPT_SOURCE_DIR) / "fuzz/regressions/cptdos" / c.file, {}, c.limit);
         const dos::Outcome o = machine->run();
         EXPECT_FALSE(o.exited);

@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "data_file.h"
 #include "display_outputs.h"
+#include "device_options.h"
 #include "dos/machine.h"
 #include "expectation.h"
 #include "call_observer.h"
@@ -69,6 +70,7 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     tools::CommandLine cli("cptdos", "[options] PROGRAM [ARGS...]", kAbout);
     std::string driver, record;
     cptdos::DriveOptions drive;
+    cptdos::DeviceOptions devices;
     uint64_t max_instructions = dos::kDefaultMaxInstructions;
     double max_seconds = dos::kDefaultMaxSeconds;
     std::optional<uint16_t> dos_free;
@@ -93,6 +95,7 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
                })
         .value("--record", "FILE", "write every driver call as a cptdraw script line", record);
     drive.declare(cli);
+    devices.declare(cli);
     pictures.declare(cli);
     window::LiveRun live;
     live.declare(cli);
@@ -108,7 +111,7 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
         .options_before_operands()
-        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::exit_status_help());
+        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::kDevicesHelp + "\n" + cptdos::exit_status_help());
     statuses.declare(cli);
     statuses.read_early(cli, argc, argv);
     std::vector<std::string> operands;
@@ -147,11 +150,12 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     mo.console = files.to_stdout() ? &std::cerr : &std::cout;
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
+    devices.apply(mo);
     live.prepare(mo, program_file, pictures.paper(), limits_given);
     dos::Machine machine(std::move(dos_files), mo);
     live.attach(machine);
     dos::RedirectedInput standard_input(0);
-    if (dos::standard_input_redirected()) machine.pc().files().set_console_input(&standard_input);
+    if (!devices.input_is_stdin() && dos::standard_input_redirected()) machine.pc().redirect_input(&standard_input);
     cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
     if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
     try {

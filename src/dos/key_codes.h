@@ -1,0 +1,38 @@
+// The keys of a PC keyboard by name, and the words its BIOS puts in the key
+// buffer for them: scan code in the high byte, character in the low one, as
+// int 16h 10h returns them. The gray cursor keys carry E0h as their character
+// there; int 16h 00h shows it as 00h, and drops the keys an 84-key keyboard
+// cannot make (see is_enhanced_only).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cpt::dos {
+
+enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+struct KeyStroke {
+    uint16_t code = 0;   // scan code << 8 | character
+    uint8_t shift = 0;   // 0040:0017 while the key is down: kLeftShift, kCtrl, kAlt bits
+    std::string name;    // as an input file names it: "a", "Shift+F1", "Ctrl+Break"
+    bool operator==(const KeyStroke&) const = default;
+};
+
+// "a", "A" (Shift+a), "!", "Enter", "Ctrl+Left", "Alt+F4", "Ctrl+Break", ...;
+// names of keys are case-blind, characters are not. Nothing for an unknown
+// key, or a modifier the key has no code with (Ctrl+1).
+std::optional<KeyStroke> key_by_name(const std::string& name);
+
+// The key that types this character, if one does (printable ASCII, Enter,
+// Tab, Esc, Backspace).
+std::optional<KeyStroke> key_for_char(char c);
+
+// Ctrl+Break: the BIOS puts 0000h in the buffer and calls int 1Bh.
+inline constexpr uint16_t kBreakCode = 0x0000;
+
+// A key of the 101-key keyboard only: int 16h 00h and 01h pass it by.
+bool is_enhanced_only(uint16_t code);
+
+}  // namespace cpt::dos
