@@ -31,7 +31,8 @@ void LiveRun::declare(tools::CommandLine& cli) {
                record_input_)
         .needs("--scale", "--window")
         .needs("--screenshot-dir", "--window")
-        .needs("--record-input", "--window");
+        .needs("--record-input", "--window")
+        .needs("--paper", "--window");  // black on white in the window too
 }
 
 const ConsoleFont& LiveRun::font() {

@@ -37,14 +37,14 @@ void LiveSession::pump(int timeout_ms) {
 bool LiveSession::between_slices() {
     if (Clock::now() >= next_frame_) pump(0);
     // Virtual time ahead of the wall clock waits for it (taking events meanwhile); behind it, jumps to it.
-    dos::VirtualClock& clock = machine_.pc().clock();
+    dos::VirtualClock& clock = machine_.pc().virtual_clock();
     while (!ended_ && clock.now_ms() > wall_ms()) pump(int(std::min<uint64_t>(clock.now_ms() - wall_ms(), 1000 / kFramesPerSecond)));
     clock.jump_to(clock.from_ms(wall_ms()));
     return !ended_;
 }
 
 bool LiveSession::wait(dos::Machine& machine, uint64_t until) {
-    const uint64_t until_ms = machine.pc().clock().to_ms(until);
+    const uint64_t until_ms = machine.pc().virtual_clock().to_ms(until);
     const size_t fed_before = fed_.size();
     for (;;) {
         const uint64_t now = wall_ms();
