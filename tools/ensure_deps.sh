@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(cmake g++ make clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libx86emu-dev nasm bcc chromium tesseract-ocr tesseract-ocr-eng
-  libsdl2-dev xvfb xauth xdotool imagemagick python3-xlib console-setup-linux)
+  libsdl2-dev libx11-dev xvfb xauth xdotool imagemagick python3-xlib console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

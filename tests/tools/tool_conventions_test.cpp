@@ -148,7 +148,9 @@ TEST_F(ToolConventions, OptionsThatDoNothingAloneAndEmptyValuesAreErrors) {
     for (const auto& [command, err] : std::vector<std::pair<std::string, std::string>>{
              {CPTDRAW_PATH + std::string(" --paper zoom.cpt"), "cptdraw: option '--paper' does nothing without '--png' or '--expect'"},
              {CPTDOS_PATH + std::string(" --paper --pbm p.pbm ") + loadinfo,
-              "cptdos: option '--paper' does nothing without '--png' or '--expect'"},
+              "cptdos: option '--paper' does nothing without '--png' or '--window' or '--expect'"},
+             {CPTDOS_PATH + std::string(" --record-input r.txt ") + loadinfo,
+              "cptdos: option '--record-input' does nothing without '--window'"},
              {CPTDRAW_PATH + std::string(" --png= zoom.cpt"), "cptdraw: option '--png' needs a value (FILE), got an empty one"},
              {CPTDOS_PATH + std::string(" --png= ") + loadinfo, "cptdos: option '--png' needs a value (FILE), got an empty one"},
          }) {

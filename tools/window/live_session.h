@@ -28,7 +28,8 @@
 
 namespace cpt::window {
 
-inline constexpr int kFramesPerSecond = 60;
+// Often enough for motion to look smooth, seldom enough to cost the program little.
+inline constexpr int kFramesPerSecond = 40;
 
 struct LiveOptions {
     std::filesystem::path screenshot_dir = ".";
