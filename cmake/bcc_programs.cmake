@@ -9,20 +9,20 @@ endif()
 
 function(cpt_bcc_program out_var binary)
   cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS" ${ARGN})
-  set(out ${CMAKE_BINARY_DIR}/dos/${binary}.COM)
+  set(out ${PROJECT_BINARY_DIR}/dos/${binary}.COM)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dos
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/dos
     COMMAND ${BCC_EXECUTABLE} -ansi -Md -O -o ${out} ${ARG_SOURCES}
     DEPENDS ${ARG_SOURCES} ${ARG_HEADERS}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/dos
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/dos
     COMMENT "Compiling ${binary}.COM")
   set(${out_var} ${out} PARENT_SCOPE)
 endfunction()
 
 foreach(folder examples/dos tests/dos)
-  file(GLOB singles CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.c)
-  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*)
+  file(GLOB singles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*)
   set(programs)
   foreach(c ${singles})
     get_filename_component(stem ${c} NAME_WLE)

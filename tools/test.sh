@@ -4,5 +4,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/build_dir.sh"
-BUILD_DIR=$build bash "$root/tools/build.sh" "$@"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+BUILD_DIR=$build bash "$root/tools/build.sh" -DCPT_TESTS=ON "$@"
+ctest --test-dir "$build" --output-on-failure -j"${JOBS:-$(nproc)}"

@@ -21,7 +21,7 @@ unsigned access_bytes(unsigned size) { return size == X86EMU_MEMIO_16 ? 2 : size
 }  // namespace
 
 struct Cpu::Emulator {
-    Emulator(Cpu* owner, uint8_t* memory) : emu(create()), cpu(owner), bytes(memory), direct(*emu, memory, guard) {}
+    Emulator(Cpu* owner, uint8_t* memory) : emu(create()), cpu(owner), bytes(memory) {}
 
     static x86emu_t* create() {
         x86emu_t* e = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
@@ -33,7 +33,6 @@ struct Cpu::Emulator {
     Cpu* cpu;
     uint8_t* bytes;  // the 1 MiB of the simulated PC
     GuardWindow guard;
-    DirectExecution direct;
     // The instruction count and where this run ends: the CPU's own, out of
     // reach of every instruction (libx86emu's time-stamp counter is an MSR).
     uint64_t executed = 0;
@@ -131,17 +130,28 @@ struct Cpu::Emulator {
         if (e.repeat.active || e.trap_pending) [[unlikely]]
             return e.settle_before_emulator();
         if (e.executed >= e.limit) return 1;
-        const bool direct = e.direct.mode_allows_direct_run();
+        // Copies of their own, which no store into the guest's memory can alias:
+        // the compiler keeps them in registers (IP and the flags too, in d).
+        DirectExecution d(*emu, e.bytes, e.guard);
+        uint8_t* const bytes = e.bytes;
+        const uint64_t limit = e.limit;
+        uint64_t executed = e.executed;
+        const bool direct = d.mode_allows_direct_run();
         for (;;) {
-            const uint8_t op = e.bytes[(x.R_CS_BASE + x.R_EIP) & platform::kAddressMask];
-            if (!direct || !e.direct.run(op)) {
+            const uint8_t op = bytes[(x.R_CS_BASE + d.ip()) & platform::kAddressMask];
+            const unsigned ran = direct ? d.run(op, limit - executed) : 0;
+            if (!ran) {
+                d.commit();
+                e.executed = executed;
                 if (may_need_check(op)) return e.settle_before_emulator();
                 return e.hand_to_emulator();
             }
-            x.saved_cs = x.R_CS;  // the instruction libx86emu goes on with
-            x.saved_eip = x.R_EIP;
-            if (++e.executed >= e.limit) [[unlikely]]
+            if ((executed += ran) >= limit) [[unlikely]] {
+                d.commit();
+                e.executed = executed;
+                e.mark_instruction();
                 return 1;
+            }
         }
     }
 
@@ -149,10 +159,19 @@ struct Cpu::Emulator {
     // single step follows it if it begins with TF set.
     int hand_to_emulator() {
         x86emu_regs_t& x = emu->x86;
+        mark_instruction();
         x.R_TSC = executed;  // what RDTSC reads
         ++executed;
         trap_pending = (x.R_FLG & kTrapFlag) != 0;
         return 0;
+    }
+
+    // CS:IP of the instruction about to run, for instruction_cs() and _ip(): libx86emu
+    // set them before it called for the instructions run directly since.
+    void mark_instruction() {
+        x86emu_regs_t& x = emu->x86;
+        x.saved_cs = x.R_CS;
+        x.saved_eip = x.R_EIP;
     }
 
     // What libx86emu would get wrong, settled before it decodes the
@@ -160,11 +179,13 @@ struct Cpu::Emulator {
     // ended, and the instructions check_instruction looks at.
     [[gnu::noinline]] int settle_before_emulator() {
         if (repeat.active) finish_repeat();
+        mark_instruction();
         if (trap_pending) {
             trap_pending = false;
             if (raise(kSingleStepVector, InterruptKind::Trap)) return 1;
         }
         for (;;) {
+            mark_instruction();
             if (executed >= limit) return 1;
             const x86emu_regs_t& x = emu->x86;
             const uint32_t at = (x.R_CS_BASE + x.R_EIP) & platform::kAddressMask;
@@ -207,8 +228,7 @@ struct Cpu::Emulator {
         x86emu_regs_t& x = emu->x86;
         const bool code32 = ACC_D(x.R_CS_ACC) != 0;
         x.R_EIP = code32 ? x.R_EIP + length : (x.R_EIP & 0xFFFF0000u) | ((x.R_EIP + length) & 0xFFFFu);
-        x.saved_cs = x.R_CS;
-        x.saved_eip = x.R_EIP;
+        mark_instruction();
         trap_pending = (x.R_FLG & kTrapFlag) != 0;
         ++executed;
         if (trap_pending) {

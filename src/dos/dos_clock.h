@@ -12,6 +12,14 @@ struct DosDateTime {
     uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// The packed forms of a directory entry: year-1980:7 month:4 day:5, and hour:5 minute:6 second/2:5.
+constexpr uint16_t packed_date(const DosDateTime& t) {
+    return uint16_t(((t.year < 1980 ? 0 : t.year - 1980) << 9) | (t.month << 5) | t.day);
+}
+constexpr uint16_t packed_time(const DosDateTime& t) {
+    return uint16_t((t.hour << 11) | (t.minute << 5) | (t.second / 2));
+}
+
 class DosClock {
 public:
     virtual ~DosClock() = default;

@@ -230,19 +230,25 @@ uint16_t DosDrive::rename(const DosPath& from, const DosPath& to) {
     if (limits_.read_only || dst.entry || src.entry->kind == EntryKind::Refused || !device_name(to.leaf).empty())
         return kDosErrorAccessDenied;
     const bool folder = src.entry->kind == EntryKind::Folder;
-    // A folder keeps its place: renamed, never moved.
-    if (folder && from.folders != to.folders) return kDosErrorAccessDenied;
+    // A folder keeps its place: renamed, never moved; nor is the current one renamed.
+    if (folder && (from.folders != to.folders || starts_with(current_, target_of(from)))) return kDosErrorAccessDenied;
     const Entry moved = *src.entry;
     if (::renameat2(src.folder.get(), moved.host_name.c_str(), dst.folder.get(), to.leaf.c_str(), RENAME_NOREPLACE) != 0)
         return kDosErrorAccessDenied;
     src.index->entries.erase(from.leaf);
     // The index pointers stay good: std::map nodes do not move.
     dst.index->entries[to.leaf] = Entry{to.leaf, moved.kind};
-    if (auto kept = kept_attributes_.find(src.key); kept != kept_attributes_.end()) {
-        const uint8_t a = kept->second;
-        kept_attributes_.erase(kept);
-        kept_attributes_[dst.key] = a;
+    // The attributes kept for it, and for what a folder holds, follow the new name.
+    std::vector<std::pair<std::string, uint8_t>> renamed;
+    for (auto it = kept_attributes_.begin(); it != kept_attributes_.end();) {
+        if (it->first == src.key || (folder && it->first.starts_with(src.key + "\\"))) {
+            renamed.emplace_back(dst.key + it->first.substr(src.key.size()), it->second);
+            it = kept_attributes_.erase(it);
+        } else {
+            ++it;
+        }
     }
+    kept_attributes_.insert(renamed.begin(), renamed.end());
     if (folder) forget_below(target_of(from));
     return 0;
 }

@@ -57,6 +57,7 @@ inline constexpr uint8_t kAttrSystem = 0x04;
 inline constexpr uint8_t kAttrVolume = 0x08;
 inline constexpr uint8_t kAttrFolder = 0x10;
 inline constexpr uint8_t kAttrArchive = 0x20;
+inline constexpr uint8_t kAttrDevice = 0x40;
 
 // One entry as find-first shows it.
 struct EntryInfo {

@@ -171,9 +171,7 @@ DosResult DosFiles::create(const std::string& dos_name, uint8_t attributes, bool
 void DosFiles::stamp_on_close(Open& f) {
     if (!f.fd || !f.written || f.stamp_set) return;
     const DosDateTime now = clock_ ? clock_->now() : FixedClock().now();
-    const uint16_t date = uint16_t(((std::max<int>(now.year, 1980) - 1980) << 9) | (now.month << 5) | now.day);
-    const uint16_t time = uint16_t((now.hour << 11) | (now.minute << 5) | (now.second / 2));
-    const time_t at = time_t(host_seconds(date, time));
+    const time_t at = time_t(host_seconds(packed_date(now), packed_time(now)));
     const struct ::timespec times[2] = {{at, 0}, {at, 0}};
     ::futimens(f.fd.get(), times);
 }
@@ -185,6 +183,11 @@ DosResult DosFiles::close(uint16_t handle) {
     if (handles_[handle].use_count() == 1) stamp_on_close(*f);
     handles_[handle].reset();
     return DosResult::of(0);
+}
+
+void DosFiles::close_all() {
+    for (uint16_t h = 0; h < kMaxHandles; ++h)
+        if (handles_[h]) close(h);
 }
 
 HandleRead DosFiles::read(uint16_t handle, uint16_t count) {

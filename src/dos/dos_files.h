@@ -73,6 +73,8 @@ public:
     DosResult file_stamp(uint16_t handle);
     DosResult set_file_stamp(uint16_t handle, uint16_t date, uint16_t time);          // 5701h
     uint16_t remove(const std::string& dos_name);                                     // 41h
+    // What DOS does as a program ends: every handle closed.
+    void close_all();
 
     // The last component of a DOS path, in upper case.
     static std::string base_name(const std::string& dos_name);

@@ -113,6 +113,7 @@ bool DosPc::find_first(platform::Registers& r) {
     const DosPath p = files_.drive().parse(read_asciiz({r.dx, r.ds}), true);
     if (p.error) return answer(r, p.error);
     if (p.leaf.empty()) return answer(r, kDosErrorPathNotFound);
+    if (!has_wildcards(p.leaf) && !device_name(p.leaf).empty()) return answer(r, found_device(device_name(p.leaf)));
     DosSearch s;
     s.folder = p.folders;
     s.pattern = entry_name(p.leaf);
@@ -120,7 +121,6 @@ bool DosPc::find_first(platform::Registers& r) {
     s.dots = !p.folders.empty() && (s.attributes & kAttrFolder) ? 2 : 0;
     const bool volume_only = s.attributes == kAttrVolume;  // there is no volume label
     const uint16_t error = volume_only ? kDosErrorNoMoreFiles : next_found(s);
-    if (error == kDosErrorNoMoreFiles && !has_wildcards(p.leaf)) return answer(r, kDosErrorFileNotFound);
     if (error) return answer(r, error);
     const uint32_t key = platform::linear(dta_);
     if (searches_.size() >= kMaxSearches && !searches_.count(key)) searches_.erase(searches_.begin());
@@ -134,6 +134,20 @@ bool DosPc::find_next(platform::Registers& r) {
     const uint16_t error = next_found(it->second);
     if (error) searches_.erase(it);
     return answer(r, error ? error : 0);
+}
+
+// A device named without wildcards is found, as DOS 3 finds it: attribute 40h, the time now.
+DosResult DosPc::found_device(const std::string& name) {
+    DosSearch s;
+    s.pattern = entry_name(name);
+    EntryInfo e;
+    e.name = name;
+    e.attributes = kAttrDevice;
+    e.date = packed_date(clock_->now());
+    e.time = packed_time(clock_->now());
+    fill_dta(s, e);
+    searches_.erase(platform::linear(dta_));
+    return DosResult::of(0);
 }
 
 uint16_t DosPc::next_found(DosSearch& s) {
@@ -150,6 +164,11 @@ uint16_t DosPc::next_found(DosSearch& s) {
     }
     charge_drive();
     if (error) return error;
+    fill_dta(s, e);
+    return 0;
+}
+
+void DosPc::fill_dta(const DosSearch& s, const EntryInfo& e) {
     platform::Memory& m = memory();
     m.write8(dta_ + kDtaDrive, kDriveNumber + 1);
     for (size_t i = 0; i < s.pattern.size(); ++i) m.write8(dta_ + uint16_t(kDtaPattern + i), uint8_t(s.pattern[i]));
@@ -163,7 +182,6 @@ uint16_t DosPc::next_found(DosSearch& s) {
     for (size_t i = 0; i < kDtaNameBytes; ++i)
         m.write8(dta_ + uint16_t(kDtaName + i), i < e.name.size() ? uint8_t(e.name[i]) : 0);
     add_work(kDtaName + kDtaNameBytes);
-    return 0;
 }
 
 bool DosPc::parse_file_name(platform::Registers& r) {

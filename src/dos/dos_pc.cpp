@@ -56,6 +56,32 @@ bool valid_date(int year, int month, int day) {
     return month != 2 || day < 29 || leap;
 }
 
+// What a load at `segment` reads of an overlay file: the bytes its MZ header says it
+// loads, or the whole file. Refused from the size alone, before any read, when the
+// image does not fit between the segment and the top of DOS memory.
+uint16_t read_overlay(int fd, uint16_t segment, uint16_t top, std::vector<uint8_t>& bytes) {
+    struct ::stat st;
+    if (::fstat(fd, &st) != 0) return kDosErrorFileNotFound;
+    uint64_t load_bytes = uint64_t(st.st_size), header = 0;
+    std::array<uint8_t, kMzHeaderBytes> head{};
+    if (::pread(fd, head.data(), head.size(), 0) >= 10 && head[0] == 'M' && head[1] == 'Z') {
+        const uint64_t last = head[2] | head[3] << 8, pages = head[4] | head[5] << 8;
+        header = uint64_t(head[8] | head[9] << 8) << 4;
+        if (pages != 0) load_bytes = std::min<uint64_t>(load_bytes, pages * 512 - (last ? 512 : 0) + last);
+    }
+    const uint64_t room = segment < top ? uint64_t(top - segment) << 4 : 0;
+    if (load_bytes > room + header) return platform::kDosErrorNoMemory;
+    bytes.resize(static_cast<size_t>(load_bytes));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    bytes.resize(done);
+    return 0;
+}
+
 }  // namespace
 
 std::span<const DosPc::ServiceEntry> DosPc::service_entries() {
@@ -246,6 +272,11 @@ void DosPc::set_clock(const DosClock* clock) {
     files_.set_clock(clock_);
 }
 
+void DosPc::terminate(uint8_t code) {
+    if (!exit_code_) files_.close_all();
+    exit_code_ = code;
+}
+
 void DosPc::start_process(uint16_t psp) {
     psp_ = psp;
     dta_ = {kDtaInPsp, psp};
@@ -433,64 +464,26 @@ bool DosPc::extended_error(platform::Registers& r) {
 
 bool DosPc::load_overlay(platform::Registers& r) {
     const std::string name = read_asciiz({r.dx, r.ds});
-    OpenedFile file = files_.open_for_load(name);
-    charge_drive();
-    if (file.error) {
-        fail(r, file.error == kDosErrorAccessDenied ? kDosErrorAccessDenied : kDosErrorFileNotFound);
-        return true;
-    }
+    const OpenedFile file = files_.open_for_load(name);
+    if (file.error) return answer(r, file.error == kDosErrorAccessDenied ? kDosErrorAccessDenied : kDosErrorFileNotFound);
     const uint16_t segment = memory().read16({r.bx, r.es});
     const uint16_t factor = memory().read16({uint16_t(r.bx + 2), r.es});
-    // Refused from its size, before any read, when its image cannot fit below the top of DOS memory.
-    struct ::stat st;
-    if (::fstat(file.fd.get(), &st) != 0) {
-        fail(r, kDosErrorFileNotFound);
-        return true;
-    }
-    // The bytes an MZ header says its file loads, or the whole file.
-    uint64_t load_bytes = uint64_t(st.st_size), header = 0;
-    std::array<uint8_t, kMzHeaderBytes> head{};
-    const ssize_t got = ::pread(file.fd.get(), head.data(), head.size(), 0);
-    if (got >= 10 && head[0] == 'M' && head[1] == 'Z') {
-        const uint64_t last = head[2] | head[3] << 8, pages = head[4] | head[5] << 8;
-        header = uint64_t(head[8] | head[9] << 8) << 4;
-        if (pages != 0) load_bytes = std::min<uint64_t>(load_bytes, pages * 512 - (last ? 512 : 0) + last);
-    }
-    const uint64_t room = std::min<uint64_t>(platform::kAddressSpace - (uint32_t(segment) << 4),
-                                             uint64_t(dos().top()) << 4);
-    if (load_bytes > room + header) {
-        fail(r, platform::kDosErrorNoMemory);
-        return true;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(load_bytes));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(file.fd.get(), bytes.data() + done, bytes.size() - done, off_t(done));
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    bytes.resize(done);
+    std::vector<uint8_t> bytes;
+    if (const uint16_t error = read_overlay(file.fd.get(), segment, dos().top(), bytes)) return answer(r, error);
     add_work(bytes.size());
-
     host::MzImage mz;
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
         try {
             mz = host::parse_mz(bytes);
         } catch (const host::ImageError&) {
-            fail(r, kDosErrorBadFormat);
-            return true;
+            return answer(r, kDosErrorBadFormat);
         }
     } else {
         mz.image = std::move(bytes);  // not an executable: its bytes as they are
     }
-    if ((uint32_t(segment) << 4) + mz.image.size() > platform::kAddressSpace) {
-        fail(r, platform::kDosErrorNoMemory);
-        return true;
-    }
     host::place_image(memory(), segment, mz, factor);
-    r.carry = false;
     if (on_overlay_) on_overlay_({segment, uint32_t(mz.image.size()), files_.is_driver_name(name)});
-    return true;
+    return answer(r, 0);
 }
 
 bool DosPc::video_service(platform::Registers& r) {

@@ -1,8 +1,9 @@
 // The simulated PC as a DOS program sees it: the services the driver uses, and
-// those of a C runtime and a file dialog: console output, files and folders of
-// drive C: through handles, find-first/next, the date and time, the PSP, memory,
-// loading an overlay and exiting. Each function is one entry of a table (see
-// dos_pc.cpp); a function that is not there stops the program.
+// those of a C runtime, a file dialog and an interactive program: console input
+// and output, files and folders of drive C: through handles, find-first/next, the
+// date and time, the PSP, memory, loading an overlay and exiting; the keyboard,
+// the mouse and the virtual clock. Each int 21h function is one entry of a table
+// (see dos_pc.cpp); a function that is not there stops the program.
 #pragma once
 
 #include <cstdint>
@@ -68,8 +69,8 @@ public:
     std::optional<uint8_t> exit_code() const { return exit_code_; }
     void set_overlay_listener(std::function<void(const OverlayLoad&)> listener) { on_overlay_ = std::move(listener); }
 
-    // The exit of int 20h, which is no DOS function of int 21h.
-    void terminate(uint8_t code) { exit_code_ = code; }
+    // The exit of int 20h, which is no DOS function of int 21h; closes the program's files.
+    void terminate(uint8_t code);
     // The program just loaded: its PSP, where its DTA starts (PSP:0080h).
     void start_process(uint16_t psp);
     uint16_t psp() const { return psp_; }
@@ -181,6 +182,8 @@ private:
     bool commit_file(platform::Registers& r);
 
     uint16_t next_found(DosSearch& s);
+    DosResult found_device(const std::string& name);
+    void fill_dta(const DosSearch& s, const EntryInfo& e);
 
     DosFiles files_;
     FixedClock fixed_clock_;

@@ -27,6 +27,10 @@ std::string did_you_mean(std::string_view word, std::span<const std::string_view
     size_t best = limit + 1;
     std::vector<std::string_view> nearest;
     for (std::string_view n : names) {
+        // The distance is at least the difference in length: a long word is
+        // near no name, and is never compared character by character.
+        const size_t gap = word.size() > n.size() ? word.size() - n.size() : n.size() - word.size();
+        if (gap > limit) continue;
         const size_t d = edit_distance(word, n);
         if (d > limit) continue;
         if (d < best) {

@@ -9,6 +9,7 @@
 
 #include "host/host.h"
 #include "script/byte_masks.h"
+#include "script/line_ends.h"
 #include "script/literals.h"
 #include "script/messages.h"
 #include "script/name_tables.h"
@@ -68,20 +69,38 @@ public:
 
         const char* p = begin;
         const auto push = [this](uint8_t slot, const uint16_t* words, size_t count) { push_call(slot, words, count); };
+        // A bad line is noted and passed over, so that one parse names every
+        // mistake; past kMaxReportedErrors they are only counted.
+        std::vector<ScriptError> errors;
+        size_t more = 0;
         while (p < end) {
-            ++line_;
-            role_.kind = WordRole::Kind::None;
-            if (line_ == nul_line) fail("NUL byte in line");
-            if (window_line(p, end, push) || quick_line(p, end, push)) continue;
-            Tokens t;
-            if (const char* error = tokenize(p, end, t)) fail(error);
-            if (t.count == 0) continue;
-            if (t[0].starts_with("@")) directive(t);
-            else call(t);
+            const char* const line_start = p;
+            try {
+                parse_line(p, end, nul_line, push);
+            } catch (const ScriptError& e) {
+                if (errors.size() < kMaxReportedErrors) errors.push_back(e);
+                else ++more;
+                const void* const newline = std::memchr(line_start, '\n', size_t(end - line_start));
+                p = newline ? static_cast<const char*>(newline) + 1 : end;
+            }
         }
+        if (!errors.empty()) throw errors.size() == 1 && !more ? errors.front() : ScriptError(errors, more);
     }
 
 private:
+    template <typename Push>
+    void parse_line(const char*& p, const char* end, uint32_t nul_line, const Push& push) {
+        ++line_;
+        role_.kind = WordRole::Kind::None;
+        if (line_ == nul_line) fail("NUL byte in line");
+        if (window_line(p, end, push) || quick_line(p, end, push)) return;
+        Tokens t;
+        if (const char* error = tokenize(p, end, t)) fail(error);
+        if (t.count == 0) return;
+        if (t[0].starts_with("@")) directive(t);
+        else call(t);
+    }
+
     [[noreturn]] void fail(const std::string& message) const { throw ScriptError(name_, int(line_), message); }
 
     std::string label() const { return word_label(role_); }
@@ -344,7 +363,8 @@ private:
 Script parse_script(std::string_view text, std::string_view name) {
     Script script;
     script.name = std::string(name);
-    Parser(script, name).parse(text);
+    const std::optional<std::string> lines = lone_cr_as_lf(text);
+    Parser(script, name).parse(lines ? std::string_view(*lines) : text);
     return script;
 }
 

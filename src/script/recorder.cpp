@@ -8,6 +8,7 @@
 #include "frame/routines.h"
 #include "geometry/point_list.h"
 #include "script/literals.h"
+#include "text/host_strings.h"
 #include "text/stroke_text.h"
 
 namespace cpt::script {
@@ -15,16 +16,20 @@ namespace cpt::script {
 namespace {
 
 constexpr int kDrawBitmapSlot = 32;
-constexpr uint16_t kMaxStringBytes = 0xFFFF;
 
 std::string quoted(const std::vector<uint8_t>& bytes) {
     return quoted_text({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
+// A NUL-terminated string up to its NUL, but never past the most the driver
+// ever reads of one: a string that runs on without a NUL is not recorded to
+// the end of its segment. Up to that, the line keeps what the program passed
+// (more than max_len allows, too), so a script's recording is the script.
 std::vector<uint8_t> cstring(const platform::Memory& m, platform::FarPtr p) {
     std::vector<uint8_t> s;
-    for (uint16_t i = 0; i < kMaxStringBytes; ++i) {
-        const uint8_t c = m.read8(p + i);
+    const int limit = text::cstring_limit(INT16_MAX);
+    for (int i = 0; i < limit; ++i) {
+        const uint8_t c = m.read8(p + uint16_t(i));
         if (c == 0) break;
         s.push_back(c);
     }
@@ -103,7 +108,9 @@ std::string script_line(const dos::DriverCall& call, const platform::Memory& m) 
 }
 
 void ScriptRecorder::driver_call(const dos::DriverCall& call, const platform::Memory& memory) {
-    out_ << script_line(call, memory) << '\n';
+    const std::string line = script_line(call, memory);
+    out_ << line << '\n';
+    if (charged_) charged_->charge(line.size() + 1);
 }
 
 }  // namespace cpt::script

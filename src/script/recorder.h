@@ -13,11 +13,14 @@ namespace cpt::script {
 
 class ScriptRecorder final : public dos::DriverCallListener {
 public:
-    explicit ScriptRecorder(std::ostream& out) : out_(out) {}
+    // charged: the CPU whose budget pays a unit for each byte recorded, so
+    // that a program cannot write more record than it has work to spend.
+    explicit ScriptRecorder(std::ostream& out, cpu::Cpu* charged = nullptr) : out_(out), charged_(charged) {}
     void driver_call(const dos::DriverCall& call, const platform::Memory& memory) override;
 
 private:
     std::ostream& out_;
+    cpu::Cpu* charged_;
 };
 
 // The script line of one call, without its line end.

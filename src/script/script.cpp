@@ -3,7 +3,21 @@
 namespace cpt::script {
 
 ScriptError::ScriptError(std::string_view file, int line, const std::string& message)
-    : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + message), line_(line) {}
+    : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + message), line_(line), message_(message) {}
+
+namespace {
+
+std::string joined(const std::vector<ScriptError>& errors, size_t more) {
+    std::string text;
+    for (const ScriptError& e : errors) text += (text.empty() ? "" : "\n") + std::string(e.what());
+    if (more) text += "\n... and " + std::to_string(more) + " more error" + (more == 1 ? "" : "s");
+    return text;
+}
+
+}  // namespace
+
+ScriptError::ScriptError(const std::vector<ScriptError>& errors, size_t more)
+    : std::runtime_error(joined(errors, more)), line_(errors.front().line()), message_(errors.front().message()) {}
 
 Argument Script::argument(const Step& step, size_t i) const {
     Argument a;

@@ -132,17 +132,26 @@ private:
     std::vector<uint8_t> arena_;
 };
 
-// An error tied to a script line; what() is "FILE:LINE: message".
+// An error tied to a script line; what() is "FILE:LINE: message". One that
+// gathers the errors of several lines keeps the first's line and message, and
+// its what() holds one such line for each.
 class ScriptError : public std::runtime_error {
 public:
     ScriptError(std::string_view file, int line, const std::string& message);
+    // The errors in line order; `more` the ones past them that were not kept.
+    ScriptError(const std::vector<ScriptError>& errors, size_t more);
     int line() const { return line_; }
+    const std::string& message() const { return message_; }
 
 private:
     int line_;
+    std::string message_;
 };
 
-// Throws ScriptError at the first bad line.
+// The most errors one parse reports; the rest are counted.
+inline constexpr size_t kMaxReportedErrors = 20;
+
+// Throws ScriptError naming every bad line, up to kMaxReportedErrors of them.
 Script parse_script(std::string_view text, std::string_view name);
 
 // The keys a result line gives the words behind an out-pointer argument

@@ -4,9 +4,13 @@
 
 namespace cpt::text {
 
-void copy_to_text_buffer(const platform::Memory& m, driver::TextBuffer& buffer, int16_t max_len, platform::FarPtr text) {
+int cstring_limit(int16_t max_len) {
     // Formed in int, max_len 32767 gives 32768 and is cut to 255, not wrapped.
-    const int n = std::clamp(int(max_len) + 1, 1, int(driver::kMaxTextLength));
+    return std::clamp(int(max_len) + 1, 1, int(driver::kMaxTextLength));
+}
+
+void copy_to_text_buffer(const platform::Memory& m, driver::TextBuffer& buffer, int16_t max_len, platform::FarPtr text) {
+    const int n = cstring_limit(max_len);
     int len = 0;
     for (; len < n; ++len) {
         const uint8_t c = m.read8(text + uint16_t(len));

@@ -9,6 +9,10 @@
 
 namespace cpt::text {
 
+// The most characters of a NUL-terminated string the text entries read:
+// max_len + 1, at least one and never more than 255.
+int cstring_limit(int16_t max_len);
+
 // Fills buffer from the NUL-terminated string at text: at most max_len + 1
 // characters and never more than 255; a negative max_len takes one. The byte
 // after the characters is cleared, so an empty copy never reads as the marker

@@ -117,6 +117,21 @@ TEST_F(CpuFixture, InvalidOpcodeIsAFaultAtItsAddress) {
     EXPECT_EQ(seen[0].ip, 1);
 }
 
+// The instruction count is the CPU's own: RDTSC reads it, and WRMSR, which once
+// wrote libx86emu's, is no instruction of this processor.
+TEST_F(CpuFixture, RdtscReadsTheCountAndWrmsrIsAnInvalidOpcode) {
+    cpu.set_interrupt_handler(this);
+    cpu.set_registers(start({0x90, 0x90, 0x90, 0x0F, 0x31, 0x0F, 0x30, 0xF4}));  // nop x3; rdtsc; wrmsr; hlt
+    const cpu::RunResult run = cpu.run(100);
+    EXPECT_EQ(run.reason, cpu::StopReason::Stopped);
+    EXPECT_EQ(run.instructions, 4u);
+    EXPECT_EQ(cpu.registers().ax, 3);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].vector, cpu::kInvalidOpcodeVector);
+    EXPECT_EQ(seen[0].kind, cpu::InterruptKind::Fault);
+    EXPECT_EQ(seen[0].ip, 5);
+}
+
 TEST_F(CpuFixture, PortsReadAllOnes) {
     cpu.set_registers(start({0xE4, 0x60, 0xED, 0xF4}));  // in al, 60h; in ax, dx; hlt
     cpu.run(100);
@@ -317,9 +332,19 @@ struct Ran {
 constexpr uint8_t kFill = 0x20;
 constexpr std::array<uint16_t, 2> kCodeCopies{0x2020, 0x2121};
 
+// The filled memory every program starts from, made once.
+const std::vector<uint8_t>& filled_memory() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> b(platform::kAddressSpace);
+        for (uint32_t a = 0; a < platform::kAddressSpace; ++a) b[a] = uint8_t(kFill | (((a >> 8) ^ (a >> 16)) & 1));
+        return b;
+    }();
+    return bytes;
+}
+
 Ran run_program(const Program& p, bool emulator_only) {
     platform::Memory memory;
-    for (uint32_t a = 0; a < platform::kAddressSpace; ++a) memory.all()[a] = uint8_t(kFill | (((a >> 8) ^ (a >> 16)) & 1));
+    std::copy(filled_memory().begin(), filled_memory().end(), memory.all().begin());
     for (size_t i = 0; i < p.code.size(); ++i) {
         memory.write8({uint16_t(p.regs.ip + i), p.regs.cs}, p.code[i]);
         for (uint16_t copy : kCodeCopies) memory.write8({uint16_t(copy + i), copy}, p.code[i]);
@@ -338,6 +363,17 @@ Ran run_program(const Program& p, bool emulator_only) {
     return out;
 }
 
+void expect_same(const Ran& direct, const Ran& emulated) {
+    EXPECT_EQ(direct.run.reason, emulated.run.reason);
+    EXPECT_EQ(direct.run.instructions, emulated.run.instructions);
+    const cpu::CpuRegisters& a = direct.regs;
+    const cpu::CpuRegisters& b = emulated.regs;
+    EXPECT_EQ(std::vector<uint16_t>({a.ax, a.bx, a.cx, a.dx, a.si, a.di, a.bp, a.sp, a.ip, a.flags, a.cs, a.ds, a.es, a.ss}),
+              std::vector<uint16_t>({b.ax, b.bx, b.cx, b.dx, b.si, b.di, b.bp, b.sp, b.ip, b.flags, b.cs, b.ds, b.es, b.ss}));
+    EXPECT_EQ(direct.interrupts, emulated.interrupts);
+    EXPECT_TRUE(direct.memory == emulated.memory);
+}
+
 Program random_program(std::mt19937& rng) {
     auto pick = [&](auto... v) {
         const std::array<uint16_t, sizeof...(v)> a{uint16_t(v)...};
@@ -345,13 +381,15 @@ Program random_program(std::mt19937& rng) {
     };
     auto small = [&](int span) { return uint16_t(int(rng() % (2 * span)) - span); };
     auto put = [&](Program& p, std::initializer_list<uint8_t> bytes) { p.code.insert(p.code.end(), bytes); };
+    auto string_op = [&] { return uint8_t(pick(0xA4, 0xA5, 0xA6, 0xA7, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF)); };
     Program p;
     for (int n = 0; n < 40; ++n) {
         const uint8_t r = uint8_t(rng() % 8), b1 = uint8_t(rng()), b2 = uint8_t(rng());
         const uint8_t any_modrm = uint8_t(rng()), modrm_reg0 = uint8_t(any_modrm & (rng() % 4 ? 0xC7 : 0xFF));
         const uint16_t edge = pick(0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF, 0x0000, uint16_t(rng()));
         const uint16_t near = small(12);
-        switch (rng() % 24) {
+        const uint8_t alu_op = uint8_t((rng() % 8) << 3);
+        switch (rng() % 36) {
         case 0: put(p, {uint8_t(0xB8 + r), b1, b2}); break;  // mov r16, imm16
         case 1: put(p, {uint8_t(0xB0 + r), b1}); break;      // mov r8, imm8
         case 2: case 3: put(p, {uint8_t(0x50 + r)}); break;  // push r16
@@ -373,7 +411,20 @@ Program random_program(std::mt19937& rng) {
         case 20: put(p, {0xE8, uint8_t(near), uint8_t(near >> 8)}); break;                        // call near
         case 21: rng() % 2 ? put(p, {0xC3}) : put(p, {0xC2, uint8_t(rng() % 6), 0}); break;      // ret [n]
         case 22: put(p, {0xE9, uint8_t(near), uint8_t(near >> 8)}); break;                        // jmp near
-        default: put(p, {uint8_t(0xAC + rng() % 2)}); break;                                      // lodsb, lodsw
+        case 23: put(p, {uint8_t(0xAC + rng() % 2)}); break;                                      // lodsb, lodsw
+        // The flag-setting instructions, a PUSHF after some so that the flags of each reach memory.
+        case 24: put(p, {uint8_t(alu_op + rng() % 4), any_modrm, b1, b2}); break;       // op r/m, r and r, r/m
+        case 25: put(p, {uint8_t(alu_op + 4 + rng() % 2), b1, b2}); break;            // op al/ax, imm
+        case 26: put(p, {uint8_t(0x80 + rng() % 4), any_modrm, b1, b2, uint8_t(rng())}); break;  // group 1
+        case 27: put(p, {uint8_t(0x84 + rng() % 2), any_modrm, b1, b2}); break;       // test r/m, r
+        case 28: put(p, {uint8_t(0x40 + rng() % 16)}); break;                          // inc, dec r16
+        case 29: put(p, {uint8_t(0xF6 + rng() % 2), any_modrm, b1, b2, uint8_t(rng())}); break;  // test, not, neg, mul, div
+        case 30: put(p, {uint8_t(0xFE + rng() % 2), uint8_t(any_modrm & 0xCF), b1, b2}); break;  // inc, dec r/m (and /2, /3)
+        case 31: put(p, {uint8_t(0xC0 + rng() % 2), any_modrm, b1, b2, uint8_t(rng() % 4 ? rng() % 18 : rng())}); break;
+        case 32: put(p, {uint8_t(0xD0 + rng() % 4), any_modrm, b1, b2}); break;      // shifts by 1 and by CL
+        case 33: put(p, {0x9C}); break;                                              // pushf
+        case 34: put(p, {string_op()}); break;                                      // movs, cmps, stos, lods, scas
+        default: put(p, {uint8_t(0xF2 + rng() % 2), string_op()}); break;          // rep, repne
         }
     }
     p.code.push_back(0xF4);
@@ -383,7 +434,7 @@ Program random_program(std::mt19937& rng) {
     p.regs.sp = pick(0x1000, 0x0000, 0x0001, 0x0002, 0xFFFF, 0xFFFE);
     p.regs.ds = p.regs.es = pick(0x4000, 0xFFFF);
     p.regs.ax = uint16_t(rng()), p.regs.bx = uint16_t(rng()), p.regs.dx = uint16_t(rng());
-    p.regs.cx = pick(0, 1, 2, 5, 0xFFFF, uint16_t(rng()));
+    p.regs.cx = pick(0, 1, 2, 5, 0xFFFF, uint16_t(rng()), uint16_t(rng() % 20));
     p.regs.si = pick(0xFFFF, 0xFFFE, 0, uint16_t(rng()));
     p.regs.di = uint16_t(rng()), p.regs.bp = pick(0xFFFF, uint16_t(rng()));
     p.regs.flags = uint16_t(rng());  // the conditions, and the direction of LODS
@@ -395,16 +446,102 @@ TEST(CpuDirectInstructions, LeaveEverythingAsTheEmulatorDoes) {
     std::mt19937 rng(12);
     for (int i = 0; i < 600; ++i) {
         const Program p = random_program(rng);
-        const Ran direct = run_program(p, false), emulated = run_program(p, true);
         SCOPED_TRACE("program " + std::to_string(i));
-        EXPECT_EQ(direct.run.reason, emulated.run.reason);
-        EXPECT_EQ(direct.run.instructions, emulated.run.instructions);
-        const cpu::CpuRegisters& a = direct.regs;
-        const cpu::CpuRegisters& b = emulated.regs;
-        EXPECT_EQ(std::vector<uint16_t>({a.ax, a.bx, a.cx, a.dx, a.si, a.di, a.bp, a.sp, a.ip, a.flags, a.cs, a.ds, a.es, a.ss}),
-                  std::vector<uint16_t>({b.ax, b.bx, b.cx, b.dx, b.si, b.di, b.bp, b.sp, b.ip, b.flags, b.cs, b.ds, b.es, b.ss}));
-        EXPECT_EQ(direct.interrupts, emulated.interrupts);
-        EXPECT_TRUE(direct.memory == emulated.memory);
+        expect_same(run_program(p, false), run_program(p, true));
+    }
+}
+
+// A program the random test once found: libx86emu leaves EIP at FFFFFFE9h after
+// one of its instructions, and the instructions after it must neither run
+// directly as if IP had wrapped within 16 bits nor lose the upper half.
+TEST(CpuDirectInstructions, LeaveAnEipWithItsUpperHalfSetAsTheEmulatorDoes) {
+    Program p;
+    p.code = {0x7E, 0xF8, 0x4D, 0xE2, 0xFF, 0xF7, 0xEE, 0xF5, 0xC7, 0xB8, 0x3C, 0x78, 0xC2, 0x03, 0x00, 0xE9, 0x0A, 0x00,
+              0x85, 0xDB, 0x66, 0x75, 0xE2, 0x03, 0x90, 0xEB, 0x07, 0xF3, 0xAA, 0xC6, 0xC2, 0x66, 0x07, 0x14, 0xE8, 0x0B,
+              0x00, 0x80, 0x21, 0x26, 0xB5, 0xE4, 0xEB, 0xF6, 0xC0, 0x3C, 0xED, 0xED, 0x04, 0xC6, 0xC1, 0xB9, 0xC0, 0xED,
+              0x1C, 0x97, 0x73, 0xE9, 0x03, 0x00, 0xA5, 0xCB, 0xBC, 0x3A, 0x8D, 0xAD, 0xE8, 0xFB, 0xFF, 0x88, 0xDE, 0xC9,
+              0x35, 0xE2, 0xF9, 0x2C, 0x91, 0x6D, 0x0C, 0xE8, 0xC9, 0x5D, 0x85, 0xC6, 0x5E, 0x58, 0xEB, 0xF7, 0xCA, 0x04,
+              0x00, 0x50, 0xCB, 0x3A, 0xA6, 0xDA, 0x49, 0xC6, 0x86, 0x9C, 0xD0, 0x74, 0xEB, 0xF9, 0x9C, 0xC1, 0x33, 0x44,
+              0x4B, 0xB6, 0xF4};
+    p.regs.cs = 0x2000, p.regs.ip = 0xFFF0, p.regs.ss = 0x0001, p.regs.sp = 0xFFFE, p.regs.ds = p.regs.es = 0x4000;
+    p.regs.ax = 0x99BC, p.regs.bx = 0xC88B, p.regs.cx = 0x0005, p.regs.dx = 0x308B;
+    p.regs.si = 0xE2E4, p.regs.di = 0xC7FE, p.regs.bp = 0x2976, p.regs.flags = 0x4645;
+    for (uint64_t budget : {27u, 232u}) {
+        p.budget = budget;
+        SCOPED_TRACE("budget " + std::to_string(budget));
+        expect_same(run_program(p, false), run_program(p, true));
+    }
+}
+
+// Each flag-setting form on its own, with random operands and flags: every
+// flag, the undefined ones included, as libx86emu leaves it.
+TEST(CpuDirectInstructions, SetTheFlagsAsTheEmulatorDoes) {
+    std::mt19937 rng(34);
+    struct Form {
+        const char* what;
+        std::vector<uint8_t> opcodes;
+        unsigned extra;  // bytes after the opcode: ModR/M, displacement, immediate
+    };
+    std::vector<uint8_t> alu;
+    for (unsigned op = 0; op < 0x40; op += 8)
+        for (unsigned k = 0; k < 6; ++k) alu.push_back(uint8_t(op + k));
+    const std::vector<Form> forms{
+        {"add or adc sbb and sub xor cmp, every form", alu, 3},
+        {"group 1", {0x80, 0x81, 0x82, 0x83}, 5},
+        {"test", {0x84, 0x85, 0xA8, 0xA9}, 3},
+        {"inc dec r16", {0x40, 0x43, 0x44, 0x47, 0x48, 0x4C, 0x4F}, 0},
+        {"test not neg", {0xF6, 0xF7}, 5},
+        {"inc dec r/m", {0xFE, 0xFF}, 3},
+        {"shifts and rotates", {0xC0, 0xC1, 0xD0, 0xD1, 0xD2, 0xD3}, 4},
+    };
+    int n = 0;
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.what);
+        for (int i = 0; i < 400; ++i, ++n) {
+            Program p;
+            p.code.push_back(f.opcodes[rng() % f.opcodes.size()]);
+            for (unsigned k = 0; k < f.extra; ++k) p.code.push_back(uint8_t(rng()));
+            // Register operands half the time; group 3 and 4/5 kept to the forms run directly, mostly.
+            if (f.extra && rng() % 2) p.code[1] |= 0xC0;
+            if ((p.code[0] == 0xF6 || p.code[0] == 0xF7) && rng() % 4) p.code[1] &= 0xDF;  // /0-/3
+            if ((p.code[0] == 0xFE || p.code[0] == 0xFF) && rng() % 4) p.code[1] &= 0xCF;  // /0, /1
+            if ((p.code[0] == 0xD2 || p.code[0] == 0xD3) && rng() % 2) p.code[1] = uint8_t(0xC0 | (p.code[1] & 0x38));
+            p.code.push_back(0x9C);  // pushf
+            p.code.push_back(0xF4);
+            p.regs.cs = 0x2000, p.regs.ip = 0x100, p.regs.ss = 0x3000, p.regs.sp = 0x1000, p.regs.ds = p.regs.es = 0x4000;
+            auto value = [&] { return uint16_t(rng() % 3 ? rng() : (rng() % 2 ? 0x8000 + rng() % 3 - 1 : rng() % 3 - 1)); };
+            p.regs.ax = value(), p.regs.bx = value(), p.regs.cx = rng() % 2 ? uint16_t(rng() % 40) : value();
+            p.regs.dx = value(), p.regs.si = value(), p.regs.di = value(), p.regs.bp = value();
+            p.regs.flags = uint16_t(rng()) & ~cpu::kTrapFlag;
+            p.budget = 10;
+            SCOPED_TRACE("case " + std::to_string(n));
+            expect_same(run_program(p, false), run_program(p, true));
+        }
+    }
+}
+
+// Repeated string instructions run directly across counts, directions and
+// segment edges, cut by the budget or ended on their condition, as the emulator
+// runs them.
+TEST(CpuDirectInstructions, RepeatedStringsEndAsTheEmulatorEndsThem) {
+    std::mt19937 rng(56);
+    for (int i = 0; i < 1000; ++i) {
+        Program p;
+        const uint8_t op = std::array<uint8_t, 10>{0xA4, 0xA5, 0xA6, 0xA7, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF}[rng() % 10];
+        if (rng() % 4) p.code.push_back(uint8_t(0xF2 + rng() % 2));
+        p.code.push_back(op);
+        p.code.push_back(0x9C);
+        p.code.push_back(0xF4);
+        p.regs.cs = 0x2000, p.regs.ip = 0x100, p.regs.ss = 0x3000, p.regs.sp = 0x1000;
+        p.regs.ds = rng() % 2 ? 0x4000 : 0xFFFF, p.regs.es = rng() % 2 ? 0x5000 : 0x4000;
+        p.regs.si = uint16_t(rng() % 3 ? rng() % 64 : 0x10000 - rng() % 64);
+        p.regs.di = uint16_t(rng() % 3 ? rng() % 64 : 0x10000 - rng() % 64);
+        p.regs.cx = uint16_t(rng() % 4 ? rng() % 100 : rng());
+        p.regs.ax = uint16_t(0x2020 + rng() % 2);  // meets the fill now and then
+        p.regs.flags = uint16_t(rng()) & ~cpu::kTrapFlag;
+        p.budget = 1 + rng() % 200;
+        SCOPED_TRACE("case " + std::to_string(i));
+        expect_same(run_program(p, false), run_program(p, true));
     }
 }
 

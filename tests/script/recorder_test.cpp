@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <sstream>
 
 #include "frame/entry_table.h"
 
 namespace cpt::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr uint16_t kSeg = 0x2000;
 
@@ -34,6 +42,7 @@ TEST(ScriptRecorder, LiteralsOfWhatTheProgramPassed) {
     const std::vector<uint8_t> bitmap{0xF0, 0x0F, 0xAA, 0x55, 0x11, 0x22};
     m.write({0x400, kSeg}, bitmap);
     const std::vector<uint8_t> marker{0, 0xFF}, empty{0, 0xFE};
+    m.write({0x600, kSeg}, std::vector<uint8_t>(0x8000, 'q'));  // no NUL for 32 KiB
     m.write({0x500, kSeg}, marker);
     m.write({0x510, kSeg}, empty);
 
@@ -45,6 +54,8 @@ TEST(ScriptRecorder, LiteralsOfWhatTheProgramPassed) {
     };
     const std::vector<Case> cases{
         {line("text_cstr", {1, kSeg, 0x100, uint16_t(-3), 7}), R"(text_cstr 1 "a\"\\\n\x01z" -3 7)"},
+        // A string without a NUL: the 255 characters the driver reads at most.
+        {line("text_cstr", {32767, kSeg, 0x600, 0, 0}), "text_cstr 32767 \"" + std::string(255, 'q') + "\" 0 0"},
         {line("text_pstr", {kSeg, 0x200, 10, 20}), R"(text_pstr "x\x00y" 10 20)"},
         // The marker of the alternate symbols keeps the byte after its length.
         {line("text_pstr_sized", {kSeg, 0x500, 0, 0, 1}), "text_pstr_sized bytes:00FF 0 0 1"},
@@ -63,6 +74,34 @@ TEST(ScriptRecorder, LiteralsOfWhatTheProgramPassed) {
 
     // The slot 48 alias is the same routine: recorded by its first slot's name.
     EXPECT_EQ(script::script_line({false, frame::kXorModeSlot, {0x1000, kSeg}}, m), "set_xor_mode");
+}
+
+// A program pays for its record: one unit of its budget a byte, so that it
+// cannot write more of it than it has work to spend.
+TEST(ScriptRecorder, EachByteRecordedIsChargedToTheProgram) {
+    const fs::path drive = fs::temp_directory_path() / ("recorder_charge_" + std::to_string(::getpid()));
+    fs::create_directories(drive);
+    fs::copy_file(fs::path(CPT_DOS_PROGRAMS) / "DRAW.EXE", drive / "DRAW.EXE", fs::copy_options::overwrite_existing);
+    std::ifstream in(drive / "DRAW.EXE", std::ios::binary);
+    const std::vector<uint8_t> program{std::istreambuf_iterator<char>(in), {}};
+    auto run = [&](bool recorded, std::string& record) {
+        std::ostringstream console, out;
+        dos::MachineOptions o;
+        o.console = &console;
+        dos::Machine machine(dos::DosFiles(drive, CPT_DRIVER_IMAGE), o);
+        script::ScriptRecorder recorder(out, &machine.cpu());
+        if (recorded) machine.set_listener(&recorder);
+        machine.load(program, "C:\\DRAW.EXE", {"K"});
+        const dos::Outcome outcome = machine.run();
+        EXPECT_TRUE(outcome.exited) << outcome.message;
+        record = out.str();
+        return outcome.instructions;
+    };
+    std::string plain, record;
+    const uint64_t unrecorded = run(false, plain), recorded = run(true, record);
+    fs::remove_all(drive);
+    ASSERT_GT(record.size(), 100u);
+    EXPECT_EQ(recorded, unrecorded + record.size());
 }
 
 TEST(ScriptRecorder, LoadRecordsTheHostMarker) {

@@ -2,6 +2,8 @@
 // them, and where the tokenizer splits a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -28,6 +30,12 @@ std::string error_of(const std::string& text) {
         return e.what();
     }
     return "";
+}
+
+// The first line of that text: the error of the first bad line.
+std::string first_error_of(const std::string& text) {
+    const std::string e = error_of(text);
+    return e.substr(0, e.find('\n'));
 }
 
 // Data of many calls shares one arena: each argument must still see its own bytes.
@@ -222,17 +230,62 @@ TEST(Script, QuickAndGeneralPathsAgreeOnRandomLines) {
     }
 }
 
-TEST(Script, FirstBadLineWinsAndNulBytesAreFoundOnTheirLine) {
-    EXPECT_EQ(error_of("get_zoom\nget_zoom 1\nget\0zoom\n"s), "t.cpt:2: get_zoom takes 0 arguments, 1 given");
-    EXPECT_EQ(error_of("get_zoom\n# a \0 in a comment\nbogus\n"s), "t.cpt:2: NUL byte in line");
+// LF, CR LF and a CR alone all end a line, and count as one line end each.
+TEST(Script, EveryFormOfLineEndGivesTheSameLines) {
+    for (const std::string& text : {"get_zoom\rget_colour\r\r@state\r"s, "get_zoom\r\nget_colour\n\r@state"s,
+                                    "get_zoom\rget_colour\r\n\n@state\n"s}) {
+        SCOPED_TRACE(text);
+        const script::Script s = script::parse_script(text, "t.cpt");
+        ASSERT_EQ(s.steps().size(), 3u);
+        EXPECT_EQ(s.steps()[0].line, 1u);
+        EXPECT_EQ(s.steps()[1].line, 2u);
+        EXPECT_EQ(s.steps()[2].line, 4u);
+    }
+    EXPECT_EQ(error_of("get_zoom\r\rget_zoom 1\r"), "t.cpt:3: get_zoom takes 0 arguments, 1 given");
+    EXPECT_EQ(first_error_of("text_pstr \"a\rb\" 1 2\r"), "t.cpt:1: unterminated string");
+}
+
+// A suggestion is looked for only among names a word could be near: a long
+// unknown name (a megabyte once took 0.6 s, and 100 MB a minute) gets none.
+TEST(Script, DidYouMeanOnlyForNamesThatCouldBeNear) {
+    EXPECT_EQ(error_of("fil_rect 1 2 3 4\n"), "t.cpt:1: unknown entry 'fil_rect'; did you mean 'fill_rect'?");
+    EXPECT_EQ(error_of("text_cstr_sized_rel_x 1\n"),
+              "t.cpt:1: unknown entry 'text_cstr_sized_rel_x'; did you mean 'text_cstr_sized_rel'?");
+    const std::string long_name(1 << 20, 'a');
+    EXPECT_EQ(error_of(long_name + "\n"), "t.cpt:1: unknown entry '" + std::string(40, 'a') + "...'");
+}
+
+TEST(Script, ABadLineIsNamedByItsNumberAndNulBytesAreFoundOnTheirLine) {
+    EXPECT_EQ(first_error_of("get_zoom\nget_zoom 1\nget\0zoom\n"s), "t.cpt:2: get_zoom takes 0 arguments, 1 given");
+    EXPECT_EQ(first_error_of("get_zoom\n# a \0 in a comment\nbogus\n"s), "t.cpt:2: NUL byte in line");
     EXPECT_EQ(error_of("get_zoom\n\nget_zoom \0"s), "t.cpt:3: NUL byte in line");
     std::string many;
     for (int i = 0; i < 3000; ++i) many += i % 3 ? "get_zoom\n" : "\n";
     EXPECT_EQ(error_of(many + "\0"s), "t.cpt:3001: NUL byte in line");
-    EXPECT_EQ(error_of("text_pstr \"a\nb\" 1 2\n"), "t.cpt:1: unterminated string");
-    EXPECT_EQ(error_of("plot_points 1 [1,\n2]\n"), "t.cpt:1: unterminated point list (no closing ']')");
+    EXPECT_EQ(first_error_of("text_pstr \"a\nb\" 1 2\n"), "t.cpt:1: unterminated string");
+    EXPECT_EQ(first_error_of("plot_points 1 [1,\n2]\n"), "t.cpt:1: unterminated point list (no closing ']')");
     EXPECT_EQ(error_of("text_pstr \"a\"b 1 2\n"), "t.cpt:1: text right after the closing quote");
     EXPECT_EQ(error_of("slot 44 1 2 3 4 5 6 7 8 9 10\n"), "t.cpt:1: slot 44 takes 4 words, 10 given");
+}
+
+// One parse names every bad line, each as FILE:LINE, and counts those past the bound.
+TEST(Script, EveryBadLineIsReportedUpToTheBound) {
+    try {
+        script::parse_script("lin 1 2 3 4\nline 0 0 9 9\nline 1 2\n@peek\n", "t.cpt");
+        FAIL() << "parsed";
+    } catch (const script::ScriptError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "t.cpt:1: unknown entry 'lin'; did you mean 'line'?\n"
+                  "t.cpt:3: line takes 4 arguments (x1, y1, x2, y2), 2 given\n"
+                  "t.cpt:4: @peek: usage: @peek WHERE N");
+        EXPECT_EQ(e.line(), 1);
+        EXPECT_EQ(e.message(), "unknown entry 'lin'; did you mean 'line'?");
+    }
+    std::string many;
+    for (size_t i = 0; i < script::kMaxReportedErrors + 3; ++i) many += "bogus\n";
+    const std::string text = error_of(many);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::ptrdiff_t(script::kMaxReportedErrors));
+    EXPECT_TRUE(text.ends_with("t.cpt:20: unknown entry 'bogus'\n... and 3 more errors")) << text;
 }
 
 }  // namespace

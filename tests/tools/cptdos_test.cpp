@@ -113,6 +113,44 @@ TEST_F(CptdosTool, StatusBaseMovesOnlyCptdosOwnStatuses) {
     EXPECT_NE(bad.err.find("'--status-base' wants a number from 0 to 252, got '253'"), std::string::npos) << bad.err;
 }
 
+// The drive's options, and standard input read as a redirected DOS input.
+TEST_F(CptdosTool, DriveOptionsAndRedirectedInput) {
+    const fs::path drive = dir / "drive";
+    fs::create_directories(drive);
+    std::ofstream(dir / "in.txt") << "abc\ndef\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string out, err;  // all of standard output; part of standard error
+    };
+    for (const Case& c : {
+             // The program's standard error is its console too.
+             Case{"--drive " + drive.string() + " CFILTER.COM < " + (dir / "in.txt").string(), 0,
+                  "ABC\r\nDEF\r\n2 lines, 8 bytes\r\n", ""},
+             // /dev/null is no redirection: CON is the keyboard, which has nothing to give.
+             Case{"--drive " + drive.string() + " CFILTER.COM < /dev/null", 3, "",
+                  "input ended while the program waited for a key"},
+             Case{"--read-only --drive " + drive.string() + " CSANDBOX.COM many", 0,
+                  "created 0 files, then errno 13\r\n", ""},
+             Case{"--max-new-files 2 --drive " + drive.string() + " CSANDBOX.COM many", 0,
+                  "created 2 files, then errno 13\r\n", ""},
+             Case{"--drive /nonexistent/drive CFILTER.COM", 2, "", "cptdos: /nonexistent/drive: No such file or directory"},
+             Case{"--drive " + (dir / "in.txt").string() + " CFILTER.COM", 2, "", "in.txt: Not a directory"},
+         }) {
+        SCOPED_TRACE(c.args);
+        const ToolRun r = tool(CPTDOS_PATH, c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    size_t files = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(drive)) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);  // F0 and F1, and nothing from the read-only run
+    const ToolRun help = tool(CPTDOS_PATH, "--help");
+    for (const char* text : {"--drive DIR", "--read-only", "4Eh find first", "44h IOCTL 00h, 01h, 06h, 07h, 08h"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
 TEST_F(CptdosTool, TraceShowsTheDriversResizeRequest) {
     const ToolRun r = cptdos("--trace LOADINFO.COM A55B");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -42,5 +42,22 @@ TEST_F(Cptview, AFailingScriptGivesThePageUpToItsFailure) {
     EXPECT_EQ(view("open_display _ 2 _\n", "").status, 2);
 }
 
+// Memory stays within a chunk of the run and the page within --max-run: a
+// run that would pass it stops before the call that could, with its page up
+// to there (4,000 whole-display XOR fills once took 2.8 GB).
+TEST_F(Cptview, ARunThatWouldPassItsBoundStopsBeforeIt) {
+    std::string fills = "open_display _ 1 _\nset_clip 0 0 719 727\nset_xor_mode\n";
+    for (int i = 0; i < 40; ++i) fills += "fill_rect 0 0 719 727\n";
+    const ToolRun r = run(std::string("'") + CPTVIEW_PATH + "' --max-run 2 '" + write("s.cpt", fills) + "' page.html");
+    EXPECT_EQ(r.status, 1);
+    // Each fill changes 65,520 bytes, three bytes of record each: after nine,
+    // 2 MiB has no room for one more and the 256 KiB a step's texts may take.
+    EXPECT_EQ(r.err, "cptview: " + path("s.cpt") + ":13: the page holds the first 12 calls: the next could take its run "
+                     "past 2 MiB, more than a browser unpacks of one page\n");
+    const std::string page = read_text(path("page.html"));
+    EXPECT_NE(page.find("</html>"), std::string::npos);
+    EXPECT_EQ(run(std::string("'") + CPTVIEW_PATH + "' --max-run 0 s.cpt p.html").status, 2);
+}
+
 }  // namespace
 }  // namespace cpt::test

@@ -38,6 +38,15 @@ TEST_F(WhyOption, ListsEveryCallThatChangedEachPixel) {
     }
 }
 
+// A script whose lines end in a CR alone is labelled by the lines it reads as.
+TEST_F(WhyOption, LabelsTheLinesOfAScriptWithCrLineEnds) {
+    const std::string script = write("cr.cpt", "open_display _ 2 _\rset_clip 0 0 719 727\r\rfill_rect 10 10 20 20\r");
+    const ToolRun r = run(std::string("'") + CPTDRAW_PATH + "' --why 12,12 " + script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(r.out.find("why")),
+              "why 12,12: line 4: fill_rect 10 10 20 20: 0 -> 1 (OR)\nwhy 12,12: final 1\n");
+}
+
 TEST_F(WhyOption, NamesTheDosProgramsCallByNumber) {
     const ToolRun r = run(std::string("'") + CPTDOS_PATH + "' --write-dir . --why 45,40 DRAW.EXE K", CPT_DOS_PROGRAMS);
     ASSERT_EQ(r.status, 0) << r.err;

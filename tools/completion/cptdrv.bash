@@ -3,7 +3,7 @@
 # Installed as share/bash-completion/completions/<tool>; source it to try it.
 
 _cptdrv_options() {
-    "$1" --help 2>/dev/null | sed -n 's/^ *\(-[a-z], \)\{0,1\}\(--[a-z-]*\).*/\2/p'
+    "$1" --help 2>/dev/null | sed -n 's/^  *\(-[a-z], \)\{0,1\}\(--[a-z-]*\).*/\2/p' | sort -u
 }
 
 _cptdrv_entries() {

@@ -22,16 +22,17 @@ std::string result_text(const dos::DriverCall& call, const platform::Registers& 
 
 }  // namespace
 
-CallObserver::CallObserver(dos::Machine& machine, std::ostream* record, inspect::PixelWatch* watch, bool view)
+CallObserver::CallObserver(dos::Machine& machine, std::ostream* record, inspect::PixelWatch* watch, std::ostream* view,
+                           const std::string& title)
     : machine_(machine), watch_(watch) {
-    if (record) recorder_.emplace(*record);
-    if (view) run_.emplace(machine.pc().memory().display(), machine.driver());
+    if (record) recorder_.emplace(*record, &machine.cpu());
+    if (view) view_.emplace(*view, title, machine.pc().memory().display(), machine.driver());
 }
 
 void CallObserver::driver_call(const dos::DriverCall& call, const platform::Memory& memory) {
     ++calls_;
     if (recorder_) recorder_->driver_call(call, memory);
-    if (!watch_ && !run_) return;
+    if (!watch_ && !(view_ && view_full_.empty())) return;
     label_ = {"call " + std::to_string(calls_), script::script_line(call, memory)};
     if (watch_) watch_->before(memory.display(), machine_.driver().raster->mode);
 }
@@ -40,9 +41,18 @@ void CallObserver::driver_returned(const dos::DriverCall& call, const platform::
                                    const platform::Memory& memory) {
     if (watch_) watch_->after(memory.display(), [&] { return label_; });
     // The whole display is looked at: the program itself may have drawn since the last call.
-    if (!run_) return;
-    run_->add(result_text(call, result), memory.display(), machine_.driver());
-    labels_.push_back(label_);
+    if (!view_ || !view_full_.empty()) return;
+    // A page that is full takes no more calls; the program runs on.
+    if (!view_->room()) {
+        view_full_ = view_->full_message();
+        return;
+    }
+    view_->add(result_text(call, result), label_, memory.display(), machine_.driver());
+}
+
+std::string CallObserver::finish_view() {
+    if (view_) view_->finish();
+    return view_full_;
 }
 
 }  // namespace cpt::cptdos

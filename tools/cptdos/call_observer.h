@@ -10,7 +10,7 @@
 
 #include "dos/machine.h"
 #include "pixel_watch.h"
-#include "run_record.h"
+#include "page_recorder.h"
 #include "script/recorder.h"
 
 namespace cpt::cptdos {
@@ -18,24 +18,26 @@ namespace cpt::cptdos {
 class CallObserver final : public dos::DriverCallListener {
 public:
     // Any of the three may be absent; the machine's driver gives the state.
-    CallObserver(dos::Machine& machine, std::ostream* record, inspect::PixelWatch* watch, bool view);
+    // The page of --view goes to `view` as the calls come, titled `title`.
+    CallObserver(dos::Machine& machine, std::ostream* record, inspect::PixelWatch* watch, std::ostream* view,
+                 const std::string& title);
 
     void driver_call(const dos::DriverCall& call, const platform::Memory& memory) override;
     void driver_returned(const dos::DriverCall& call, const platform::Registers& result,
                          const platform::Memory& memory) override;
 
-    // The run for --view, with a label for each call; null unless asked for.
-    const inspect::RunRecord* run() const { return run_ ? &*run_ : nullptr; }
-    const std::vector<inspect::CallLabel>& labels() const { return labels_; }
+    // Ends the page of --view. Returns why it holds fewer calls than the
+    // program made, or "" when it holds them all.
+    std::string finish_view();
 
 private:
     dos::Machine& machine_;
     std::optional<script::ScriptRecorder> recorder_;
     inspect::PixelWatch* watch_;
-    std::optional<inspect::RunRecord> run_;
+    std::optional<inspect::PageRecorder> view_;
+    std::string view_full_;  // why the page stopped taking calls, once it has
     uint64_t calls_ = 0;
     inspect::CallLabel label_;
-    std::vector<inspect::CallLabel> labels_;
 };
 
 }  // namespace cpt::cptdos

@@ -37,7 +37,7 @@ void ExitStatuses::read_early(const tools::CommandLine& cli, int argc, const cha
 std::string exit_status_help() {
     return "exit status: the program's exit code, unless cptdos chose the status, which it\n"
            "then names in a line on standard error: 1 the display differs from --expect\n"
-           "(or an output could not be written), 2 bad options, program, driver, input\n"
+           "(or an output could not be written whole), 2 bad options, program, driver, input\n"
            "file or reference, 3 the program was stopped (unsupported service, CPU fault,\n"
            "HLT, instruction or time limit, input ended while it waited for a key); each\n"
            "plus N with --status-base N\n";

@@ -21,6 +21,7 @@ public:
     void read_early(const tools::CommandLine& cli, int argc, const char* const* argv);
 
     int differs() const { return base_ + tools::kExitFailed; }
+    int failed() const { return base_ + tools::kExitFailed; }
     int stopped() const { return base_ + kStopped; }
     // Where run_tool looks when the work throws: read then, so a base named
     // on the command line counts.

@@ -156,7 +156,8 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     live.attach(machine);
     dos::RedirectedInput standard_input(0);
     if (!devices.input_is_stdin() && dos::standard_input_redirected()) machine.pc().redirect_input(&standard_input);
-    cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out != nullptr);
+    cptdos::CallObserver observer(machine, record_out, watch.empty() ? nullptr : &watch, view_out,
+                                  tools::shown_name(program_file));
     if (record_out || !watch.empty() || view_out) machine.set_listener(&observer);
     try {
         machine.load(program, dos_path(program_path), program_args);
@@ -178,7 +179,10 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     // The display at a stop is still what the program drew: it is written as well.
     pictures.write(machine.pc().memory().display(), pictures.png_asked() ? live.shown(machine.pc()) : std::vector<uint8_t>{});
     watch.report(*mo.console, machine.pc().memory().display());
-    if (view_out) inspect::write_viewer_page(*view_out, *observer.run(), observer.labels(), tools::shown_name(program_file));
+    if (const std::string cut = observer.finish_view(); !cut.empty()) {
+        std::cerr << "cptdos: --view: " << cut << "\n";
+        status = statuses.failed();
+    }
     if (expectation.asked() && !expectation.check(machine.pc().memory().display(), *mo.console) && outcome.exited) {
         status = statuses.differs();
         std::cerr << "cptdos: the display differs from the reference: exit status " << status << ", not the program's "

@@ -14,6 +14,9 @@
 #include "entry_list.h"
 #include "expectation.h"
 #include "frame/driver_image.h"
+#include "frame/entry_table.h"
+#include "script/entry_docs.h"
+#include "script/messages.h"
 #include "host/host.h"
 #include "picture/image_writers.h"
 #include "input_file.h"
@@ -45,7 +48,8 @@ constexpr const char* kScriptHelp =
     "  @state  @console  @peek SSSS:OOOO|display:OOOO|workbuf:OOOO|zoommap:OOOO N\n"
     "numbers: a word is written in decimal or in hexadecimal after 0x, and results\n"
     "print it in decimal; a far pointer is SSSS:OOOO in hexadecimal, as results\n"
-    "print it and @peek takes it. --entries lists the entries and their arguments.\n"
+    "print it and @peek takes it. --entries lists the entries and their arguments,\n"
+    "--entries NAME describes one, --reference prints the whole language.\n"
     "exit status: 0 done, 1 the run failed or the display differs from --expect,\n"
     "2 bad options, input, script or reference\n";
 
@@ -53,7 +57,7 @@ int run_cptdraw(int argc, char** argv) {
     tools::CommandLine cli("cptdraw", "[options] SCRIPT", kAbout);
     tools::DisplayOutputs pictures;
     std::string dump_workbuf;
-    bool trace = false, entries = false;
+    bool trace = false, entries = false, reference = false;
     std::optional<uint16_t> dos_free;
     tools::Expectation expectation;
     inspect::PixelWatch watch;
@@ -66,16 +70,26 @@ int run_cptdraw(int argc, char** argv) {
     cli.value("--dump-workbuf", "FILE", "the 16,384 bytes of the WorkBuffer (an error when there is none)",
               dump_workbuf)
         .flag("--trace", "describe each platform call on standard error, with its script line and entry", trace)
-        .flag("--entries", "list every entry (slot, name, argument bytes, result, its\narguments' names and kinds) and exit", entries)
+        .flag("--entries", "list every entry (slot, name, argument bytes, result, its\narguments' names and kinds) and exit; with NAME... instead of\nSCRIPT, describe those entries in full", entries)
+        .flag("--reference", "print the script language's reference (docs/script.md) and exit", reference)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
         .epilogue(kScriptHelp);
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
+    if (reference) {
+        if (entries || !operands.empty()) throw tools::UsageError("--reference takes nothing else");
+        script::write_reference(std::cout);
+        return 0;
+    }
     if (entries) {
-        if (!operands.empty()) throw tools::UsageError("--entries takes no script");
-        cptdraw::write_entry_list(std::cout);
+        if (operands.empty()) cptdraw::write_entry_list(std::cout);
+        for (const std::string& name : operands) {
+            const std::optional<int> slot = frame::slot_by_name(name);
+            if (!slot) throw tools::UsageError("--entries: " + script::unknown_entry(name));
+            script::write_entry_doc(std::cout, *slot);
+        }
         return 0;
     }
     if (operands.empty()) throw tools::UsageError("no script given");

@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "input_file.h"
 #include "output_files.h"
-#include "run_record.h"
+#include "page_recorder.h"
 #include "script/script.h"
 #include "script_steps.h"
 #include "tool_main.h"
@@ -25,12 +25,21 @@ constexpr const char* kAbout =
 
 constexpr const char* kEpilogue =
     "A script that fails part way gives the page up to the failing line, and exit\n"
-    "status 1.\n"
+    "status 1; so does a run whose record would pass --max-run, at most 256 MiB, about\n"
+    "what a browser unpacks of one page. The page is written as the script runs, a chunk of calls\n"
+    "at a time, so memory stays within a chunk however long the run.\n"
     "exit status: 0 done, 1 the run failed, 2 bad options, input or script\n";
 
 int run_cptview(int argc, char** argv) {
     tools::CommandLine cli("cptview", "[options] SCRIPT OUT.html", kAbout);
-    cli.epilogue(kEpilogue);
+    uint64_t max_run = inspect::PageRecorder::kMaxRunBytes;
+    cli.value("--max-run", "MIB",
+              "stop once the page's run (unpacked) could pass MIB MiB (default " +
+                  std::to_string(inspect::PageRecorder::kMaxRunBytes >> 20) + ")",
+              [&](const std::string& v) {
+                  max_run = tools::parse_count("--max-run", v, 1, inspect::PageRecorder::kMaxRunBytes >> 20) << 20;
+              })
+        .epilogue(kEpilogue);
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2) throw tools::UsageError("wants SCRIPT and OUT.html");
@@ -49,22 +58,26 @@ int run_cptview(int argc, char** argv) {
     }
 
     inspect::ScriptSteps steps(script, text, true);
-    inspect::RunRecord record(steps.display(), steps.driver(), script.steps().size());
-    std::vector<inspect::CallLabel> labels;
+    // Written as it runs: what is held is one chunk of the run.
+    inspect::PageRecorder record(page, tools::shown_name(path), steps.display(), steps.driver(), max_run);
     int status = 0;
     while (!steps.done()) {
         const script::Step& next = steps.next();
+        if (!record.room()) {
+            std::cerr << "cptview: " << script.name << ":" << next.line << ": " << record.full_message() << "\n";
+            status = tools::kExitFailed;
+            break;
+        }
         try {
             const std::string printed = steps.step();
-            record.add(printed, steps.display(), steps.driver(), steps.changed_box());
-            labels.push_back(steps.label(next));
+            record.add(printed, steps.label(next), steps.display(), steps.driver(), steps.changed_box());
         } catch (const script::ScriptError& e) {
             std::cerr << e.what() << "\n";
             status = tools::kExitFailed;
             break;
         }
     }
-    inspect::write_viewer_page(page, record, labels, tools::shown_name(path));
+    record.finish();
     files.commit();
     return status;
 }

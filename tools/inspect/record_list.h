@@ -63,6 +63,8 @@ public:
         return data_ + size_;
     }
     void commit_append(size_t count) { size_ += count; }
+    // Empty again, keeping the memory for what comes next.
+    void clear() { size_ = 0; }
 
     friend bool operator==(const RecordList& a, const RecordList& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());

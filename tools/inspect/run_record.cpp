@@ -46,6 +46,26 @@ void RunRecord::add_within(std::string_view printed, std::span<const uint8_t> di
     state_start_.push_back(uint32_t(state_field_.size()));
 }
 
+void RunRecord::clear_steps() {
+    printed_.clear();
+    printing_steps_.clear();
+    printed_end_.clear();
+    for (RecordList<uint32_t>* starts : {&change_start_, &state_start_}) {
+        starts->clear();
+        starts->push_back(0);
+    }
+    changes_.offsets.clear();
+    changes_.xors.clear();
+    state_field_.clear();
+    state_xor_.clear();
+}
+
+size_t RunRecord::held_bytes() const {
+    return printed_.size() + 8 * printing_steps_.size() + 8 * size() +
+           changes_.offsets.size() * (sizeof(uint16_t) + sizeof(uint8_t)) +
+           state_field_.size() * (sizeof(uint8_t) + sizeof(int32_t));
+}
+
 std::string_view RunRecord::printed(size_t i) const {
     const auto at = std::lower_bound(printing_steps_.begin(), printing_steps_.end(), uint32_t(i));
     if (at == printing_steps_.end() || *at != i) return {};

@@ -31,6 +31,13 @@ public:
         add_within(printed, display, d, box.value_or(kWholeDisplay));
     }
 
+    // Forgets the steps added so far, once they have been passed on (to a
+    // viewer page, a chunk at a time): the next step is compared with the
+    // display and state the last one left, and numbered 0.
+    void clear_steps();
+    // The bytes the steps added so far take in the lists and texts.
+    size_t held_bytes() const;
+
     const std::vector<uint8_t>& first_display() const { return first_display_; }
     const script::StateFields& first_state() const { return first_state_; }
     size_t size() const { return change_start_.size() - 1; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/driver_image.h"
+#include "script/line_ends.h"
 
 namespace cpt::inspect {
 
@@ -34,6 +35,8 @@ std::string without_comment(std::string_view line) {
 
 // Counted first, so that the index is allocated once; memchr finds the ends.
 void ScriptSource::index() const {
+    own_ = script::lone_cr_as_lf(text_);
+    if (own_) text_ = *own_;
     starts_.reserve(size_t(std::count(text_.begin(), text_.end(), '\n')) + 1);
     starts_.push_back(0);
     const char* const begin = text_.data();

@@ -25,13 +25,16 @@ namespace cpt::inspect {
 class ScriptSource {
 public:
     explicit ScriptSource(std::string_view text) : text_(text) {}
+    ScriptSource(const ScriptSource&) = delete;  // text_ may be a view of own_
+    ScriptSource& operator=(const ScriptSource&) = delete;
     CallLabel label(int line) const;
 
 private:
     void index() const;
 
-    std::string_view text_;
-    mutable std::vector<uint32_t> starts_;  // of each line in text_, once index() has run
+    mutable std::string_view text_;
+    mutable std::optional<std::string> own_;  // the text with its lone CRs made LFs, as the parser reads it
+    mutable std::vector<uint32_t> starts_;    // of each line in text_, once index() has run
 };
 
 class ScriptSteps {

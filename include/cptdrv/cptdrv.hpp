@@ -1,0 +1,6 @@
+// The cptdrv library in one header: cptdrv::Session (run scripts, call
+// entries, read the display, write pictures) and the version macros.
+#pragma once
+
+#include "cptdrv/version.h"
+#include "session/session.h"

@@ -1,0 +1,289 @@
+// The DOS programs of tests/dos in C (bcc's DOS C library) and what DOS gives
+// them, on a drive of their own: each must run to its end with that output.
+// Also what a program can try against the drive's bounds, seen from the host.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "dos/machine.h"
+
+namespace cpt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Standard input as a redirected file gives it.
+class TextInput final : public dos::ConsoleInput {
+public:
+    explicit TextInput(std::string text) : text_(std::move(text)) {}
+    dos::ConsoleRead read(uint16_t count) override {
+        dos::ConsoleRead r;
+        r.state = dos::ConsoleRead::State::Ready;
+        const size_t n = std::min<size_t>(count, text_.size() - at_);
+        r.bytes.assign(text_.begin() + long(at_), text_.begin() + long(at_ + n));
+        at_ += n;
+        return r;
+    }
+    bool ready() override { return true; }
+
+private:
+    std::string text_;
+    size_t at_ = 0;
+};
+
+// Text as the C library writes it: each line ended by CR LF.
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+    }
+    return out;
+}
+
+class DosPrograms : public ::testing::Test {
+protected:
+    DosPrograms() : root(fs::temp_directory_path() / ("cptdos_programs_" + std::to_string(::getpid()))) {
+        fs::remove_all(root);
+        fs::create_directories(root / "drive");
+    }
+    ~DosPrograms() override { fs::remove_all(root); }
+
+    dos::Outcome run(const std::string& program, std::vector<std::string> args = {}, const std::string& input = "",
+                     dos::DriveLimits limits = {}) {
+        console.str("");
+        dos::MachineOptions o;
+        o.console = &console;
+        o.max_instructions = 50'000'000;
+        dos::Machine machine(dos::DosFiles(drive(), CPT_DRIVER_IMAGE, limits), o);
+        TextInput in(input);
+        machine.pc().files().set_console_input(&in);
+        machine.load(read_bytes(fs::path(CPT_DOS_PROGRAMS) / program), "C:\\" + program, args);
+        return machine.run();
+    }
+    fs::path drive() const { return root / "drive"; }
+
+    fs::path root;
+    std::ostringstream console;
+};
+
+TEST_F(DosPrograms, CProgramsRunToTheirEnd) {
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        std::string input;
+        std::string output;
+    };
+    for (const Case& c : {
+             Case{"HELLO.COM", {"a", "b"}, "", "hello from C: a b\n"},
+             // The C library reads and writes text: CR LF in, LF to the program, CR LF out.
+             Case{"CFILTER.COM", {}, "one\ntwo\r\nthree", "ONE\nTWO\nTHREE2 lines, 13 bytes\n"},
+             Case{"CFILTER.COM", {}, "", "0 lines, 0 bytes\n"},
+             Case{"CPRINTF.COM", {}, "", R"([-42] [   42] [42   ] [00042] [65535]
+[beef]
+[-123456789] [12345678]
+[dos] [   right] [left    ] [cu] [ok]
+100%
+to stderr
+)"},
+             Case{"CFILES.COM", {}, "", R"(line: alpha
+line: beta
+line: gamma
+at 6: beta, ftell 10
+6 from the end: gamma
+open: a new handle
+lseek 100: 100, end 103
+gap reads 4 bytes: 0 0 0 0
+cut: end 4
+close twice: -1
+unlink: 0
+unlink again: -1 errno 2
+open missing: -1 errno 2
+open in missing folder: -1 errno 2
+fopen missing: NULL
+)"},
+             Case{"CHEAP.COM", {}, "", R"(allocated 40 blocks, 32860 bytes
+damaged bytes: 0
+one large block after freeing: yes
+too large a block: refused
+)"},
+             Case{"CFOLDERS.COM", {}, "", R"(mkdir DOCS: 0
+mkdir DOCS again: -5
+mkdir in a missing folder: -3
+mkdir DOCS\OLD: 0
+chdir DOCS: 0
+cwd: \DOCS
+*.* (00): AVERYLON.TEX LETTER.TXT MEMO.TXT SHEET.DAT -> -18
+*.* (10): .\ ..\ AVERYLON.TEX LETTER.TXT MEMO.TXT OLD\ SHEET.DAT -> -18
+*.TXT (10): LETTER.TXT MEMO.TXT -> -18
+?E*.* (00): LETTER.TXT MEMO.TXT -> -18
+*.XYZ (00): -> -18
+MISSING.TXT (00): -> -18
+NUL (00): NUL -> -18
+..\*.* (10): DOCS\ -> -18
+NODIR\*.* (00): -> -3
+rename MEMO.TXT OLD\MEMO.BAK: 0
+rename onto a file: -5
+rename a missing file: -2
+rename to another drive: -17
+rename folder OLD ARCHIVE: 0
+ARCHIVE\*.* (00): MEMO.BAK -> -18
+chdir ..\.. (stops at the root): 0
+cwd: \
+chdir to a file: -3
+chdir DOCS\ARCHIVE: 0
+rmdir the current folder: -16
+rmdir a folder with files: -5
+delete DOCS\ARCHIVE\MEMO.BAK: 0
+rmdir DOCS\ARCHIVE: 0
+rmdir it again: -3
+DOCS\*.* (10): .\ ..\ AVERYLON.TEX LETTER.TXT SHEET.DAT -> -18
+)"},
+             Case{"CCLOCK.COM", {}, "", R"(time: 631152000
+gmtime: 1990-01-01 00:00:00
+date: 1990-01-01 Mon
+clock: 00:00:00.00
+set 1999-02-30: ff
+set 2000-02-29: 00
+set 24:00: ff
+)"},
+             Case{"CDOSAPI.COM", {}, "", R"(4400h handles 0-2: 0080 0080 0080
+4400h a new file: device 0, drive 2
+4400h a closed handle: -6
+4406h at the end: 00
+4406h before the end: ff
+4408h drive C: 1, drive A: -15
+45h shares the pointer: 3
+46h onto handle 9: 1
+read through handle 9 after the others closed: 1
+5700h: 1995-06-15 12:34:56
+4300h: 20
+4301h read-only: 0
+4300h: 01
+open read-only file to write: -5
+delete read-only file: -5
+59h: error 5 class 3 action 3 locus 2
+delete it now: 1
+attributes of a missing file: -2
+19h: 2
+0Eh drive A: then 19h: 2
+36h: 64 sectors a cluster, 512 bytes a sector, some free 1
+36h drive D: ffff
+29h: AL 01, drive 3, [MEMO    T??], rest [  rest]
+29h another drive: AL ff
+62h is the PSP: 1
+51h is the PSP: 1
+5800h: 0
+5801h last fit: 1, 5800h: 2
+5801h 7: -1
+3300h: 0
+3301h on, 3300h: 1
+3Dh invalid access code: -12
+)"},
+         }) {
+        SCOPED_TRACE(c.program);
+        fs::remove_all(drive());
+        fs::create_directories(drive());
+        const dos::Outcome o = run(c.program, c.args, c.input);
+        EXPECT_TRUE(o.exited) << o.message;
+        EXPECT_EQ(o.exit_code, c.program == "HELLO.COM" ? 7 : 0);
+        EXPECT_EQ(console.str(), with_crlf(c.output));
+    }
+}
+
+std::vector<std::string> host_names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DosPrograms, LinksLeadNowhere) {
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "host.txt") << "secret";
+    fs::create_symlink("../outside/host.txt", drive() / "LINK.TXT");
+    fs::create_directory_symlink("../outside", drive() / "OUT");
+    ASSERT_TRUE(run("CSANDBOX.COM", {"link"}).exited);
+    EXPECT_EQ(console.str(), with_crlf("open LINK.TXT to write: refused\ncreate LINK.TXT: refused\n"
+                                       "open LINK.TXT to read: refused\ncreate OUT\\NEW.TXT: refused\n"));
+    std::ifstream in(root / "outside" / "host.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
+    EXPECT_EQ(host_names(root / "outside"), std::vector<std::string>{"host.txt"});
+}
+
+TEST_F(DosPrograms, DeviceNamesAndRefusedNamesMakeNoHostFiles) {
+    ASSERT_TRUE(run("CSANDBOX.COM", {"names"}).exited);
+    // write() to CON is raw: its LF stays alone.
+    EXPECT_EQ(console.str(), with_crlf("create CON: done\n") + "on the console\n" +
+                                 with_crlf("create nul.txt: done\nwrite to nul.txt: 4\n"
+                                       "create COM4.DAT: done\ncreate A*B: refused\ncreate A?B: refused\n"
+                                       "create A|B: refused\ncreate A.B.C: refused\ncreate ..\\..\\UP.TXT: done\n"
+                                       "create longer than eight.text: refused\ncreate TOOLONGNAME.TEXT: done\n"
+                                       "open \\UP.TXT: done\n"));
+    // `..` stopped at the drive's root; a long name was cut to 8.3 as DOS cuts it.
+    EXPECT_EQ(host_names(drive()), (std::vector<std::string>{"TOOLONGN.TEX", "UP.TXT"}));
+    EXPECT_EQ(host_names(root), std::vector<std::string>{"drive"});
+}
+
+TEST_F(DosPrograms, WritesStopAtTheByteQuota) {
+    ASSERT_TRUE(run("CSANDBOX.COM", {"sparse"}).exited);
+    // 70 MB a file, gaps counted: the fourth does not fit 256 MiB, and its write is short.
+    EXPECT_EQ(console.str(), with_crlf("SPARSE0.BIN: wrote 1\nSPARSE1.BIN: wrote 1\nSPARSE2.BIN: wrote 1\n"
+                                       "SPARSE3.BIN: wrote 0\n"));
+    uint64_t total = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(drive())) total += e.file_size();
+    EXPECT_EQ(total, 3 * 70'000'001u);
+}
+
+TEST_F(DosPrograms, CreatesStopAtTheFileQuota) {
+    ASSERT_TRUE(run("CSANDBOX.COM", {"many"}).exited);
+    EXPECT_EQ(console.str(), with_crlf("created 4096 files, then errno 13\n"));  // access denied
+    dos::DriveLimits few;
+    few.max_new_entries = 3;
+    fs::remove_all(drive());
+    fs::create_directories(drive());
+    ASSERT_TRUE(run("CSANDBOX.COM", {"many"}, "", few).exited);
+    EXPECT_EQ(console.str(), with_crlf("created 3 files, then errno 13\n"));
+    EXPECT_EQ(host_names(drive()).size(), 3u);
+}
+
+TEST_F(DosPrograms, FifosAreRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((drive() / "PIPE").c_str(), 0644), 0);
+    const dos::Outcome o = run("CSANDBOX.COM", {"fifo"});
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(console.str(), with_crlf("open PIPE to read: refused\nopen PIPE to write: refused\n"
+                                       "create PIPE: refused\n"));
+}
+
+TEST_F(DosPrograms, AnOverlayTooLargeIsRefusedFromItsSize) {
+    struct Case {
+        uint64_t bytes;
+        uint8_t exit_code;
+    };
+    // Segment 2000h leaves 8000h paragraphs of DOS memory (512 KiB).
+    for (const Case& c : {Case{uint64_t(1) << 30, 8}, Case{0x80001, 8}, Case{0x80000, 0}}) {
+        SCOPED_TRACE(c.bytes);
+        fs::resize_file((std::ofstream(drive() / "BIG.BIN"), drive() / "BIG.BIN"), c.bytes);
+        const dos::Outcome o = run("BIGOVER.COM");
+        ASSERT_TRUE(o.exited) << o.message;
+        EXPECT_EQ(o.exit_code, c.exit_code);
+        // Refused before any read: no byte of the file was charged.
+        if (c.exit_code) {
+            EXPECT_LT(o.instructions, 1000u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cpt::test
