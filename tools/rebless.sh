@@ -82,6 +82,15 @@ for asm in "$root"/examples/dos/*.asm; do
     render "$rel" "$cptdos" --write-dir "$work/dos" --pbm "$work/$rel" $(expect_args "$rel") \
         "$build/dos/${stem^^}" $args
 done
+# The C examples that come with an input file (NAME.c and NAME.input, or a folder NAME/ with NAME.input).
+for input in "$root"/examples/dos/*.input "$root"/examples/dos/*/*.input; do
+    [[ -f $input ]] || continue
+    stem=$(basename "$input" .input)
+    rel=dos/$stem.pbm
+    # shellcheck disable=SC2046
+    render "$rel" "$cptdos" --write-dir "$work/dos" --input "$input" --pbm "$work/$rel" $(expect_args "$rel") \
+        "$build/dos/${stem^^}.COM"
+done
 
 stale=()
 for ref in "$golden"/*.pbm "$golden"/dos/*.pbm; do

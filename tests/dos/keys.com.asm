@@ -14,53 +14,24 @@ org 100h
     int 16h
     jnz .read
     mov dl, '-'
-    mov ah, 02h
-    int 21h
+    call put_char
 .read:
     mov ah, [fn]
     int 16h
-    push ax
-    call hex4
+    call put_hex4
+    mov bx, ax
     mov dl, '/'
-    mov ah, 02h
-    int 21h
+    call put_char
     mov ah, [fn]
     add ah, 2
     int 16h
     mov ah, al
-    call hex2
-    mov dl, ' '
-    mov ah, 02h
-    int 21h
-    pop ax
-    cmp al, 1Bh
+    call put_hex2
+    call put_space
+    cmp bl, 1Bh
     jne .next
     mov ax, 4C00h
     int 21h
 
-; Prints AX, or AH, in hexadecimal.
-hex4:
-    push ax
-    call hex2
-    pop ax
-    mov ah, al
-hex2:
-    mov cl, 4
-    mov al, ah
-    shr al, cl
-    call digit
-    mov al, ah
-    and al, 0Fh
-digit:
-    push ax
-    add al, '0'
-    cmp al, '9'
-    jbe .put
-    add al, 7
-.put:
-    mov dl, al
-    mov ah, 02h
-    int 21h
-    pop ax
-    ret
+%include "print.inc"
 fn db 0

@@ -29,11 +29,11 @@ org 100h
     cmp bx, [es:6Ch]
     jne .spin
     mov ax, [masked]
-    call hex4
-    call space
+    call put_hex4
+    call put_space
     mov ax, [count]
-    call hex4
-    call space
+    call put_hex4
+    call put_space
     mov ah, 00h
     int 1Ah
     call three
@@ -49,8 +49,7 @@ org 100h
     mov ah, 2Ch
     int 21h
     call two
-    ; the old vector back before leaving
-    push ds
+    push ds                     ; the old vector back before leaving
     lds dx, [old1c]
     mov ax, 251Ch
     int 21h
@@ -68,51 +67,17 @@ three:
     call two
     pop ax
     mov ah, al
-    call hex2
-    jmp space
+    call put_hex2
+    jmp put_space
 two:
-    push dx
     mov ax, cx
-    call hex4
-    call space
-    pop ax
-    call hex4
-space:
-    mov dl, ' '
-    mov ah, 02h
-    int 21h
-    ret
+    call put_hex4
+    call put_space
+    mov ax, dx
+    call put_hex4
+    jmp put_space
 
-hex4:
-    push ax
-    call hex2
-    pop ax
-    mov ah, al
-hex2:
-    push cx
-    push dx
-    mov cl, 4
-    mov al, ah
-    shr al, cl
-    call digit
-    mov al, ah
-    and al, 0Fh
-    call digit
-    pop dx
-    pop cx
-    ret
-digit:
-    push ax
-    add al, '0'
-    cmp al, '9'
-    jbe .put
-    add al, 7
-.put:
-    mov dl, al
-    mov ah, 02h
-    int 21h
-    pop ax
-    ret
+%include "print.inc"
 count dw 0
 masked dw 0
 align 2

@@ -442,5 +442,30 @@ TEST_F(CptdrawTest, EveryExampleRunsAndDraws) {
     EXPECT_GE(seen, 4);
 }
 
+// Figures that draw nothing for a reason the script can mend are named on
+// standard error, each kind once with its count and first line; the exit
+// status stays 0, and --quiet says nothing.
+TEST_F(CptdrawTest, WarnsOnceAKindAboutFiguresThatDrewNothing) {
+    const std::string script =
+        "line 10 10 100 100\n"        // 1: before any set_clip
+        "fill_rect 5 5 6 6\n"         // 2: likewise
+        "set_clip 0 0 719 727\n"
+        "line 800 800 900 900\n"      // 4: outside the window
+        "oval -60 -60 10 10 1\n"      // 5: outside too
+        "set_origin 700 0\n"
+        "line 100 0 200 0\n"          // 7: maps off the display
+        "line 0 5 10 5\n";            // 8: drawn
+    const Outcome r = run("--pbm " + file("p.pbm"), script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string at = script_path() + ":";
+    EXPECT_EQ(r.err, at + "1: warning: 2 figures drawn while the clip window is still (0,0)-(0,0); set_clip sets it, the first here\n" +
+                         at + "4: warning: 2 figures wholly outside the clip window, so nothing was drawn, the first here\n" +
+                         at + "7: warning: 1 figure dropped because it maps off the display (see set_origin and set_zoom)\n");
+    const Outcome quiet = run("--quiet --pbm " + file("q.pbm"), script);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(read_text(file("p.pbm")), read_text(file("q.pbm")));
+}
+
 }  // namespace
 }  // namespace cpt::test

@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include <sstream>
+#include <vector>
+
+#include "pixel_watch.h"
 #include "tools/tool_process.h"
 
 namespace cpt::test {
@@ -45,6 +49,27 @@ TEST_F(WhyOption, LabelsTheLinesOfAScriptWithCrLineEnds) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(r.out.find("why")),
               "why 12,12: line 4: fill_rect 10 10 20 20: 0 -> 1 (OR)\nwhy 12,12: final 1\n");
+}
+
+// The calls kept are bounded (6.7 M calls once took 728 MB): past the bound
+// none is kept, and the report says where the lists end.
+TEST(PixelWatchBound, StopsKeepingCallsAtItsBound) {
+    inspect::PixelWatch watch(4 * (sizeof(inspect::PixelEvent) + 10));
+    watch.add({0, 0});
+    std::vector<uint8_t> display(65536);
+    for (int i = 0; i < 10; ++i) {
+        watch.before(display, raster::RasterMode::Xor);
+        display[0] ^= 0x80;
+        watch.after(display, [&] { return inspect::CallLabel{"line " + std::to_string(i + 1), "fill"}; });
+    }
+    EXPECT_TRUE(watch.full());
+    EXPECT_EQ(watch.events(0).size(), 4u);
+    std::ostringstream out;
+    watch.report(out, display);
+    EXPECT_NE(out.str().find("why 0,0: line 4: fill: 1 -> 0 (XOR)\nwhy 0,0: more changes than --why keeps (0 MiB of "
+                             "them): the lists end before line 5\nwhy 0,0: final 0\n"),
+              std::string::npos)
+        << out.str();
 }
 
 TEST_F(WhyOption, NamesTheDosProgramsCallByNumber) {

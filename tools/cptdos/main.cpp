@@ -179,6 +179,10 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     // The display at a stop is still what the program drew: it is written as well.
     pictures.write(machine.pc().memory().display(), pictures.png_asked() ? live.shown(machine.pc()) : std::vector<uint8_t>{});
     watch.report(*mo.console, machine.pc().memory().display());
+    if (watch.full()) {
+        std::cerr << "cptdos: --why: " << watch.full_message() << "\n";
+        status = statuses.failed();
+    }
     if (const std::string cut = observer.finish_view(); !cut.empty()) {
         std::cerr << "cptdos: --view: " << cut << "\n";
         status = statuses.failed();

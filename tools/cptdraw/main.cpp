@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "driver/work_buffer.h"
 #include "entry_list.h"
+#include "figure_warnings.h"
 #include "expectation.h"
 #include "frame/driver_image.h"
 #include "frame/entry_table.h"
@@ -51,13 +52,16 @@ constexpr const char* kScriptHelp =
     "print it and @peek takes it. --entries lists the entries and their arguments,\n"
     "--entries NAME describes one, --reference prints the whole language.\n"
     "exit status: 0 done, 1 the run failed or the display differs from --expect,\n"
-    "2 bad options, input, script or reference\n";
+    "2 bad options, input, script or reference\n"
+    "warnings (standard error, the exit status unchanged; --quiet for none): figures\n"
+    "drawn while the clip window is still (0,0)-(0,0), wholly outside it, or dropped\n"
+    "because they map off the display, each kind once with its count.\n";
 
 int run_cptdraw(int argc, char** argv) {
     tools::CommandLine cli("cptdraw", "[options] SCRIPT", kAbout);
     tools::DisplayOutputs pictures;
     std::string dump_workbuf;
-    bool trace = false, entries = false, reference = false;
+    bool trace = false, entries = false, reference = false, quiet = false;
     std::optional<uint16_t> dos_free;
     tools::Expectation expectation;
     inspect::PixelWatch watch;
@@ -71,6 +75,7 @@ int run_cptdraw(int argc, char** argv) {
               dump_workbuf)
         .flag("--trace", "describe each platform call on standard error, with its script line and entry", trace)
         .flag("--entries", "list every entry (slot, name, argument bytes, result, its\narguments' names and kinds) and exit; with NAME... instead of\nSCRIPT, describe those entries in full", entries)
+        .flag("--quiet", "no warnings about figures that drew nothing (see below)", quiet)
         .flag("--reference", "print the script language's reference (docs/script.md) and exit", reference)
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
@@ -128,16 +133,21 @@ int run_cptdraw(int argc, char** argv) {
         // The script's lines as text only when --why needs them to label calls.
         std::optional<inspect::ScriptSource> source;
         if (!watch.empty()) source.emplace(text);
+        cptdraw::FigureWarnings warnings;
         size_t done = 0;
         for (const script::Step& s : script.steps()) {
             if (source) watch.before(pc.memory().display(), host.driver().raster->mode);
+            if (!quiet) warnings.before(script, s, host);
             runner.run_step(script, s);
+            if (!quiet) warnings.after(host);
             if (source) watch.after(pc.memory().display(), [&] { return source->label(int(s.line)); });
+            if (watch.full()) break;  // the run stops where --why stops keeping calls
             progress.step(++done, s.line);
             if (!results) tools::check_standard_output();  // stops at the write that failed
         }
         progress.finish();
         runner.flush();
+        warnings.report(std::cerr, script.name);
     } catch (const script::ScriptError& e) {
         results.flush();
         std::cerr << e.what() << "\n";
@@ -155,6 +165,10 @@ int run_cptdraw(int argc, char** argv) {
     const bool same = !expectation.asked() || expectation.check(pc.memory().display(), results);
     results.flush();
     files.commit();
+    if (watch.full()) {
+        std::cerr << "cptdraw: --why: " << watch.full_message() << "\n";
+        return tools::kExitFailed;
+    }
     return same ? 0 : tools::kExitFailed;
 }
 

@@ -31,14 +31,26 @@ void PixelWatch::before(std::span<const uint8_t> display, raster::RasterMode mod
 }
 
 void PixelWatch::after(std::span<const uint8_t> display, const std::function<CallLabel()>& label) {
+    if (full_) return;
     std::optional<CallLabel> known;
     for (Watched& w : pixels_) {
         const bool now = pixel_lit(display, w.at);
         if (now == w.value) continue;
         if (!known) known = label();
+        const size_t cost = sizeof(PixelEvent) + known->where.size() + known->call.size();
+        if (event_bytes_ + cost > max_event_bytes_) {
+            full_ = known->where;
+            return;
+        }
+        event_bytes_ += cost;
         w.events.push_back({*known, w.value, now, mode_});
         w.value = now;
     }
+}
+
+std::string PixelWatch::full_message() const {
+    return "more changes than --why keeps (" + std::to_string(max_event_bytes_ >> 20) +
+           " MiB of them): the lists end before " + full_.value_or("");
 }
 
 void PixelWatch::report(std::ostream& out, std::span<const uint8_t> display) const {
@@ -47,6 +59,7 @@ void PixelWatch::report(std::ostream& out, std::span<const uint8_t> display) con
         for (const PixelEvent& e : w.events)
             out << head << e.label.where << ": " << e.label.call << ": " << int(e.before) << " -> " << int(e.after)
                 << " (" << (e.mode == raster::RasterMode::Xor ? "XOR" : "OR") << ")\n";
+        if (full_) out << head << full_message() << '\n';
         out << head << (w.events.empty() ? "no call changed it; " : "") << "final " << int(pixel_lit(display, w.at))
             << '\n';
     }

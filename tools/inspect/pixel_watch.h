@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -32,9 +33,17 @@ struct PixelEvent {
     raster::RasterMode mode = raster::RasterMode::Or;
 };
 
+// The calls kept are bounded: past kMaxEventBytes of them no more are kept,
+// full() says so and report() ends the lists with a line that says where.
 class PixelWatch {
 public:
+    static constexpr size_t kMaxEventBytes = size_t(64) << 20;
+
+    explicit PixelWatch(size_t max_event_bytes = kMaxEventBytes) : max_event_bytes_(max_event_bytes) {}
     void add(Pixel p) { pixels_.push_back({p, false, {}}); }
+    bool full() const { return full_.has_value(); }
+    // Why the lists end early: "... the lists end before WHERE".
+    std::string full_message() const;
     bool empty() const { return pixels_.empty(); }
 
     // Before a call: the watched pixels as they are, and the mode the call starts in.
@@ -56,6 +65,9 @@ private:
     };
     std::vector<Watched> pixels_;
     raster::RasterMode mode_ = raster::RasterMode::Or;
+    size_t max_event_bytes_;
+    size_t event_bytes_ = 0;
+    std::optional<std::string> full_;  // where the first change not kept was made
 };
 
 bool pixel_lit(std::span<const uint8_t> display, Pixel p);
