@@ -12,8 +12,9 @@ namespace cpt::dos {
 
 namespace {
 
-// Device information words (4400h): a character device, and what kind.
-constexpr uint16_t kInfoDevice = 0x0080;
+// Device information words (4400h): a character device, and what kind. DOS's own
+// devices also have bit 15 set: CON answers 80D3h, NUL 8084h.
+constexpr uint16_t kInfoDevice = 0x8080;
 constexpr uint16_t kInfoConsoleIn = 0x0001, kInfoConsoleOut = 0x0002, kInfoNul = 0x0004;
 constexpr uint16_t kInfoSpecial = 0x0010, kInfoRaw = 0x0020, kInfoNotEnd = 0x0040;
 // For a file: its drive in the low bits, and bit 6 while it has not been written.
@@ -56,9 +57,8 @@ struct DosFiles::Open {
         auto d = std::make_shared<Open>();
         d->device = name;
         d->access = kAccessBoth;
-        d->info = kInfoDevice | kInfoNotEnd;
+        d->info = kInfoDevice | (name == "NUL" ? kInfoNul : kInfoNotEnd);
         if (name == "CON") d->info |= kInfoConsoleIn | kInfoConsoleOut | kInfoSpecial;
-        if (name == "NUL") d->info |= kInfoNul;
         return d;
     }
 };

@@ -266,6 +266,16 @@ TEST_F(DosPrograms, FifosAreRefusedWithoutWaiting) {
                                        "create PIPE: refused\n"));
 }
 
+TEST_F(DosPrograms, HandleTableAnswersAsDos) {
+    const dos::Outcome o = run("HANDLES.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 0);
+    // NUL's information; 5 written to NUL, 0 read; 14 duplicates fill the 20 handles
+    // (0-4 standard, 5 NUL), then error 4; closing handle 25 is error 6; CON's information.
+    EXPECT_EQ(console.str(), "8084 0005 0000 000E 0004 0006 80D3 \r\n");
+    EXPECT_TRUE(fs::is_empty(drive()));  // nul.dat is the device
+}
+
 TEST_F(DosPrograms, AnOverlayTooLargeIsRefusedFromItsSize) {
     struct Case {
         uint64_t bytes;

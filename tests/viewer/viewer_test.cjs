@@ -146,6 +146,41 @@ async function main() {
       const text = await page.$eval("#why li", e => e.textContent);
       check(await position(page) === Number(text.match(/^call (\d+)/)[1]), "a listed call is stepped to when clicked");
     }
+    // Zooming keeps the clicked pixel, marked, and the current call's change in view.
+    await page.select("#zoom", "1");
+    const q = probes[0];
+    const box = await (await page.$("#display")).boundingBox();
+    await page.mouse.click(box.x + q.x + 0.5, box.y + q.y + 0.5);
+    await page.select("#zoom", "16");
+    check(await page.evaluate(() => {
+      const s = document.getElementById("screen"), r = s.getBoundingClientRect();
+      const c = document.getElementById("clicked").getBoundingClientRect();
+      return c.width >= 16 && c.left >= r.left && c.top >= r.top && c.right <= r.left + s.clientWidth &&
+             c.bottom <= r.top + s.clientHeight;
+    }), "at zoom 16 the clicked pixel is marked and in view");
+    const fresh = await browser.newPage();
+    await fresh.setViewport({ width: 800, height: 600 });
+    await fresh.goto("file://" + page_file);
+    await fresh.waitForSelector("body[data-ready=yes]", { timeout: 20000 });
+    check(await fresh.evaluate(() => {
+      const h = document.querySelector("header"), r = h.getBoundingClientRect();
+      return h.scrollWidth <= h.clientWidth &&
+             [...h.children].every(e => { const b = e.getBoundingClientRect(); return b.right <= 800 && b.top >= r.top && b.bottom <= r.bottom; });
+    }), "the header fits an 800 x 600 window in one row");
+    for (let k = 0; k < 50 && (await fresh.$eval("#changes", e => e.textContent)).startsWith("no "); k++) await fresh.click("#prev");
+    await fresh.select("#zoom", "16");
+    check(await fresh.evaluate(() => {
+      const s = document.getElementById("screen"), m = document.getElementById("changed");
+      const px = m.getContext("2d").getImageData(0, 0, m.width, m.height).data;
+      for (let i = 0; i < m.width * m.height; i++) {
+        if (!px[i * 4 + 3]) continue;
+        const x = (i % m.width) * 16, y = Math.floor(i / m.width) * 16;
+        if (x >= s.scrollLeft && x < s.scrollLeft + s.clientWidth && y >= s.scrollTop && y < s.scrollTop + s.clientHeight) return true;
+      }
+      return false;
+    }), "at zoom 16 the current call's change is in view");
+    await fresh.close();
+
     if (screenshot) {
       await page.select("#zoom", "1");
       await page.$eval("#slider", (e, v) => { e.value = v; e.dispatchEvent(new Event("input")); }, n);
