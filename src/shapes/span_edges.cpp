@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "shapes/circle_rows.h"
+
 namespace cpt::shapes {
 
 namespace {
@@ -49,95 +51,6 @@ void interpolated_points(int32_t minor_start, int32_t minor_delta, int32_t major
         return;
     }
     for (int32_t i = 0; i <= major; ++i) point(i, interpolate<int64_t>(minor_start, i, minor_delta, divisor));
-}
-
-// circle_x for the rows |y| = k, k = k0, k0 + 1, ... of one circle. While
-// every row lies within the circle (k <= rho), n = rho^2 - k^2 stays below
-// kArcSqrtLimit, where arc_sqrt's result is the x >= 1 with x(x - 1) <= n <
-// x(x + 1). Moving outwards n only falls, so x only falls, a step at a time:
-// it is stepped down from the previous row's x instead of being found anew by
-// arc_sqrt's loop, keeping only the slack n - x(x - 1), which is never negative.
-class CircleRows {
-public:
-    CircleRows(int16_t rho, int32_t k0) : k_(k0) {
-        const int64_t n = int64_t(rho) * rho - int64_t(k0) * k0;
-        // At the centre row that x is rho itself: rho(rho - 1) <= rho^2 < rho(rho + 1).
-        x_ = k0 == 0 ? rho : arc_sqrt(uint32_t(n));
-        slack_ = n - x_ * (x_ - 1);
-    }
-
-    // Precondition: k no nearer the centre than the row before (or k0).
-    int64_t x_at(int32_t k) {
-        const int64_t drop = int64_t(k) * k - int64_t(k_) * k_;
-        k_ = k;
-        return settle(drop);
-    }
-
-    // x_at of the row after the one before.
-    int64_t x_next() { return settle(2 * int64_t(k_++) + 1); }
-
-private:
-    // n falls by drop. One step without a branch: m is -1 when x falls, and
-    // from x to x - 1, x(x - 1) falls by 2(x - 1), worked out from the x
-    // before so that the step waits on the slack alone. Only near the top and
-    // bottom rows does x fall further.
-    int64_t settle(int64_t drop) {
-        const int64_t s = slack_ - drop;
-        const int64_t m = s >> 63;
-        slack_ = s + ((2 * x_ - 2) & m);
-        x_ += m;
-        while (slack_ < 0) {
-            --x_;
-            slack_ += 2 * x_;
-        }
-        return x_;
-    }
-
-    int32_t k_;
-    int64_t x_;
-    int64_t slack_;
-};
-
-// Rows centre_row + k and centre_row - k for k = first .. last, where both
-// circles reach both and no edge has been yet: placed once each from the two
-// x, Sign the side's sign. The circles' state is worked on in locals, which
-// the table's stores cannot reach, so it stays in registers. Precondition: the
-// inner circle's radius is no greater than the outer's (its x at a row is then
-// no greater: arc_sqrt rounds to the nearest), and cx plus or minus the outer
-// radius fits 16 bits, so that the inner x lies on the centre's side.
-template <int32_t Sign>
-void place_ring_rows(SpanTable& table, CircleRows& inner, CircleRows& outer, int16_t cx, uint32_t centre_row,
-                     int32_t first, int32_t last) {
-    CircleRows ra = inner, rb = outer;
-    const SpanRow empty = table.empty();
-    const auto place = [&](int32_t k, int64_t xa_magnitude, int64_t xb_magnitude) {
-        const int16_t xa = int16_t(cx + Sign * int32_t(xa_magnitude));
-        const int16_t xb = int16_t(cx + Sign * int32_t(xb_magnitude));
-        const SpanRow r = Sign > 0 ? SpanTable::widened(empty, xa, xb) : SpanTable::widened(empty, xb, xa);
-        table.place_row(centre_row + uint32_t(k), r);
-        table.place_row(centre_row - uint32_t(k), r);
-    };
-    place(first, ra.x_at(first), rb.x_at(first));
-    for (int32_t k = first + 1; k <= last; ++k) place(k, ra.x_next(), rb.x_next());
-    inner = ra;
-    outer = rb;
-}
-
-// The same where one circle alone reaches both rows.
-template <int32_t Sign>
-void place_circle_rows(SpanTable& table, CircleRows& c, int16_t cx, uint32_t centre_row, int32_t first,
-                       int32_t last) {
-    CircleRows rc = c;
-    const SpanRow empty = table.empty();
-    const auto place = [&](int32_t k, int64_t x_magnitude) {
-        const int16_t x = int16_t(cx + Sign * int32_t(x_magnitude));
-        const SpanRow r = SpanTable::widened(empty, x, x);
-        table.place_row(centre_row + uint32_t(k), r);
-        table.place_row(centre_row - uint32_t(k), r);
-    };
-    place(first, rc.x_at(first));
-    for (int32_t k = first + 1; k <= last; ++k) place(k, rc.x_next());
-    c = rc;
 }
 
 }  // namespace
@@ -354,9 +267,10 @@ void walk_circle_edges(SpanTable& table, Point centre, ArcSide side, CircleEdge 
     const bool no_wrap = centre.x - outer_rho >= std::numeric_limits<int16_t>::min() &&
                          centre.x + outer_rho <= std::numeric_limits<int16_t>::max();
     if (k <= indexed_last && no_wrap) {
-        const auto place = sign > 0 ? &place_ring_rows<1> : &place_ring_rows<-1>;
         const bool a_inner = a.rho <= b.rho;
-        place(table, a_inner ? rows_a : rows_b, a_inner ? rows_b : rows_a, centre.x, centre_row, k, indexed_last);
+        const std::array<CircleRows*, 2> ring{a_inner ? &rows_a : &rows_b, a_inner ? &rows_b : &rows_a};
+        const auto place = sign > 0 ? &place_circle_rows<1, 2> : &place_circle_rows<-1, 2>;
+        place(table, ring, centre.x, centre_row, k, indexed_last);
         k = indexed_last + 1;
     }
     for (; k <= both_last; ++k) both_rows(k);
@@ -366,8 +280,9 @@ void walk_circle_edges(SpanTable& table, Point centre, ArcSide side, CircleEdge 
         const SymmetricRows& far = a_farther ? *ra : *rb;
         const int32_t placed_last = std::min({far.yb, -far.ya, bottom - cy, cy - top});
         if (k >= std::max(top - cy, cy - bottom) && k <= placed_last) {
-            const auto place = sign > 0 ? &place_circle_rows<1> : &place_circle_rows<-1>;
-            place(table, a_farther ? rows_a : rows_b, centre.x, centre_row, k, placed_last);
+            const std::array<CircleRows*, 1> one{a_farther ? &rows_a : &rows_b};
+            const auto place = sign > 0 ? &place_circle_rows<1, 1> : &place_circle_rows<-1, 1>;
+            place(table, one, centre.x, centre_row, k, placed_last);
             k = placed_last + 1;
         }
     }

@@ -1,5 +1,9 @@
 // Entries 41 and 42, wide_line and wide_line_rel: the corners of each case,
 // the outline, the three fills, rounded ends and the current position.
+#include <random>
+
+#include "shapes/span_edges.h"
+#include "shapes/span_table.h"
 #include "shapes/wide_sqrt.h"
 #include "shapes_fixture.h"
 
@@ -149,6 +153,71 @@ TEST_F(WideLine, GeneralFillIsTheRowsOfItsFourEdges) {
     Pixels own;
     for (const auto& [x, y] : bresenham_pixels(kOffset, kOffset, 30 + kOffset, 7 + kOffset)) own.insert({x, y});
     EXPECT_EQ(lit(), own);
+}
+
+// The general case's corners P1..P4 worked out from the offset, as a table
+// of the worked examples above does it by hand.
+std::array<shapes::Point, 4> general_corners(int x1, int y1, int x2, int y2, int w) {
+    const uint32_t adx = uint32_t(std::abs(x2 - x1)), ady = uint32_t(std::abs(y2 - y1));
+    const uint16_t len = shapes::wide_sqrt(adx * adx + ady * ady, uint16_t(std::max(adx, ady)));
+    const auto half = [len](uint32_t n) {
+        uint32_t q = n / len;
+        if (int16_t(uint16_t(2 * (n % len))) >= int16_t(len)) ++q;
+        return int(q >> 1);
+    };
+    const int ox = y2 < y1 ? -half(uint32_t(w) * ady) : half(uint32_t(w) * ady);
+    const int oy = x2 > x1 ? -half(uint32_t(w) * adx) : half(uint32_t(w) * adx);
+    const auto p = [](int x, int y) { return shapes::Point{int16_t(x), int16_t(y)}; };
+    return {p(x1 + ox, y1 + oy), p(x1 - ox, y1 - oy), p(x2 + ox, y2 + oy), p(x2 - ox, y2 - oy)};
+}
+
+// General fills of every slant and length, inside and across windows of
+// every placement, at zoom 1 and 2, in both modes over a patterned display
+// and WorkBuffer: the display, the table the WorkBuffer holds and the
+// position come out as when the four edges are walked one by one into a
+// table of all the window's rows.
+TEST_F(WideLine, GeneralFillEqualsItsEdgesWalkedIntoAWholeTable) {
+    std::mt19937 rng(41);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<uint8_t> pattern(display().size()), work(driver::kWorkBufferBytes);
+    for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
+    for (uint8_t& byte : work) byte = uint8_t(pick(0, 255));
+    const std::span<uint8_t> wb = driver::work_buffer(driver()).bytes();
+    for (int n = 0; n < 1500; ++n) {
+        call(n % 2 ? "set_xor_mode" : "set_or_mode");
+        call("set_zoom", {n % 5 == 4 ? 2 : 1});
+        if (n % 3 == 0)
+            window(0, 0, 719, 727);
+        else
+            window(pick(-100, 100), pick(-100, 100), pick(300, 900), pick(300, 900), pick(-50, 100), pick(-50, 100));
+        const int w = pick(1, 40) | 1, len = pick(0, 3) == 0 ? 400 : 80;
+        const int x1 = pick(-50, 750), y1 = pick(-50, 750);
+        const int x2 = x1 + pick(-len, len), y2 = y1 + pick(-len, len);
+        if (x1 == x2 || y1 == y2 || std::abs(x2 - x1) == std::abs(y2 - y1)) continue;
+        const driver::DrawingState& s = driver().state;
+        std::copy(pattern.begin(), pattern.end(), display().begin());
+        std::copy(work.begin(), work.end(), wb.begin());
+        wide(x1, y1, x2, y2, w, 1);
+        const std::vector<uint8_t> by_driver(display().begin(), display().end()), table(wb.begin(), wb.end());
+
+        std::copy(pattern.begin(), pattern.end(), display().begin());
+        std::copy(work.begin(), work.end(), wb.begin());
+        const auto [p1, p2, p3, p4] = general_corners(x1, y1, x2, y2, w);
+        const auto [xlo, xhi] = std::minmax({p1.x, p2.x, p3.x, p4.x});
+        const auto [ylo, yhi] = std::minmax({p1.y, p2.y, p3.y, p4.y});
+        if (!(xlo > s.clip_xmax || xhi < s.clip_xmin || ylo > shapes::span_rows(s).last_y || yhi < s.clip_ymin)) {
+            shapes::SpanTable whole(driver());
+            shapes::walk_edge_stepped(whole, p1, p3);
+            shapes::walk_edge_stepped(whole, p2, p4);
+            shapes::walk_edge_stepped(whole, p1, p2);
+            shapes::walk_edge_stepped(whole, p3, p4);
+            shapes::fill_spans_screen(driver(), whole);
+        }
+        ASSERT_TRUE(std::equal(by_driver.begin(), by_driver.end(), display().begin()))
+            << "n " << n << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") width " << w;
+        ASSERT_TRUE(std::equal(table.begin(), table.end(), wb.begin())) << "n " << n;
+        ASSERT_EQ(cur(), std::pair(x2, y2)) << "n " << n;
+    }
 }
 
 // At zoom 2 the general fill maps the table's rows at zoom 1; the others
