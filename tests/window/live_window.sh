@@ -27,6 +27,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/err" ] && sed 's/^/  cptdos: /' "$work/err"; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
+# Under the sanitizers: the leaks of the system's libraries below SDL are theirs.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cd "$programs"
 # Each X client a bounded time, so that no wait can hang the test.
 for tool in xdotool import; do eval "$tool() { timeout 10 $(command -v $tool) \"\$@\"; }"; done
