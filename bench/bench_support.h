@@ -10,18 +10,18 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/driver.h"
-#include "frame/driver_image.h"
-#include "frame/lifecycle.h"
-#include "frame/load.h"
-#include "geometry/state_entries.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/lifecycle.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
+#include "cptdrv/text/bitmap_font.h"
 #include "reference/bresenham.h"
 #include "support/recording_raster.h"
-#include "text/bitmap_font.h"
 
 namespace cpt::bench {
 
@@ -91,10 +91,8 @@ inline std::vector<ByteWrite> span_bytes(int x1, int x2, int y) {
     std::vector<ByteWrite> out;
     for (int x = x1; x <= x2; ++x) {
         const ByteWrite w = pixel_write(x, y);
-        if (out.empty() || out.back().offset != w.offset)
-            out.push_back(w);
-        else
-            out.back().mask = uint8_t(out.back().mask | w.mask);
+        if (out.empty() || out.back().offset != w.offset) out.push_back(w);
+        else out.back().mask = uint8_t(out.back().mask | w.mask);
     }
     return out;
 }
@@ -138,18 +136,12 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
     auto append = [&out](const std::vector<ByteWrite>& w) { out.insert(out.end(), w.begin(), w.end()); };
     for (const test::PrimCall& c : calls) {
         switch (c.prim) {
-        case test::Prim::Pixel:
-            out.push_back(pixel_write(c.x1, c.y1));
-            break;
+        case test::Prim::Pixel: out.push_back(pixel_write(c.x1, c.y1)); break;
         case test::Prim::Solid:
-            if (c.y1 == c.y2)
-                append(span_bytes(std::min(c.x1, c.x2), std::max(c.x1, c.x2), c.y1));
-            else
-                append(line_pixels(c.x1, c.y1, c.x2, c.y2));
+            if (c.y1 == c.y2) append(span_bytes(std::min(c.x1, c.x2), std::max(c.x1, c.x2), c.y1));
+            else append(line_pixels(c.x1, c.y1, c.x2, c.y2));
             break;
-        case test::Prim::Pattern:
-            append(pattern_pixels(c.x1, c.y1, c.x2, c.y2));
-            break;
+        case test::Prim::Pattern: append(pattern_pixels(c.x1, c.y1, c.x2, c.y2)); break;
         case test::Prim::FillBlock:
             for (int y = c.y1; y <= c.y2; ++y) append(span_bytes(c.x1, c.x2, y));
             break;
@@ -193,7 +185,7 @@ inline std::vector<ByteWrite> writes_of_calls(const std::vector<test::PrimCall>&
 // Out of line and aligned for the same reason as or_words: inlined, the loop
 // landed across a 64-byte line in some builds and ran at half its speed.
 [[gnu::noinline]] __attribute__((aligned(64))) inline void replay_or(uint8_t* display,
-                                                                    const std::vector<ByteWrite>& writes) {
+                                                                     const std::vector<ByteWrite>& writes) {
     for (const ByteWrite& w : writes) display[w.offset] |= w.mask;
 }
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "geometry/state_entries.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/text/draw_bitmap.h"
 #include "support/recording_raster.h"
-#include "text/draw_bitmap.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ struct BitmapBench {
 
 // What a transform writes into the WorkBuffer, in the order the replay makes it.
 struct WorkWrites {
-    uint16_t cleared = 0;               // bytes stored as 0 from offset 0
-    bool copied = false;                // the source rows upside down at the half
-    std::vector<ByteWrite> result;      // one OR per result byte
+    uint16_t cleared = 0;           // bytes stored as 0 from offset 0
+    bool copied = false;            // the source rows upside down at the half
+    std::vector<ByteWrite> result;  // one OR per result byte
 };
 
 // Source pixel (c, r) to result pixel (x, y) for each code, for a square bitmap.

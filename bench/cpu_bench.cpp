@@ -8,11 +8,11 @@
 #include <iterator>
 #include <vector>
 
-#include "cpu/cpu.h"
-#include "dos/machine.h"
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "host/host.h"
+#include "cptdrv/cpu/cpu.h"
+#include "cptdrv/dos/machine.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/host/host.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::vector<uint8_t> call_loop(const std::vector<uint16_t>& words) {
     std::vector<uint8_t> code;
     for (uint16_t w : words) {
         code.insert(code.end(), {0xB8, uint8_t(w), uint8_t(w >> 8)});  // mov ax, w
-        code.push_back(0x50);                                        // push ax
+        code.push_back(0x50);                                          // push ax
     }
     code.insert(code.end(), {0xFF, 0x1E, uint8_t(kTargetOffset), uint8_t(kTargetOffset >> 8)});  // call far [t]
     const int back = -int(code.size()) - 2;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "text/cursor_entries.h"
-#include "text/cursor_shape.h"
+#include "cptdrv/text/cursor_entries.h"
+#include "cptdrv/text/cursor_shape.h"
 
 namespace {
 
@@ -181,10 +181,8 @@ void timed_replay(benchmark::State& state, bool crosshair, const std::vector<Poi
 Writes<ByteWrite> bar_writes(const std::vector<Point>& moves, const uint8_t*) { return crosshair_writes(moves); }
 
 void BM_cursor_reference(benchmark::State& state, bool crosshair) {
-    if (crosshair)
-        timed_replay(state, true, crosshair_moves(), &bar_writes, &replay_xor);
-    else
-        timed_replay(state, false, arrow_moves(), &arrow_writes, &replay_masked);
+    if (crosshair) timed_replay(state, true, crosshair_moves(), &bar_writes, &replay_xor);
+    else timed_replay(state, false, arrow_moves(), &arrow_writes, &replay_masked);
 }
 
 BENCHMARK_CAPTURE(BM_cursor, arrow, false)->Unit(benchmark::kMicrosecond);

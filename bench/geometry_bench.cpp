@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "driver/driver.h"
-#include "geometry/bus_line.h"
-#include "geometry/clipped_line.h"
-#include "geometry/grid.h"
-#include "geometry/state_entries.h"
-#include "platform/simulated_pc.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/geometry/bus_line.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/grid.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "support/recording_raster.h"
 
 namespace {
@@ -52,7 +52,8 @@ std::vector<Figure> random_lines() {
     std::mt19937 rng(kSeed);
     std::uniform_int_distribution<int> x(-100, 820), y(-100, 830);
     std::vector<Figure> v;
-    for (int i = 0; i < kFigures; ++i) v.push_back({int16_t(x(rng)), int16_t(y(rng)), int16_t(x(rng)), int16_t(y(rng))});
+    for (int i = 0; i < kFigures; ++i)
+        v.push_back({int16_t(x(rng)), int16_t(y(rng)), int16_t(x(rng)), int16_t(y(rng))});
     return v;
 }
 

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "frame/driver_image.h"
-#include "host/host.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 #include "pixel_watch.h"
-#include "platform/simulated_pc.h"
 #include "run_record.h"
-#include "script/runner.h"
-#include "script/script.h"
 #include "script_steps.h"
 
 namespace cpt::bench {
@@ -33,12 +33,14 @@ std::string typical_drawing() {
     s << "open_display _ 2 _\nset_clip 0 0 719 727\n";
     for (int i = 2; i < kCalls; ++i) {
         const int x = between(0, 650), y = between(20, 700), kind = between(0, 99);
-        if (kind < 35) s << "line " << x << ' ' << y << ' ' << x + between(0, 60) << ' ' << y + between(-20, 20) << '\n';
+        if (kind < 35)
+            s << "line " << x << ' ' << y << ' ' << x + between(0, 60) << ' ' << y + between(-20, 20) << '\n';
         else if (kind < 55) s << "line_rel " << between(-15, 15) << ' ' << between(-15, 15) << '\n';
         else if (kind < 65) s << "move_to " << x << ' ' << y << '\n';
         else if (kind < 72) s << "bus_line " << x << ' ' << y << ' ' << x + 40 << ' ' << y << '\n';
         else if (kind < 80) s << "plot_points 5 [" << x << ',' << y << ",1,0,-1,0,0,1,0,-1]\n";
-        else if (kind < 85) s << "fill_rect " << x << ' ' << y << ' ' << x + between(0, 15) << ' ' << y + between(0, 15) << '\n';
+        else if (kind < 85)
+            s << "fill_rect " << x << ' ' << y << ' ' << x + between(0, 15) << ' ' << y + between(0, 15) << '\n';
         else if (kind < 90) s << "styled_line " << x << ' ' << y << ' ' << x + between(0, 60) << ' ' << y << '\n';
         else if (kind < 93) s << (between(0, 1) ? "set_xor_mode\n" : "set_or_mode\n");
         else s << "invert_rect " << x << ' ' << y << ' ' << x + 8 << ' ' << y + 8 << '\n';
@@ -68,7 +70,8 @@ long faults_before_runs() {
     return faults_so_far();
 }
 void count_faults(benchmark::State& st, long before) {
-    st.counters["page_faults"] = benchmark::Counter(double(faults_so_far() - before), benchmark::Counter::kAvgIterations);
+    st.counters["page_faults"] =
+        benchmark::Counter(double(faults_so_far() - before), benchmark::Counter::kAvgIterations);
 }
 
 // What cptdraw sets up for a run.

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "geometry/area_entries.h"
-#include "geometry/mode_entries.h"
-#include "geometry/rect_entries.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/geometry/area_entries.h"
+#include "cptdrv/geometry/mode_entries.h"
+#include "cptdrv/geometry/rect_entries.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::bench {
 namespace {
@@ -117,8 +117,8 @@ using LinePrimitive = void (*)(raster::DisplayMemory, uint16_t, uint16_t, uint16
 
 // The writes the reference replays for a line, checked once against what the
 // driver draws on a dark display, so both sides make the same bytes.
-std::vector<ByteWrite> checked_writes(OpenDriver& o, LinePrimitive draw, const Line& l,
-                                      std::vector<ByteWrite> writes, benchmark::State& state) {
+std::vector<ByteWrite> checked_writes(OpenDriver& o, LinePrimitive draw, const Line& l, std::vector<ByteWrite> writes,
+                                      benchmark::State& state) {
     std::memset(o.display_bytes(), 0, kScreenBytes);
     draw(o.display(), uint16_t(l.x1), uint16_t(l.y1), uint16_t(l.x2), uint16_t(l.y2));
     std::vector<uint8_t> drawn(o.display_bytes(), o.display_bytes() + kScreenBytes);
@@ -200,10 +200,8 @@ std::vector<ByteWrite> merged_writes(const std::vector<Line>& lines) {
         int last_y = -1;
         for (const auto& [x, y] : reference::bresenham_pixels(l.x1, l.y1, l.x2, l.y2)) {
             const ByteWrite w = pixel_write(x, y);
-            if (y == last_y && out.back().offset == w.offset)
-                out.back().mask = uint8_t(out.back().mask | w.mask);
-            else
-                out.push_back(w);
+            if (y == last_y && out.back().offset == w.offset) out.back().mask = uint8_t(out.back().mask | w.mask);
+            else out.push_back(w);
             last_y = y;
         }
     }

@@ -12,12 +12,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/driver_image.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 #include "generated_script.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
-#include "script/runner.h"
-#include "script/script.h"
 
 namespace cpt::bench {
 namespace {
@@ -92,7 +92,8 @@ Measured run_measured(const std::string& png, const std::string& script) {
 }
 
 void BM_CptdrawWhole(benchmark::State& state) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cptdraw_bench_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cptdraw_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "generated.cpt").string(), png = (dir / "out.png").string();
     std::ofstream(script, std::ios::binary) << script_text();

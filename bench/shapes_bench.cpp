@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "geometry/state_entries.h"
-#include "shapes/oval.h"
-#include "shapes/thick_arc.h"
-#include "shapes/wide_line.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/shapes/oval.h"
+#include "cptdrv/shapes/thick_arc.h"
+#include "cptdrv/shapes/wide_line.h"
 
 namespace cpt::bench {
 namespace {
@@ -121,8 +121,8 @@ void BM_shape_reference(benchmark::State& state, Shape draw) {
     replay_writes(state, o.display_bytes(), writes);
 }
 
-#define CPT_SHAPE_PAIR(fn)                                                         \
-    BENCHMARK_CAPTURE(BM_shape, fn, &fn)->Unit(benchmark::kMicrosecond);           \
+#define CPT_SHAPE_PAIR(fn)                                               \
+    BENCHMARK_CAPTURE(BM_shape, fn, &fn)->Unit(benchmark::kMicrosecond); \
     BENCHMARK_CAPTURE(BM_shape_reference, fn, &fn)->Unit(benchmark::kMicrosecond)
 
 CPT_SHAPE_PAIR(filled_circle);

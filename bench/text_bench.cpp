@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
+#include "cptdrv/text/bitmap_text.h"
+#include "cptdrv/text/stroke_text.h"
 #include "support/recording_raster.h"
-#include "text/bitmap_text.h"
-#include "text/stroke_text.h"
 
 namespace {
 
@@ -46,10 +46,8 @@ struct TextBench {
 
     void draw() {
         for (const Run& r : runs) {
-            if (size == 0)
-                text::text_pstr(o.driver(), r.text, r.x, r.y);
-            else
-                text::text_pstr_sized(o.driver(), r.text, r.x, r.y, size);
+            if (size == 0) text::text_pstr(o.driver(), r.text, r.x, r.y);
+            else text::text_pstr_sized(o.driver(), r.text, r.x, r.y, size);
         }
     }
 };
@@ -121,10 +119,8 @@ void unaligned(TextBench& b) { bitmap_runs(b, 3); }
 void side(benchmark::State& state, void (*setup)(TextBench&), bool reference) {
     TextBench b;
     setup(b);
-    if (reference)
-        reference_side(state, b);
-    else
-        driver_side(state, b);
+    if (reference) reference_side(state, b);
+    else driver_side(state, b);
 }
 
 void BM_bitmap_text_aligned(benchmark::State& s) { side(s, aligned, false); }

@@ -23,9 +23,8 @@ if(CPT_TOOLS)
 endif()
 
 # The headers keep their folders under include/cptdrv/, beside the umbrella
-# header: #include <cptdrv/cptdrv.hpp>.
-target_include_directories(cptdrv PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-                                         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/cptdrv>)
+# header: #include <cptdrv/cptdrv.hpp>, <cptdrv/host/host.h>.
+target_include_directories(cptdrv PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 if(CPT_SANITIZE)
   # A sanitized library needs its runtime in whatever links it.
   target_link_options(cptdrv INTERFACE $<INSTALL_INTERFACE:-fsanitize=address,undefined>)
@@ -44,6 +43,11 @@ install(FILES ${PROJECT_BINARY_DIR}/cptdrvConfig.cmake ${PROJECT_BINARY_DIR}/cpt
         DESTINATION ${CPT_INSTALL_CMAKEDIR})
 # Found from wherever the tree is installed: the prefix is reckoned from the file's own folder.
 file(RELATIVE_PATH CPT_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+# A sanitized library needs its runtime in whatever links it, through pkg-config too.
+set(CPT_PC_SANITIZE "")
+if(CPT_SANITIZE)
+  set(CPT_PC_SANITIZE "-fsanitize=address,undefined")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/cptdrv.pc.in ${PROJECT_BINARY_DIR}/cptdrv.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/cptdrv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <span>
+#include <sstream>
 #include <string>
 
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 namespace {
 
@@ -28,6 +29,19 @@ const fs::path& write_dir() {
     return dir;
 }
 
+// Keys and the mouse, a few virtual milliseconds apart, at a pace that lets the
+// budget see timer ticks: what a program that reads input or hooks the timer meets.
+constexpr uint64_t kPace = 100'000;
+const std::vector<cpt::dos::TimedEvent>& input() {
+    static const std::vector<cpt::dos::TimedEvent> events = [] {
+        std::istringstream text(
+            "key a\nwait 1\nkey Enter\nwait 1\nmouse 5 7\nwait 1\npress left\nwait 1\nkey Ctrl+c\nwait 1\n"
+            "release left\nwait 1\nkey Ctrl+Break\nwait 1\nmouse 700 9\nwait 1\nclick right\nwait 1\nkey F11\n");
+        return cpt::dos::parse_input_file(text, "fuzz");
+    }();
+    return events;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dos::MachineOptions options;
     options.max_instructions = kInstructions;
     options.max_seconds = kSeconds;
+    options.instructions_per_second = kPace;
+    options.input = input();
     dos::Machine machine(dos::DosFiles(write_dir(), CPT_DRIVER_IMAGE), options);
     try {
         machine.load(std::span<const uint8_t>(data, size), "C:\\FUZZ.COM", {});

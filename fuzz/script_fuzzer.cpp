@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/driver_image.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
-#include "script/runner.h"
-#include "script/script.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cpt;

@@ -35,7 +35,8 @@ PYBIND11_MODULE(cptdrv, m) {
         .def_readonly("dx", &cptdrv::CallResult::dx)
         .def_property_readonly("outs", [](const cptdrv::CallResult& r) {
             py::list outs;
-            for (const std::vector<uint8_t>& o : r.outs) outs.append(py::bytes(reinterpret_cast<const char*>(o.data()), o.size()));
+            for (const std::vector<uint8_t>& o : r.outs)
+                outs.append(py::bytes(reinterpret_cast<const char*>(o.data()), o.size()));
             return outs;
         });
 
@@ -50,7 +51,8 @@ PYBIND11_MODULE(cptdrv, m) {
                 std::vector<uint16_t> w;
                 for (const py::handle& h : words) {
                     const long v = h.cast<long>();
-                    if (v < -32768 || v > 65535) throw py::value_error(name + ": " + std::to_string(v) + " is no 16-bit word");
+                    if (v < -32768 || v > 65535)
+                        throw py::value_error(name + ": " + std::to_string(v) + " is no 16-bit word");
                     w.push_back(uint16_t(v));
                 }
                 return s.call(name, w);
@@ -61,15 +63,17 @@ PYBIND11_MODULE(cptdrv, m) {
             "display", [](py::object self) { return py::memoryview(self); },
             "The 65,536 bytes of display memory, viewed in place (read only).")
         .def_buffer([](cptdrv::Session& s) {
-            return py::buffer_info(const_cast<uint8_t*>(s.display().data()), 1, py::format_descriptor<uint8_t>::format(), 1,
-                                   {py::ssize_t(s.display().size())}, {py::ssize_t(1)}, true);
+            return py::buffer_info(const_cast<uint8_t*>(s.display().data()), 1,
+                                   py::format_descriptor<uint8_t>::format(), 1, {py::ssize_t(s.display().size())},
+                                   {py::ssize_t(1)}, true);
         })
         .def(
-            "png", [](const cptdrv::Session& s, const std::filesystem::path& path, bool paper) { s.write_png(path, paper); },
+            "png",
+            [](const cptdrv::Session& s, const std::filesystem::path& path, bool paper) { s.write_png(path, paper); },
             py::arg("path"), py::arg("paper") = false, "Writes the display as a 720 x 728 PNG (a str or a path).")
         .def(
-            "pbm", [](const cptdrv::Session& s, const std::filesystem::path& path) { s.write_pbm(path); }, py::arg("path"),
-            "Writes the display as a binary PBM (a str or a path).");
+            "pbm", [](const cptdrv::Session& s, const std::filesystem::path& path) { s.write_pbm(path); },
+            py::arg("path"), "Writes the display as a binary PBM (a str or a path).");
 
     py::register_exception<std::invalid_argument>(m, "CallError", PyExc_ValueError);
 }

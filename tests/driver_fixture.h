@@ -9,20 +9,19 @@
 #include <memory>
 #include <vector>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "frame/load.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
-#include "raster/display_memory.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/raster/display_memory.h"
 #include "support/pictures.h"
 
 namespace cpt::test {
 
 class DriverTest : public ::testing::Test {
 protected:
-    explicit DriverTest(platform::SimulatedPcConfig config = {})
-        : pc(config), host(pc, frame::build_driver_image()) {
+    explicit DriverTest(platform::SimulatedPcConfig config = {}) : pc(config), host(pc, frame::build_driver_image()) {
         host.load(frame::kQuietHostMarker);
     }
 

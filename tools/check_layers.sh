@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks every quoted #include of src/ against the folder order of
-# src/layers.txt: a file of folder F includes only "F/..." or "G/..." for a
+# src/layers.txt: a file of folder F includes only "cptdrv/F/..." or
+# "cptdrv/G/..." for a
 # folder G below F. Refused too: a folder of src/ missing from the table, a
 # table entry naming a folder not listed before it (the table runs bottom to
 # top, so it cannot hold a cycle), and an include that names no folder.
@@ -41,8 +42,8 @@ for dir in src/*/; do
     for file in "$dir"*.h "$dir"*.cpp; do
         [[ -e $file ]] || continue
         while IFS=: read -r at header; do
-            if [[ ! $header =~ ^([a-z_]+)/ ]]; then
-                fault "$file:$at: \"$header\" names no folder"
+            if [[ ! $header =~ ^cptdrv/([a-z_]+)/ ]]; then
+                fault "$file:$at: \"$header\" names no folder as cptdrv/FOLDER/"
             elif [[ $allowed != *" ${BASH_REMATCH[1]} "* ]]; then
                 fault "$file:$at: $folder includes \"$header\", but ${BASH_REMATCH[1]} is not below $folder"
             fi

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "frame/load.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
 #include "support/driver_owned.h"
 
 namespace {
@@ -59,7 +59,7 @@ struct Soak {
 
     // A far pointer: mostly into the scratch area, else anywhere, or an edge of the address space.
     platform::FarPtr random_pointer(platform::FarPtr scratch) {
-        static constexpr platform::FarPtr kEdges[] = {{0, 0}, {0xFFFF, 0xFFFF}, {0xFFFE, 0}, {0, 0xB000},
+        static constexpr platform::FarPtr kEdges[] = {{0, 0},           {0xFFFF, 0xFFFF}, {0xFFFE, 0},     {0, 0xB000},
                                                       {0xFFFF, 0xB000}, {0x000F, 0xF000}, {0xFFF0, 0x9FFF}};
         switch (rng() % 4) {
         case 0: return {uint16_t(rng()), uint16_t(rng())};
@@ -88,8 +88,8 @@ struct Soak {
     }
 
     bool violation(uint64_t call, Episode e, const std::string& what) {
-        std::printf("violation: seed %u call %llu (%s episode): %s\n", seed, (unsigned long long)call,
-                    episode_name(e), what.c_str());
+        std::printf("violation: seed %u call %llu (%s episode): %s\n", seed, (unsigned long long)call, episode_name(e),
+                    what.c_str());
         return false;
     }
 
@@ -126,7 +126,8 @@ struct Soak {
             const driver::ZoomMapBlock map = host.driver().state.zoom_map;
             if (kind == Episode::ScribbledZoomMap && i % 250 == 0 && map.segment) {
                 for (int k = 0; k < 64; ++k)
-                    pc.memory().write8({uint16_t(rng() % (uint32_t(map.paragraphs) * 16)), map.segment}, uint8_t(rng()));
+                    pc.memory().write8({uint16_t(rng() % (uint32_t(map.paragraphs) * 16)), map.segment},
+                                       uint8_t(rng()));
                 host_changed();
             }
 
@@ -155,8 +156,8 @@ struct Soak {
                 for (uint16_t b = 0; b < n; ++b) before[platform::linear(p + b)] = pc.memory().read8(p + b);
             if (const std::optional<uint32_t> a = test::first_change(guarded, before, pc.memory().all())) {
                 char text[96];
-                std::snprintf(text, sizeof text, "%s changed linear %05X from %02X to %02X", std::string(e.name).c_str(),
-                              *a, before[*a], pc.memory().all()[*a]);
+                std::snprintf(text, sizeof text, "%s changed linear %05X from %02X to %02X",
+                              std::string(e.name).c_str(), *a, before[*a], pc.memory().all()[*a]);
                 return violation(calls, kind, text);
             }
             // Whatever else changed is the driver's to change: the next call starts from it.
@@ -196,7 +197,8 @@ int main(int argc, char** argv) {
         if (!soak.episode(kind, std::min(kCallsPerEpisode, total - soak.calls))) return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%llu random calls of all %d slots, seed %u, memory checked after each: %.1f s, %.0f calls/s, no violation\n",
-                (unsigned long long)soak.calls, frame::kSlotCount, seed, seconds, double(soak.calls) / seconds);
+    std::printf(
+        "%llu random calls of all %d slots, seed %u, memory checked after each: %.1f s, %.0f calls/s, no violation\n",
+        (unsigned long long)soak.calls, frame::kSlotCount, seed, seconds, double(soak.calls) / seconds);
     return 0;
 }

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "frame/entry_table.h"
+#include <cptdrv/frame/entry_table.h>
 
 int main(int argc, char** argv) {
     cptdrv::Session s;

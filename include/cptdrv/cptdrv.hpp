@@ -3,4 +3,4 @@
 #pragma once
 
 #include "cptdrv/version.h"
-#include "session/session.h"
+#include "cptdrv/session/session.h"

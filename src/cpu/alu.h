@@ -35,7 +35,8 @@ template <unsigned W>
 
 // d + s + carry_in; CF the carry out of the top bit, AF out of bit 3, OF the signed overflow.
 template <unsigned W>
-[[gnu::always_inline]] inline uint32_t add(uint32_t d, uint32_t s, uint32_t carry_in, uint32_t& flags, uint32_t kept = 0) {
+[[gnu::always_inline]] inline uint32_t add(uint32_t d, uint32_t s, uint32_t carry_in, uint32_t& flags,
+                                           uint32_t kept = 0) {
     const uint32_t r = d + s + carry_in;
     const uint32_t f = zero_sign_parity<W>(r) | ((r >> W) & 1 ? kCarry : 0) |
                        ((d ^ r) & (s ^ r) & Width<W>::sign ? kOverflow : 0) | ((d ^ s ^ r) & 0x10 ? kAdjust : 0);
@@ -45,7 +46,8 @@ template <unsigned W>
 
 // d - s - borrow_in; CF the borrow out of the top bit, AF out of bit 3, OF the signed overflow.
 template <unsigned W>
-[[gnu::always_inline]] inline uint32_t subtract(uint32_t d, uint32_t s, uint32_t borrow_in, uint32_t& flags, uint32_t kept = 0) {
+[[gnu::always_inline]] inline uint32_t subtract(uint32_t d, uint32_t s, uint32_t borrow_in, uint32_t& flags,
+                                                uint32_t kept = 0) {
     const uint32_t r = d - s - borrow_in;
     const uint32_t f = zero_sign_parity<W>(r) | ((r >> W) & 1 ? kCarry : 0) |
                        ((d ^ s) & (d ^ r) & Width<W>::sign ? kOverflow : 0) | ((d ^ s ^ r) & 0x10 ? kAdjust : 0);
@@ -84,14 +86,22 @@ template <unsigned W>
 
 // INC and DEC leave CF as it was.
 template <unsigned W>
-[[gnu::always_inline]] inline uint32_t increment(uint32_t d, uint32_t& flags) { return add<W>(d, 1, 0, flags, kCarry); }
+[[gnu::always_inline]] inline uint32_t increment(uint32_t d, uint32_t& flags) {
+    return add<W>(d, 1, 0, flags, kCarry);
+}
 template <unsigned W>
-[[gnu::always_inline]] inline uint32_t decrement(uint32_t d, uint32_t& flags) { return subtract<W>(d, 1, 0, flags, kCarry); }
+[[gnu::always_inline]] inline uint32_t decrement(uint32_t d, uint32_t& flags) {
+    return subtract<W>(d, 1, 0, flags, kCarry);
+}
 // NEG is 0 - s: CF set unless s is 0.
 template <unsigned W>
-[[gnu::always_inline]] inline uint32_t negate(uint32_t s, uint32_t& flags) { return subtract<W>(0, s, 0, flags); }
+[[gnu::always_inline]] inline uint32_t negate(uint32_t s, uint32_t& flags) {
+    return subtract<W>(0, s, 0, flags);
+}
 
-[[gnu::always_inline]] inline void set(uint32_t& flags, uint32_t flag, bool on) { flags = on ? flags | flag : flags & ~flag; }
+[[gnu::always_inline]] inline void set(uint32_t& flags, uint32_t flag, bool on) {
+    flags = on ? flags | flag : flags & ~flag;
+}
 
 // Whether a shift by this count runs directly: libx86emu's SHL and SHR by the
 // operand's width or more take another path, left to it.
@@ -129,7 +139,8 @@ template <unsigned W>
         constexpr uint32_t kWide = (uint32_t(1) << (W + 1)) - 1;
         const uint32_t carry = flags & kCarry;
         const uint32_t v = (carry << W) | d;
-        const uint32_t rv = operation == kRcl ? ((v << n) | (v >> (W + 1 - n))) & kWide : ((v >> n) | (v << (W + 1 - n))) & kWide;
+        const uint32_t rv =
+            operation == kRcl ? ((v << n) | (v >> (W + 1 - n))) & kWide : ((v >> n) | (v << (W + 1 - n))) & kWide;
         const uint32_t r = rv & Wd::mask;
         set(flags, kCarry, (rv >> W) != 0);
         if (operation == kRcl) set(flags, kOverflow, n == 1 && ((rv >> W) ^ Wd::top(r)) != 0);  // cleared for n > 1

@@ -1,13 +1,13 @@
-#include "cpu/cpu.h"
+#include "cptdrv/cpu/cpu.h"
 
 #include <x86emu.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "cpu/direct_execution.h"
-#include "cpu/instruction_check.h"
-#include "cpu/memory_access.h"
+#include "cptdrv/cpu/direct_execution.h"
+#include "cptdrv/cpu/instruction_check.h"
+#include "cptdrv/cpu/memory_access.h"
 
 namespace cpt::cpu {
 
@@ -46,7 +46,7 @@ struct Cpu::Emulator {
         uint32_t remainder = 0;  // repetitions held back from the count register
         uint32_t now = 0;        // repetitions of this part, charged in advance
         uint16_t cs = 0;
-        uint32_t eip = 0;        // of the instruction
+        uint32_t eip = 0;  // of the instruction
     } repeat;
 
     static Emulator& self(x86emu_t* emu) { return *static_cast<Emulator*>(emu->_private); }
@@ -191,7 +191,8 @@ struct Cpu::Emulator {
             const uint32_t at = (x.R_CS_BASE + x.R_EIP) & platform::kAddressMask;
             const uint8_t op = bytes[at];
             if (!may_need_check(op)) return hand_to_emulator();
-            if (op == detail::kTwoByteOpcode && !reaches_model_specific_registers(bytes[(at + 1) & platform::kAddressMask]))
+            if (op == detail::kTwoByteOpcode &&
+                !reaches_model_specific_registers(bytes[(at + 1) & platform::kAddressMask]))
                 return hand_to_emulator();
             const CpuView v = view(emu);
             const InstructionCheck c = check_instruction(v, std::span<const uint8_t>(bytes, platform::kAddressSpace));
@@ -203,10 +204,10 @@ struct Cpu::Emulator {
                 if (c.repeat.present) start_repeat(v, c.repeat);
                 return hand_to_emulator();
             }
-            const uint8_t vector = c.divide_error      ? kDivideErrorVector
-                                   : c.bound_exceeded  ? kBoundRangeVector
-                                   : c.invalid_opcode  ? kInvalidOpcodeVector
-                                                       : kGeneralProtectionVector;
+            const uint8_t vector = c.divide_error     ? kDivideErrorVector
+                                   : c.bound_exceeded ? kBoundRangeVector
+                                   : c.invalid_opcode ? kInvalidOpcodeVector
+                                                      : kGeneralProtectionVector;
             if (raise(vector, InterruptKind::Fault)) return 1;
             ++executed;  // the interrupt sequence, whose handler's first instruction is looked at in turn
         }

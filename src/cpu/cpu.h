@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/memory.h"
+#include "cptdrv/platform/memory.h"
 
 namespace cpt::cpu {
 
@@ -38,8 +38,17 @@ inline constexpr unsigned kMaxInstructionBytes = 15;
 // Segment, operand and address size, LOCK and REP prefixes.
 inline bool is_prefix(uint8_t b) {
     switch (b) {
-    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65:
-    case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3: return true;
+    case 0x26:
+    case 0x2E:
+    case 0x36:
+    case 0x3E:
+    case 0x64:
+    case 0x65:
+    case 0x66:
+    case 0x67:
+    case 0xF0:
+    case 0xF2:
+    case 0xF3: return true;
     default: return false;
     }
 }

@@ -21,9 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cpu/alu.h"
-#include "cpu/instruction_check.h"
-#include "cpu/memory_access.h"
+#include "cptdrv/cpu/alu.h"
+#include "cptdrv/cpu/instruction_check.h"
+#include "cptdrv/cpu/memory_access.h"
 
 namespace cpt::cpu {
 
@@ -32,8 +32,7 @@ inline constexpr uint32_t kProtectedMode = 0x1;  // CR0.PE
 class DirectExecution {
 public:
     DirectExecution(x86emu_t& emu, uint8_t* bytes, GuardWindow guard)
-        : emu_(emu), x_(emu.x86), bytes_(bytes), guard_(guard),
-          ip_(x_.R_EIP), flags_(x_.R_FLG) {
+        : emu_(emu), x_(emu.x86), bytes_(bytes), guard_(guard), ip_(x_.R_EIP), flags_(x_.R_FLG) {
         find_code_window();
     }
 
@@ -313,7 +312,8 @@ private:
     [[gnu::always_inline]] unsigned call_far(const Operand& o) {
         const u32 sp = uint16_t(x_.R_SP - 4);
         if (!o.memory || !data_within(*o.segment, o.offset, 4) || !stack_within(sp, 4)) return 0;
-        const u32 ip = load<2>(bytes_, o.segment->base + o.offset), cs = load<2>(bytes_, o.segment->base + o.offset + 2);
+        const u32 ip = load<2>(bytes_, o.segment->base + o.offset),
+                  cs = load<2>(bytes_, o.segment->base + o.offset + 2);
         store<2>(bytes_, x_.R_SS_BASE + sp + 2, x_.R_CS);
         store<2>(bytes_, x_.R_SS_BASE + sp, uint16_t(ip_ + o.length));
         x_.R_SP = uint16_t(sp);
@@ -490,8 +490,8 @@ private:
             ++k;
             switch (op & ~1u) {
             case 0xA4: store<N>(bytes_, es + di, load<N>(bytes_, ds + si)); break;  // MOVS
-            case 0xAA: store<N>(bytes_, es + di, register_value<W>(0)); break;       // STOS
-            case 0xAC: set_register<W>(0, load<N>(bytes_, ds + si)); break;          // LODS
+            case 0xAA: store<N>(bytes_, es + di, register_value<W>(0)); break;      // STOS
+            case 0xAC: set_register<W>(0, load<N>(bytes_, ds + si)); break;         // LODS
             default: {                                                              // CMPS, SCAS
                 const u32 d = op <= 0xA7 ? load<N>(bytes_, ds + si) : register_value<W>(0);
                 u32 flags = flags_;
@@ -578,7 +578,9 @@ private:
     // The IPs from 0 up whose code lies below the top of memory and the guarded window.
     void find_code_window() {
         clear_base_ = x_.R_CS_BASE;
-        u32 end = clear_base_ < platform::kAddressSpace ? std::min(platform::kSegmentBytes, platform::kAddressSpace - clear_base_) : 0;
+        u32 end = clear_base_ < platform::kAddressSpace
+                      ? std::min(platform::kSegmentBytes, platform::kAddressSpace - clear_base_)
+                      : 0;
         if (end && guard_.overlaps(clear_base_, end)) end = guard_.begin > clear_base_ ? guard_.begin - clear_base_ : 0;
         clear_below_ = end > kLongestInstruction ? end - kLongestInstruction : 0;
     }
@@ -586,7 +588,9 @@ private:
     [[gnu::always_inline]] bool stack_within(u32 offset, unsigned n) const {
         return offset + n <= platform::kSegmentBytes && offset + n - 1 <= x_.R_SS_LIMIT;
     }
-    [[gnu::always_inline]] static bool data_within(const sel_t& s, u32 offset, unsigned n) { return offset + n - 1 <= s.limit; }
+    [[gnu::always_inline]] static bool data_within(const sel_t& s, u32 offset, unsigned n) {
+        return offset + n - 1 <= s.limit;
+    }
 
     // How many n-byte string elements from `offset` on, stepping up or down,
     // lie within the segment without the 16-bit pointer wrapping.
@@ -625,10 +629,10 @@ private:
     }
 
     // EAX, ECX, EDX, EBX, ESP, EBP, ESI, EDI, as the encoding numbers them.
-    static constexpr std::array<size_t, 8> kGprOffsets{
-        offsetof(x86emu_regs_t, R_EAX), offsetof(x86emu_regs_t, R_ECX), offsetof(x86emu_regs_t, R_EDX),
-        offsetof(x86emu_regs_t, R_EBX), offsetof(x86emu_regs_t, R_ESP), offsetof(x86emu_regs_t, R_EBP),
-        offsetof(x86emu_regs_t, R_ESI), offsetof(x86emu_regs_t, R_EDI)};
+    static constexpr std::array<size_t, 8> kGprOffsets{offsetof(x86emu_regs_t, R_EAX), offsetof(x86emu_regs_t, R_ECX),
+                                                       offsetof(x86emu_regs_t, R_EDX), offsetof(x86emu_regs_t, R_EBX),
+                                                       offsetof(x86emu_regs_t, R_ESP), offsetof(x86emu_regs_t, R_EBP),
+                                                       offsetof(x86emu_regs_t, R_ESI), offsetof(x86emu_regs_t, R_EDI)};
     [[gnu::always_inline]] u32& gpr(unsigned reg) const {
         return *reinterpret_cast<u32*>(reinterpret_cast<char*>(&x_) + kGprOffsets[reg]);
     }
@@ -642,9 +646,13 @@ private:
         r = (r & ~(0xFFu << shift)) | ((v & 0xFF) << shift);
     }
     template <unsigned W>
-    [[gnu::always_inline]] u32 register_value(unsigned reg) const { return W == 16 ? word_of(reg) : byte_of(reg); }
+    [[gnu::always_inline]] u32 register_value(unsigned reg) const {
+        return W == 16 ? word_of(reg) : byte_of(reg);
+    }
     template <unsigned W>
-    [[gnu::always_inline]] void set_register(unsigned reg, u32 v) { W == 16 ? set_word(reg, v) : set_byte(reg, v); }
+    [[gnu::always_inline]] void set_register(unsigned reg, u32 v) {
+        W == 16 ? set_word(reg, v) : set_byte(reg, v);
+    }
 
     x86emu_t& emu_;
     x86emu_regs_t& x_;
@@ -652,8 +660,8 @@ private:
     const GuardWindow guard_;
     u32 ip_;
     u32 flags_;
-    u32 at_ = 0;               // where the instruction being run starts in memory
-    u32 clear_base_ = 0;       // a code segment's base, and the IPs below which its code is clear of every edge
+    u32 at_ = 0;          // where the instruction being run starts in memory
+    u32 clear_base_ = 0;  // a code segment's base, and the IPs below which its code is clear of every edge
     u32 clear_below_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "cpu/instruction_check.h"
+#include "cptdrv/cpu/instruction_check.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -159,7 +159,7 @@ bool divide_faults(const CpuView& cpu, bool is_signed, unsigned bytes, uint32_t 
     const unsigned bits = 8 * bytes;
     const uint64_t low = cpu.gpr[kEax], high = cpu.gpr[kEdx];
     if (!is_signed) {
-        unsigned __int128 dividend = bytes == 1 ? (low & 0xFFFF)
+        unsigned __int128 dividend = bytes == 1   ? (low & 0xFFFF)
                                      : bytes == 2 ? ((high & 0xFFFF) << 16 | (low & 0xFFFF))
                                                   : (high << 32 | low);
         return dividend / divisor >> bits != 0;
@@ -192,7 +192,8 @@ uint64_t repetitions_within_segment(const CpuView& cpu, const RepeatedString& r)
         if (!used) continue;
         const uint64_t at = cpu.gpr[reg];
         uint64_t n = 0;
-        if (at + r.element_bytes <= kSegmentEnd) n = (down ? at : kSegmentEnd - r.element_bytes - at) / r.element_bytes + 1;
+        if (at + r.element_bytes <= kSegmentEnd)
+            n = (down ? at : kSegmentEnd - r.element_bytes - at) / r.element_bytes + 1;
         fits = std::min(fits, n);
     }
     return fits;

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "cpu/cpu.h"
+#include "cptdrv/cpu/cpu.h"
 
 namespace cpt::cpu {
 
@@ -78,11 +78,11 @@ struct RepeatedString {
 
 struct InstructionCheck {
     bool divide_error = false;
-    bool too_long = false;         // more prefixes than an instruction may carry
-    bool invalid_opcode = false;   // WRMSR, RDMSR: no instruction of this processor
-    bool bound_exceeded = false;   // BOUND with the index outside its bounds
-    bool bound_within = false;     // BOUND with the index inside: it does nothing but end
-    uint8_t length = 0;            // of a BOUND, prefixes included
+    bool too_long = false;        // more prefixes than an instruction may carry
+    bool invalid_opcode = false;  // WRMSR, RDMSR: no instruction of this processor
+    bool bound_exceeded = false;  // BOUND with the index outside its bounds
+    bool bound_within = false;    // BOUND with the index inside: it does nothing but end
+    uint8_t length = 0;           // of a BOUND, prefixes included
     RepeatedString repeat;
 
     bool faults() const { return divide_error || too_long || invalid_opcode || bound_exceeded; }

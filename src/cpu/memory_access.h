@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/memory.h"
+#include "cptdrv/platform/memory.h"
 
 namespace cpt::cpu {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/far_ptr.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::dos::bda {
 

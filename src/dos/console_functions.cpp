@@ -1,4 +1,4 @@
-#include "dos/console_functions.h"
+#include "cptdrv/dos/console_functions.h"
 
 #include <algorithm>
 #include <utility>
@@ -224,6 +224,12 @@ ConsoleRead ConsoleFunctions::read(uint16_t count) {
             return got;
         }
         echo_ += char(kLf);
+        // A line that starts with Ctrl-Z ends the console's input, as a file's end does.
+        if (!line_.empty() && uint8_t(line_[0]) == kCtrlZ) {
+            line_.clear();
+            got.state = ConsoleRead::State::Ready;
+            return got;
+        }
         line_out_ = line_ + "\r\n";
         line_.clear();
     }

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "dos/console_input.h"
-#include "dos/keyboard.h"
-#include "platform/memory.h"
-#include "platform/registers.h"
+#include "cptdrv/dos/console_input.h"
+#include "cptdrv/dos/keyboard.h"
+#include "cptdrv/platform/memory.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::dos {
 
@@ -41,7 +41,8 @@ public:
     Result service(platform::Registers& regs, std::string& echo);
 
     // CON read from the keyboard: a line as 0Ah edits it, then CR LF, given
-    // out count bytes at a time. Ctrl-C makes it wait with a break owed.
+    // out count bytes at a time; a line that starts with Ctrl-Z is the end of
+    // input (no bytes). Ctrl-C makes it wait with a break owed.
     ConsoleRead read(uint16_t count) override;
     bool ready() override;
     // What CON reads wrote to the console, and whether one of them met Ctrl-C.

@@ -1,4 +1,4 @@
-#include "dos/console_input.h"
+#include "cptdrv/dos/console_input.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

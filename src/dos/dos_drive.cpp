@@ -1,4 +1,4 @@
-#include "dos/dos_drive.h"
+#include "cptdrv/dos/dos_drive.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "dos/dos_errors.h"
-#include "dos/dos_names.h"
+#include "cptdrv/dos/dos_errors.h"
+#include "cptdrv/dos/dos_names.h"
 
 namespace cpt::dos {
 

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/console_input.h"
-#include "dos/dos_clock.h"
-#include "dos/dos_drive.h"
-#include "dos/dos_errors.h"
+#include "cptdrv/dos/console_input.h"
+#include "cptdrv/dos/dos_clock.h"
+#include "cptdrv/dos/dos_drive.h"
+#include "cptdrv/dos/dos_errors.h"
 
 namespace cpt::dos {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/dos_functions.h"
-#include "dos/dos_pc.h"
+#include "cptdrv/dos/dos_functions.h"
+#include "cptdrv/dos/dos_pc.h"
 
 namespace cpt::dos {
 

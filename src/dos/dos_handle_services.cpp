@@ -1,6 +1,6 @@
 // The handle functions of int 21h: each reads its registers, asks DosFiles, answers.
-#include "dos/dos_functions.h"
-#include "dos/dos_pc.h"
+#include "cptdrv/dos/dos_functions.h"
+#include "cptdrv/dos/dos_pc.h"
 
 namespace cpt::dos {
 

@@ -1,4 +1,4 @@
-#include "dos/dos_names.h"
+#include "cptdrv/dos/dos_names.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "dos/dos_pc.h"
+#include "cptdrv/dos/dos_pc.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 
-#include "dos/bios_data_area.h"
-#include "dos/dos_functions.h"
-#include "host/host.h"
-#include "host/mz_image.h"
+#include "cptdrv/dos/bios_data_area.h"
+#include "cptdrv/dos/dos_functions.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/host/mz_image.h"
 
 namespace cpt::dos {
 

@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "dos/console_functions.h"
-#include "dos/dos_clock.h"
-#include "dos/dos_files.h"
-#include "dos/keyboard.h"
-#include "dos/mouse.h"
-#include "dos/virtual_clock.h"
-#include "platform/simulated_pc.h"
+#include "cptdrv/dos/console_functions.h"
+#include "cptdrv/dos/dos_clock.h"
+#include "cptdrv/dos/dos_files.h"
+#include "cptdrv/dos/keyboard.h"
+#include "cptdrv/dos/mouse.h"
+#include "cptdrv/dos/virtual_clock.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::dos {
 

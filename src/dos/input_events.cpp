@@ -1,4 +1,4 @@
-#include "dos/input_events.h"
+#include "cptdrv/dos/input_events.h"
 
 #include <algorithm>
 #include <cctype>

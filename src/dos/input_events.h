@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/key_codes.h"
-#include "dos/mouse.h"
+#include "cptdrv/dos/key_codes.h"
+#include "cptdrv/dos/mouse.h"
 
 namespace cpt::dos {
 

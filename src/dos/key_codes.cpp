@@ -1,11 +1,11 @@
-#include "dos/key_codes.h"
+#include "cptdrv/dos/key_codes.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
 
-#include "dos/bios_data_area.h"
+#include "cptdrv/dos/bios_data_area.h"
 
 namespace cpt::dos {
 

@@ -1,6 +1,6 @@
-#include "dos/keyboard.h"
+#include "cptdrv/dos/keyboard.h"
 
-#include "dos/bios_data_area.h"
+#include "cptdrv/dos/bios_data_area.h"
 
 namespace cpt::dos {
 

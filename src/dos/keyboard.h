@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "dos/key_codes.h"
-#include "platform/memory.h"
-#include "platform/registers.h"
+#include "cptdrv/dos/key_codes.h"
+#include "cptdrv/platform/memory.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::dos {
 

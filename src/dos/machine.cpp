@@ -1,12 +1,12 @@
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <sstream>
 
-#include "frame/dispatch.h"
-#include "frame/entry_table.h"
+#include "cptdrv/frame/dispatch.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::dos {
 
@@ -24,9 +24,11 @@ constexpr uint8_t kIretOpcode = 0xCF;
 constexpr uint64_t kSliceInstructions = uint64_t(1) << 20;
 constexpr uint64_t kCallsPerClockCheck = 64;
 // While an interrupt is owed and the interrupt flag is clear, the processor
-// runs this few instructions at a time, so that the interrupt comes soon
-// after the flag is set again.
+// runs a few instructions at a time, so that the interrupt comes soon after
+// the flag is set again: 16 at first, twice as many each time the flag is
+// still clear, up to 4096 for a program that keeps interrupts off for long.
 constexpr uint64_t kMaskedSlice = 16;
+constexpr uint64_t kMaxMaskedSlice = 4096;
 // Delivered input events are forgotten in batches of this many.
 constexpr size_t kForgetEvents = 4096;
 
@@ -327,10 +329,15 @@ void Machine::deliver_due() {
     if (pc_.mouse().handler_due() && interrupts_on()) call_mouse_handler(*pc_.mouse().take_handler_call());
 }
 
-uint64_t Machine::instructions_until_due() const {
+uint64_t Machine::instructions_until_due() {
     const VirtualClock& clock = pc_.virtual_clock();
     const uint64_t now = clock.instant();
-    if (clock.ticks_by(now) > ticks_done_ || pc_.mouse().handler_due()) return kMaskedSlice;  // held back by IF
+    if (clock.ticks_by(now) > ticks_done_ || pc_.mouse().handler_due()) {  // held back by IF
+        const uint64_t slice = std::max(masked_slice_, kMaskedSlice);
+        masked_slice_ = std::min(slice * 2, kMaxMaskedSlice);
+        return slice;
+    }
+    masked_slice_ = 0;
     uint64_t next = clock.tick_instant(ticks_done_ + 1);
     if (next_input_ < input_.size()) next = std::min(next, clock.from_ms(input_[next_input_].at_ms));
     return next > now ? next - now : 1;

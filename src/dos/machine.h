@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "cpu/cpu.h"
-#include "dos/dos_pc.h"
-#include "dos/input_events.h"
-#include "dos/input_pacer.h"
-#include "dos/program_loader.h"
-#include "driver/driver.h"
-#include "frame/driver_image.h"
+#include "cptdrv/cpu/cpu.h"
+#include "cptdrv/dos/dos_pc.h"
+#include "cptdrv/dos/input_events.h"
+#include "cptdrv/dos/input_pacer.h"
+#include "cptdrv/dos/program_loader.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/frame/driver_image.h"
 
 namespace cpt::dos {
 
@@ -132,7 +132,7 @@ private:
     // are due, and how long the processor may run before the next one.
     void deliver_due();
     void apply(const InputEvent& event);
-    uint64_t instructions_until_due() const;
+    uint64_t instructions_until_due();
     // The program waits for input: time jumps to what comes next; false (and
     // the program stopped) when nothing will.
     bool pass_waiting_time();
@@ -166,6 +166,7 @@ private:
     std::vector<TimedEvent> input_;   // in time order; those before next_input_ have happened
     size_t next_input_ = 0;
     uint64_t ticks_done_ = 0;         // timer ticks delivered
+    uint64_t masked_slice_ = 0;       // the next slice while an interrupt waits for IF (0: none waits)
     bool waiting_ = false;            // the program waits for a key, at wait_at_
     platform::FarPtr wait_at_;
     struct BreakReturn {

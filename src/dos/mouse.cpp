@@ -1,4 +1,4 @@
-#include "dos/mouse.h"
+#include "cptdrv/dos/mouse.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,13 +37,13 @@ void Mouse::move_to(int x, int y) {
     const int old_x = x_, old_y = y_;
     set_position(x, y);
     // Mickeys in eighths, so that slow moves add up rather than round away.
-    auto mickeys = [](int pixels, uint16_t ratio, int32_t& rest) {
+    auto mickeys = [](int pixels, uint16_t ratio, int64_t& rest) {
         const int64_t eighths = int64_t(pixels) * ratio + rest;
-        const int32_t whole = int32_t(eighths / 8);
-        rest = int32_t(eighths - int64_t(whole) * 8);
+        const int64_t whole = eighths / 8;
+        rest = eighths - whole * 8;
         return whole;
     };
-    const int32_t dx = mickeys(x_ - old_x, ratio_x_, rest_x_), dy = mickeys(y_ - old_y, ratio_y_, rest_y_);
+    const int64_t dx = mickeys(x_ - old_x, ratio_x_, rest_x_), dy = mickeys(y_ - old_y, ratio_y_, rest_y_);
     motion_x_ += dx, motion_y_ += dy, total_x_ += dx, total_y_ += dy;
     if (x_ != old_x || y_ != old_y) pending_ |= kMouseMoved;
 }
@@ -112,8 +112,8 @@ bool Mouse::service(platform::Registers& r) {
     case 0x10:
     case 0x13: return true;
     case 0x0B:
-        r.cx = uint16_t(std::exchange(motion_x_, 0));
-        r.dx = uint16_t(std::exchange(motion_y_, 0));
+        r.cx = uint16_t(std::exchange(motion_x_, int64_t(0)));
+        r.dx = uint16_t(std::exchange(motion_y_, int64_t(0)));
         return true;
     case 0x0C:
         handler_ = {r.dx, r.es};

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/far_ptr.h"
-#include "platform/registers.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::dos {
 
@@ -71,7 +71,8 @@ private:
     Counts presses_[kMouseButtons], releases_[kMouseButtons];
     // Motion: mickeys since 0Bh last asked, the running totals, and the
     // eighths of a mickey left over from each move.
-    int32_t motion_x_ = 0, motion_y_ = 0, total_x_ = 0, total_y_ = 0, rest_x_ = 0, rest_y_ = 0;
+    // (Wide, so that no ratio and no number of moves overflows them; the driver reports their low words.)
+    int64_t motion_x_ = 0, motion_y_ = 0, total_x_ = 0, total_y_ = 0, rest_x_ = 0, rest_y_ = 0;
     uint16_t ratio_x_ = 8, ratio_y_ = 16;  // mickeys per 8 pixels
     uint16_t sensitivity_x_ = 50, sensitivity_y_ = 50, double_speed_ = 50;
     platform::FarPtr handler_;

@@ -1,7 +1,7 @@
-#include "dos/program_loader.h"
+#include "cptdrv/dos/program_loader.h"
 
-#include "host/host.h"
-#include "host/mz_image.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/host/mz_image.h"
 
 namespace cpt::dos {
 

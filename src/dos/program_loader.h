@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cpu/cpu.h"
-#include "dos/dos_pc.h"
+#include "cptdrv/cpu/cpu.h"
+#include "cptdrv/dos/dos_pc.h"
 
 namespace cpt::dos {
 

@@ -1,4 +1,4 @@
-#include "dos/virtual_clock.h"
+#include "cptdrv/dos/virtual_clock.h"
 
 #include <cstdio>
 #include <ctime>

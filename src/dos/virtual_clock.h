@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "dos/dos_clock.h"
+#include "cptdrv/dos/dos_clock.h"
 
 namespace cpt::dos {
 

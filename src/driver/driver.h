@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/cursor_save_under.h"
-#include "driver/drawing_state.h"
-#include "driver/glyph_cache.h"
-#include "driver/text_buffer.h"
-#include "driver/work_buffer.h"
-#include "platform/far_ptr.h"
-#include "platform/platform.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/driver/cursor_save_under.h"
+#include "cptdrv/driver/drawing_state.h"
+#include "cptdrv/driver/glyph_cache.h"
+#include "cptdrv/driver/text_buffer.h"
+#include "cptdrv/driver/work_buffer.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/platform.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::driver {
 
@@ -35,10 +35,10 @@ struct Driver {
     CursorSaveUnder cursor_save_under;
     uint16_t work_buffer_segment = 0;  // segment of both WorkBuffer pointers; 0: none
     const raster::RasterOps* raster = &raster::raster_ops(raster::RasterMode::Or);
-    uint16_t code_segment = 0;         // where the image runs, known from each call
-    TextBuffer text_buffer{};          // the last NUL-terminated string copied for drawing
-    uint8_t alt_symbol_flag = 0;       // the next stroke string starts in the alternate symbols
-    GlyphCache glyph_cache;            // stroke characters drawn whole, kept as their display bytes
+    uint16_t code_segment = 0;    // where the image runs, known from each call
+    TextBuffer text_buffer{};     // the last NUL-terminated string copied for drawing
+    uint8_t alt_symbol_flag = 0;  // the next stroke string starts in the alternate symbols
+    GlyphCache glyph_cache;       // stroke characters drawn whole, kept as their display bytes
 
     // The WorkBuffer pointer the host is given.
     platform::FarPtr work_buffer_pointer() const { return {0, work_buffer_segment}; }
@@ -48,8 +48,8 @@ inline raster::DisplayMemory display(const Driver& d) { return d.display_memory;
 
 inline WorkBuffer work_buffer(Driver& d) {
     if (d.work_buffer_segment == 0) return {};
-    return WorkBuffer{d.platform.memory().span(uint32_t(d.work_buffer_segment) << 4, kWorkBufferBytes)
-                          .first<kWorkBufferBytes>()};
+    return WorkBuffer{
+        d.platform.memory().span(uint32_t(d.work_buffer_segment) << 4, kWorkBufferBytes).first<kWorkBufferBytes>()};
 }
 
 }  // namespace cpt::driver

@@ -11,8 +11,8 @@
 #include <memory>
 #include <span>
 
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::driver {
 

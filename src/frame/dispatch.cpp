@@ -1,6 +1,6 @@
-#include "frame/dispatch.h"
+#include "cptdrv/frame/dispatch.h"
 
-#include "frame/routines.h"
+#include "cptdrv/frame/routines.h"
 
 namespace cpt::frame {
 

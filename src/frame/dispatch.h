@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "frame/driver_image.h"
-#include "platform/registers.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::frame {
 

@@ -1,10 +1,10 @@
-#include "frame/driver_image.h"
+#include "cptdrv/frame/driver_image.h"
 
 #include <algorithm>
 #include <array>
 #include <cassert>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::frame {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/entry_table.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::frame {
 

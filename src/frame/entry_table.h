@@ -59,7 +59,8 @@ inline constexpr std::array<EntryInfo, kSlotCount> kEntryTable{{
     {"line_rel", 4, "ss", "dx dy", ResultKind::None},
     {"move_to", 4, "ss", "x y", ResultKind::None},
     {"move_rel", 4, "ss", "dx dy", ResultKind::None},
-    {"draw_bitmap", 18, "xuussuuu", "bitmap rows bytes_per_row dx dy src_last_x src_last_y transform", ResultKind::None},
+    {"draw_bitmap", 18, "xuussuuu", "bitmap rows bytes_per_row dx dy src_last_x src_last_y transform",
+     ResultKind::None},
     {"text_cstr", 10, "scss", "max_len text x y", ResultKind::None},
     {"text_cstr_rel", 10, "scss", "max_len text dx dy", ResultKind::None},
     {"text_cstr_sized", 12, "scsss", "max_len text x y size", ResultKind::None},
@@ -100,11 +101,13 @@ constexpr bool arg_names_match_kinds(const EntryInfo& e) {
     return names == e.args.size();
 }
 
-static_assert([] {
-    for (const EntryInfo& e : kEntryTable)
-        if (!arg_names_match_kinds(e)) return false;
-    return true;
-}(), "every argument kind has a name");
+static_assert(
+    [] {
+        for (const EntryInfo& e : kEntryTable)
+            if (!arg_names_match_kinds(e)) return false;
+        return true;
+    }(),
+    "every argument kind has a name");
 
 // The name of argument i of an entry.
 constexpr std::string_view arg_name(const EntryInfo& e, size_t i) {

@@ -1,9 +1,9 @@
-#include "frame/lifecycle.h"
+#include "cptdrv/frame/lifecycle.h"
 
-#include "geometry/mode_entries.h"
-#include "geometry/zoom_map.h"
-#include "platform/services.h"
-#include "raster/display_memory.h"
+#include "cptdrv/geometry/mode_entries.h"
+#include "cptdrv/geometry/zoom_map.h"
+#include "cptdrv/platform/services.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::frame {
 
@@ -11,10 +11,10 @@ namespace {
 
 using platform::FarPtr;
 
-constexpr uint16_t kProbeParagraphs = 0xFF00;   // always more than DOS can give
-constexpr uint16_t kClearWords = 0x7FFF;        // leaves FFFEh and FFFFh alone
+constexpr uint16_t kProbeParagraphs = 0xFF00;  // always more than DOS can give
+constexpr uint16_t kClearWords = 0x7FFF;       // leaves FFFEh and FFFFh alone
 constexpr uint16_t kTextFillWords = 0x800;
-constexpr uint16_t kBlankCell = 0x0720;         // space, normal attribute
+constexpr uint16_t kBlankCell = 0x0720;  // space, normal attribute
 
 void release_work_buffer(driver::Driver& d) {
     if (d.work_buffer_segment == 0) return;
@@ -79,8 +79,7 @@ TopAllocation allocate_top(driver::Driver& d, uint16_t paragraphs) {
         return {false, 0, platform::kDosErrorNoMemory};
     }
     if (probe.error != platform::kDosErrorNoMemory) return {false, 0, probe.error};
-    const platform::DosAllocation spacer =
-        platform::dos_allocate(d.platform, uint16_t(probe.largest - 2 - paragraphs));
+    const platform::DosAllocation spacer = platform::dos_allocate(d.platform, uint16_t(probe.largest - 2 - paragraphs));
     if (!spacer.ok) return {false, 0, spacer.error};
     const platform::DosAllocation block = platform::dos_allocate(d.platform, paragraphs);
     platform::dos_free(d.platform, spacer.segment);

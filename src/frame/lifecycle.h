@@ -5,16 +5,18 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/driver.h"
-#include "platform/far_ptr.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::frame {
 
-uint16_t open_display(driver::Driver& d, platform::FarPtr work_segment, uint16_t max_zoom, platform::FarPtr status);    // 0
-void close_display(driver::Driver& d);                                                                                 // 1
-uint16_t attach_display(driver::Driver& d, platform::FarPtr work_segment, uint16_t max_zoom, platform::FarPtr status);  // 2
-void detach_display(driver::Driver& d);                                                                                // 3
-platform::FarPtr get_work_buffer(driver::Driver& d);                                                                   // 4
+uint16_t open_display(driver::Driver& d, platform::FarPtr work_segment, uint16_t max_zoom,
+                      platform::FarPtr status);  // 0
+void close_display(driver::Driver& d);           // 1
+uint16_t attach_display(driver::Driver& d, platform::FarPtr work_segment, uint16_t max_zoom,
+                        platform::FarPtr status);     // 2
+void detach_display(driver::Driver& d);               // 3
+platform::FarPtr get_work_buffer(driver::Driver& d);  // 4
 
 // Paragraphs of the ZoomMap block for a max_zoom other than 1.
 uint16_t zoom_map_paragraphs(uint16_t max_zoom);

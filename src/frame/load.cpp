@@ -1,7 +1,7 @@
-#include "frame/load.h"
+#include "cptdrv/frame/load.h"
 
-#include "frame/driver_image.h"
-#include "platform/services.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::frame {
 

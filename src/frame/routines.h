@@ -7,10 +7,10 @@
 #include <tuple>
 #include <type_traits>
 
-#include "driver/driver.h"
-#include "platform/far_ptr.h"
-#include "platform/memory.h"
-#include "platform/registers.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/memory.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::frame {
 
@@ -54,7 +54,8 @@ struct EntryAdapter<Fn> {
     }
 
     // args: SS:SP+4, the lowest argument byte.
-    static void call(driver::Driver& d, [[maybe_unused]] platform::FarPtr args, [[maybe_unused]] platform::Registers& regs) {
+    static void call(driver::Driver& d, [[maybe_unused]] platform::FarPtr args,
+                     [[maybe_unused]] platform::Registers& regs) {
         [[maybe_unused]] uint16_t cursor = arg_bytes;
         const platform::Memory& m = d.platform.memory();
         // Braced initialisation reads the arguments first to last.

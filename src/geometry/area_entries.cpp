@@ -1,10 +1,10 @@
-#include "geometry/area_entries.h"
+#include "cptdrv/geometry/area_entries.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::geometry {
 
@@ -35,7 +35,7 @@ void save_area(driver::Driver& d, uint16_t x1, uint16_t y1, uint16_t x2, uint16_
     x1 = uint16_t(x1 & ~7u);
     const uint16_t width = uint16_t(uint16_t(x2 - x1) >> 3) + 1;
     const uint16_t rows = uint16_t(y2 - y1 + 1);
-    if (uint32_t(width) * rows > buffer.size()) return;
+    if (size_t(width) * rows > buffer.size()) return;
     d.state.area_saved = 0xFF;
     const uint16_t address = raster::screen_address(x1, y1).offset;
     d.saved_area = {{address, platform::kDisplaySegment}, width, rows};

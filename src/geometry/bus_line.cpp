@@ -1,6 +1,6 @@
-#include "geometry/bus_line.h"
+#include "cptdrv/geometry/bus_line.h"
 
-#include "geometry/clipped_line.h"
+#include "cptdrv/geometry/clipped_line.h"
 
 namespace cpt::geometry {
 

@@ -1,11 +1,11 @@
-#include "geometry/clipped_line.h"
+#include "cptdrv/geometry/clipped_line.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "geometry/cohen_sutherland.h"
-#include "geometry/map_point.h"
-#include "geometry/screen_line.h"
+#include "cptdrv/geometry/cohen_sutherland.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/geometry/screen_line.h"
 
 namespace cpt::geometry {
 
@@ -50,10 +50,8 @@ void draw_screen(driver::Driver& d, ScreenPoint p0, ScreenPoint p1, Stroke strok
     }
     if (!raster::on_display(p0.x, p0.y) || !raster::on_display(p1.x, p1.y)) return;
     const raster::DisplayMemory display = driver::display(d);
-    if (p0 == p1)
-        d.raster->plot_pixel(display, p0.x, p0.y);
-    else
-        d.raster->pattern_line(display, p0.x, p0.y, p1.x, p1.y);
+    if (p0 == p1) d.raster->plot_pixel(display, p0.x, p0.y);
+    else d.raster->pattern_line(display, p0.x, p0.y, p1.x, p1.y);
 }
 
 // Maps both clipped ends and draws; an end that would land off the display

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::geometry {
 
-void line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);         // slot 28
-void line_rel(driver::Driver& d, int16_t dx, int16_t dy);                             // slot 29
+void line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // slot 28
+void line_rel(driver::Driver& d, int16_t dx, int16_t dy);                      // slot 29
 // line_rel from (x, y) with the current position left alone, for callers that
 // keep their own pen and set the position once at the end.
 void line_from(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy);

@@ -1,4 +1,4 @@
-#include "geometry/cohen_sutherland.h"
+#include "cptdrv/geometry/cohen_sutherland.h"
 
 #include <utility>
 
@@ -21,14 +21,10 @@ int32_t intersect(int32_t a, int32_t b, int32_t c, int32_t d, int32_t edge) {
 
 uint8_t outcode(const driver::DrawingState& s, int32_t x, int32_t y) {
     uint8_t code = 0;
-    if (y > s.clip_ymax)
-        code |= kOutBottom;
-    else if (y < s.clip_ymin)
-        code |= kOutTop;
-    if (x > s.clip_xmax)
-        code |= kOutRight;
-    else if (x < s.clip_xmin)
-        code |= kOutLeft;
+    if (y > s.clip_ymax) code |= kOutBottom;
+    else if (y < s.clip_ymin) code |= kOutTop;
+    if (x > s.clip_xmax) code |= kOutRight;
+    else if (x < s.clip_xmin) code |= kOutLeft;
     return code;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "driver/drawing_state.h"
+#include "cptdrv/driver/drawing_state.h"
 
 namespace cpt::geometry {
 

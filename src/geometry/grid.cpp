@@ -1,8 +1,8 @@
-#include "geometry/grid.h"
+#include "cptdrv/geometry/grid.h"
 
 #include <algorithm>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::geometry {
 

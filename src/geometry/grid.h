@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::geometry {
 
-void grid(driver::Driver& d, uint16_t spacing);                           // slot 25
+void grid(driver::Driver& d, uint16_t spacing);                                 // slot 25
 void grid_offset(driver::Driver& d, uint16_t spacing, int16_t ox, int16_t oy);  // slot 26
 
 }  // namespace cpt::geometry

@@ -1,4 +1,4 @@
-#include "geometry/map_point.h"
+#include "cptdrv/geometry/map_point.h"
 
 namespace cpt::geometry {
 

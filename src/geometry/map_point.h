@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/driver.h"
-#include "geometry/zoom_map.h"
-#include "raster/display_memory.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/geometry/zoom_map.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::geometry {
 

@@ -1,4 +1,4 @@
-#include "geometry/mode_entries.h"
+#include "cptdrv/geometry/mode_entries.h"
 
 namespace cpt::geometry {
 

@@ -1,7 +1,7 @@
 // Entries 46 to 48: the raster-mode switch.
 #pragma once
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::geometry {
 

@@ -1,9 +1,9 @@
-#include "geometry/point_list.h"
+#include "cptdrv/geometry/point_list.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "geometry/map_point.h"
+#include "cptdrv/geometry/map_point.h"
 
 namespace cpt::geometry {
 

@@ -1,4 +1,4 @@
-#include "geometry/reserved_entry.h"
+#include "cptdrv/geometry/reserved_entry.h"
 
 namespace cpt::geometry {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::geometry {
 

@@ -4,10 +4,10 @@
 
 #include <utility>
 
-#include "driver/driver.h"
-#include "geometry/map_point.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::geometry {
 

@@ -1,9 +1,9 @@
-#include "geometry/state_entries.h"
+#include "cptdrv/geometry/state_entries.h"
 
 #include <array>
 
-#include "geometry/zoom_map.h"
-#include "raster/display_memory.h"
+#include "cptdrv/geometry/zoom_map.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::geometry {
 

@@ -1,16 +1,14 @@
-#include "geometry/zoom_map.h"
+#include "cptdrv/geometry/zoom_map.h"
 
 #include <algorithm>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::geometry {
 
 namespace {
 
-platform::FarPtr entry_ptr(const driver::Driver& d, uint32_t i) {
-    return {uint16_t(i * 2), d.state.zoom_map.segment};
-}
+platform::FarPtr entry_ptr(const driver::Driver& d, uint32_t i) { return {uint16_t(i * 2), d.state.zoom_map.segment}; }
 
 }  // namespace
 

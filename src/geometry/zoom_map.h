@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::geometry {
 

@@ -1,11 +1,11 @@
-#include "host/driver_check.h"
+#include "cptdrv/host/driver_check.h"
 
 #include <cstdio>
 #include <string>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "host/mz_image.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/host/mz_image.h"
 
 namespace cpt::host {
 

@@ -1,11 +1,11 @@
-#include "host/host.h"
+#include "cptdrv/host/host.h"
 
 #include <cstdio>
 
-#include "frame/dispatch.h"
-#include "frame/driver_image.h"
-#include "frame/load.h"
-#include "platform/services.h"
+#include "cptdrv/frame/dispatch.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::host {
 
@@ -105,7 +105,8 @@ CallResult Host::far_call(uint16_t cs, uint16_t ip, std::span<const uint16_t> pu
         if (op == frame::kNearJumpOpcode) {
             ip = uint16_t(ip + 3 + m.read16({uint16_t(ip + 1), cs}));
         } else if (op == frame::kTrapOpcode && m.read8({uint16_t(ip + 1), cs}) == frame::kTrapVector) {
-            if (!frame::dispatch(driver_, {cs, ip, ss, sp}, regs)) throw HostError("no driver routine at " + hex_address(cs, ip));
+            if (!frame::dispatch(driver_, {cs, ip, ss, sp}, regs))
+                throw HostError("no driver routine at " + hex_address(cs, ip));
             ip = uint16_t(ip + 2);
         } else if (op == frame::kRetfOpcode || op == frame::kRetfNOpcode) {
             const uint16_t remove = op == frame::kRetfNOpcode ? m.read16({uint16_t(ip + 1), cs}) : 0;

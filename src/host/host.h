@@ -3,6 +3,11 @@
 // the code offsets it reads from the EntryTable. Arguments travel on a stack
 // in simulated memory; the image's own bytes (its jump, trap and RETF n) are
 // followed to get into the driver and back.
+//
+// This is the layer under cptdrv::Session (<cptdrv/cptdrv.hpp>), which most
+// programs should use instead; call entries here to drive the far-call path
+// itself, by slot and raw words. The entries' C++ functions (frame/routines.h
+// lists them) are what both reach: call them directly only to test one.
 #pragma once
 
 #include <array>
@@ -12,11 +17,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/driver.h"
-#include "frame/entry_table.h"
-#include "host/mz_image.h"
-#include "platform/far_ptr.h"
-#include "platform/simulated_pc.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/host/mz_image.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::host {
 
@@ -100,7 +105,6 @@ public:
     static constexpr uint32_t placed_bytes(uint32_t bytes) { return (bytes + 1) & ~1u; }
 
 private:
-
     CallResult far_call(uint16_t cs, uint16_t ip, std::span<const uint16_t> push_words);
 
     platform::SimulatedPc& pc_;

@@ -1,4 +1,4 @@
-#include "host/mz_image.h"
+#include "cptdrv/host/mz_image.h"
 
 namespace cpt::host {
 
@@ -19,8 +19,9 @@ MzImage parse_mz(std::span<const uint8_t> file) {
     if (pages == 0) throw ImageError("MZ header gives no pages");
     uint32_t total = pages * 512;
     if (last_page != 0) total = total - 512 + last_page;
-    if (total > file.size()) throw ImageError("MZ header gives " + std::to_string(total) + " bytes, file has " +
-                                              std::to_string(file.size()));
+    if (total > file.size())
+        throw ImageError("MZ header gives " + std::to_string(total) + " bytes, file has " +
+                         std::to_string(file.size()));
     if (header_bytes > total) throw ImageError("MZ header longer than the file");
     if (uint64_t(table) + uint64_t(relocation_count) * 4 > header_bytes)
         throw ImageError("relocation table runs past the header");

@@ -15,9 +15,9 @@ struct Relocation {
 };
 
 struct MzImage {
-    std::vector<uint8_t> image;           // the bytes after the header
+    std::vector<uint8_t> image;  // the bytes after the header
     std::vector<Relocation> relocations;
-    uint16_t min_extra = 0;               // paragraphs needed beyond the image
+    uint16_t min_extra = 0;  // paragraphs needed beyond the image
     uint16_t entry_ip = 0, entry_cs = 0;
     uint16_t stack_ss = 0, stack_sp = 0;
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <span>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::picture {
 

@@ -1,13 +1,13 @@
 #include <string>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 
 namespace cpt::picture {
 
 // DisplayMemory rows already are PBM rows: MSB leftmost, 1 for a lit (black) pixel.
 void write_pbm(std::ostream& out, std::span<const uint8_t> display) {
     out << "P4\n" << kPictureWidth << " " << kPictureHeight << "\n";
-    write_bytes(out, display.first(kPictureRowBytes * kPictureHeight));
+    write_bytes(out, display.first(size_t(kPictureRowBytes) * kPictureHeight));
 }
 
 void write_bytes(std::ostream& out, std::span<const uint8_t> bytes) {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 
 namespace cpt::picture {
 
@@ -25,8 +25,8 @@ void on_png_error(png_structp png, png_const_charp message) {
 void on_png_warning(png_structp, png_const_charp) {}
 
 void on_png_write(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::ostream*>(png_get_io_ptr(png))->write(reinterpret_cast<const char*>(data),
-                                                           std::streamsize(length));
+    static_cast<std::ostream*>(png_get_io_ptr(png))
+        ->write(reinterpret_cast<const char*>(data), std::streamsize(length));
 }
 
 void on_png_flush(png_structp) {}
@@ -58,7 +58,7 @@ void write_rows(std::ostream& out, const uint8_t* rows, uint32_t row_bytes, int 
 // A one-bit greyscale PNG: 1 is white, so a display row is a PNG row as is,
 // and paper only complements it.
 void write_png(std::ostream& out, std::span<const uint8_t> display, bool paper) {
-    std::vector<uint8_t> rows(kPictureRowBytes * kPictureHeight);
+    std::vector<uint8_t> rows(size_t(kPictureRowBytes) * kPictureHeight);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = paper ? uint8_t(~display[i]) : display[i];
     write_rows(out, rows.data(), kPictureRowBytes, 1, PNG_COLOR_TYPE_GRAY);
 }

@@ -1,4 +1,4 @@
-#include "platform/dos_memory.h"
+#include "cptdrv/platform/dos_memory.h"
 
 #include <algorithm>
 #include <optional>

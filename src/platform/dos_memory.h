@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory.h"
-#include "platform/services.h"
+#include "cptdrv/platform/memory.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::platform {
 
 struct MemoryBlock {
-    uint16_t mcb = 0;         // paragraph of the control block; the block starts one above
-    uint16_t owner = 0;       // 0: free
+    uint16_t mcb = 0;    // paragraph of the control block; the block starts one above
+    uint16_t owner = 0;  // 0: free
     uint16_t paragraphs = 0;
     bool last = false;
 };
@@ -32,8 +32,8 @@ public:
     // top, or the display segment if that is lower.
     DosMemory(Memory& memory, uint16_t first_mcb, uint16_t top);
 
-    DosAllocation allocate(uint16_t paragraphs);                      // by fit(), split
-    uint16_t free(uint16_t segment);                                  // 0 or a DOS error
+    DosAllocation allocate(uint16_t paragraphs);  // by fit(), split
+    uint16_t free(uint16_t segment);              // 0 or a DOS error
     DosAllocation resize(uint16_t segment, uint16_t paragraphs);
 
     // The chain as it stands; empty when it is damaged.

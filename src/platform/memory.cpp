@@ -1,4 +1,4 @@
-#include "platform/memory.h"
+#include "cptdrv/platform/memory.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/far_ptr.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::platform {
 

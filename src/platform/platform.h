@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/memory.h"
-#include "platform/registers.h"
+#include "cptdrv/platform/memory.h"
+#include "cptdrv/platform/registers.h"
 
 namespace cpt::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/services.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::platform {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/far_ptr.h"
-#include "platform/platform.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/platform.h"
 
 namespace cpt::platform {
 
@@ -16,15 +16,15 @@ inline constexpr uint16_t kDosErrorBadBlock = 9;
 
 struct DosAllocation {
     bool ok = false;
-    uint16_t segment = 0;   // the block, when ok
-    uint16_t error = 0;     // the DOS error code, when refused
-    uint16_t largest = 0;   // largest free block in paragraphs, when refused
+    uint16_t segment = 0;  // the block, when ok
+    uint16_t error = 0;    // the DOS error code, when refused
+    uint16_t largest = 0;  // largest free block in paragraphs, when refused
 };
 
-DosAllocation dos_allocate(Platform& pc, uint16_t paragraphs);    // 48h
-void dos_free(Platform& pc, uint16_t segment);                     // 49h
+DosAllocation dos_allocate(Platform& pc, uint16_t paragraphs);                  // 48h
+void dos_free(Platform& pc, uint16_t segment);                                  // 49h
 DosAllocation dos_resize(Platform& pc, uint16_t segment, uint16_t paragraphs);  // 4Ah
-void dos_print(Platform& pc, FarPtr text);                         // 09h
+void dos_print(Platform& pc, FarPtr text);                                      // 09h
 
 struct VideoState {
     uint8_t mode = 0;
@@ -32,9 +32,9 @@ struct VideoState {
     uint8_t page = 0;
 };
 
-VideoState video_get_state(Platform& pc);                          // 0Fh
-void video_set_mode(Platform& pc, uint8_t mode);                   // 00h
-void video_select_page(Platform& pc, uint8_t page);                // 05h
+VideoState video_get_state(Platform& pc);                                        // 0Fh
+void video_set_mode(Platform& pc, uint8_t mode);                                 // 00h
+void video_select_page(Platform& pc, uint8_t page);                              // 05h
 void video_set_cursor(Platform& pc, uint8_t page, uint8_t row, uint8_t column);  // 02h
 
 // The adapter's own switch on int 15h: AL 86h, BX 0 (graphics) or 1 (text), CX 0.

@@ -1,4 +1,4 @@
-#include "platform/simulated_pc.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 #include <cstdio>
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_memory.h"
-#include "platform/platform.h"
-#include "platform/text_screen.h"
+#include "cptdrv/platform/dos_memory.h"
+#include "cptdrv/platform/platform.h"
+#include "cptdrv/platform/text_screen.h"
 
 namespace cpt::platform {
 
@@ -27,8 +27,8 @@ struct PlatformCall {
 std::string describe(const PlatformCall& call);
 
 struct SimulatedPcConfig {
-    uint16_t first_mcb = 0x0100;  // first memory-control block
-    uint16_t memory_top = 0xA000; // end of conventional memory (640 KiB)
+    uint16_t first_mcb = 0x0100;   // first memory-control block
+    uint16_t memory_top = 0xA000;  // end of conventional memory (640 KiB)
 };
 
 class SimulatedPc : public Platform {
@@ -87,7 +87,7 @@ private:
     std::vector<PlatformCall> calls_;
     bool interrupts_enabled_ = true;
     bool adapter_graphics_ = false;
-    uint8_t video_mode_ = 7;       // monochrome text
+    uint8_t video_mode_ = 7;  // monochrome text
     uint8_t video_page_ = 0;
     uint8_t video_columns_ = 80;
     std::array<VideoCursor, 8> cursors_{};

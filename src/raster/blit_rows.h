@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::raster {
 
@@ -42,8 +42,7 @@ inline void blit_row(uint8_t* row, const uint8_t* source, uint16_t bytes, unsign
 // bytes, so a row touches bytes + 1 of them. A block that would not lie wholly
 // on the display is dropped.
 template <typename Combine>
-void blit_rows(DisplayMemory display, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx,
-               uint16_t sy) {
+void blit_rows(DisplayMemory display, const uint8_t* source, uint16_t rows, uint16_t bytes, uint16_t sx, uint16_t sy) {
     if (rows == 0 || bytes == 0) return;
     if (uint32_t(sx) + 8u * bytes - 1 > kMaxX || uint32_t(sy) + rows - 1 > kMaxY) return;
     const ScreenAddress a = screen_address(sx, sy);

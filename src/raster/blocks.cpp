@@ -1,9 +1,9 @@
-#include "raster/blocks.h"
+#include "cptdrv/raster/blocks.h"
 
 #include <cstring>
 
-#include "raster/combine.h"
-#include "raster/span.h"
+#include "cptdrv/raster/combine.h"
+#include "cptdrv/raster/span.h"
 
 namespace cpt::raster {
 

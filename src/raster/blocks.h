@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::raster {
 

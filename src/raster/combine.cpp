@@ -1,4 +1,4 @@
-#include "raster/combine.h"
+#include "cptdrv/raster/combine.h"
 
 namespace cpt::raster {
 

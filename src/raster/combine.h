@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::raster {
 

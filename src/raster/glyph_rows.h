@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "raster/combine.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/combine.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::raster {
 
@@ -32,7 +32,7 @@ inline constexpr uint16_t kOverbarRise = 9;  // rows from the cell's bottom row 
 // wherever in the run it falls.
 template <typename Combine, bool Aligned>
 inline void combine_glyphs_cellwise(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count,
-                             uint16_t sx, uint16_t sy) {
+                                    uint16_t sx, uint16_t sy) {
     const uint8_t shift = uint8_t(sx & 7);
     const bool bar_fits = sy >= kOverbarRise;
     for (uint16_t i = 0; i < count; ++i, sx = uint16_t(sx + kCellWidth)) {
@@ -42,10 +42,8 @@ inline void combine_glyphs_cellwise(DisplayMemory display, const GlyphRows* font
         const uint16_t bottom = screen_address(sx, sy).offset;
         uint16_t offset = bottom;
         for (uint16_t r = 0; r < kGlyphRows; ++r, offset = uint16_t(offset - kRowBytes)) {
-            if constexpr (Aligned)
-                Combine::apply(display[offset], rows[r]);
-            else
-                combine_row<Combine>(display, offset, shift, rows[r]);
+            if constexpr (Aligned) Combine::apply(display[offset], rows[r]);
+            else combine_row<Combine>(display, offset, shift, rows[r]);
         }
         if ((c & kOverbarBit) && bar_fits)
             combine_row<Combine>(display, uint16_t(bottom - kOverbarRise * kRowBytes), shift, kAllPixels);
@@ -72,8 +70,8 @@ template <typename Combine>
 // the next. Neighbouring cells never share a pixel, so in either mode that is
 // the same as combining each cell's rows in turn.
 template <typename Combine, bool Aligned>
-inline void combine_glyph_rows(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t n, uint16_t sx,
-                        uint16_t sy) {
+inline void combine_glyph_rows(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t n,
+                               uint16_t sx, uint16_t sy) {
     const uint16_t bottom = screen_address(sx, sy).offset;
     uint8_t* const p = &display[bottom];  // n + 1 bytes of rows sy - 7 .. sy, all on the display
     const unsigned shift = sx & 7;
@@ -110,8 +108,8 @@ inline void combine_glyph_rows(DisplayMemory display, const GlyphRows* font, con
 }
 
 template <typename Combine, bool Aligned>
-inline void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
-                    uint16_t sy) {
+inline void combine_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count,
+                           uint16_t sx, uint16_t sy) {
     // A run that starts on the display and does not wrap past column 65535
     // lands as its first cells up to the right edge.
     if (sx <= kMaxX + 1 - kCellWidth && uint32_t(sx) + uint32_t(count) * kCellWidth <= 0x10000u) {
@@ -127,10 +125,8 @@ template <typename Combine>
 void draw_glyphs(DisplayMemory display, const GlyphRows* font, const uint8_t* codes, uint16_t count, uint16_t sx,
                  uint16_t sy) {
     if (sy > kMaxY || sy < kGlyphRows - 1) return;
-    if ((sx & 7) == 0)
-        combine_glyphs<Combine, true>(display, font, codes, count, sx, sy);
-    else
-        combine_glyphs<Combine, false>(display, font, codes, count, sx, sy);
+    if ((sx & 7) == 0) combine_glyphs<Combine, true>(display, font, codes, count, sx, sy);
+    else combine_glyphs<Combine, false>(display, font, codes, count, sx, sy);
 }
 
 }  // namespace cpt::raster

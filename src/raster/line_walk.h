@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::raster {
 

@@ -12,17 +12,17 @@
 //
 // Callers clip and map onto the display. What still arrives off the display is
 // dropped whole, tested once per figure, so no write leaves the display's rows.
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "raster/blit_rows.h"
-#include "raster/combine.h"
-#include "raster/glyph_rows.h"
-#include "raster/line_walk.h"
-#include "raster/span.h"
+#include "cptdrv/raster/blit_rows.h"
+#include "cptdrv/raster/combine.h"
+#include "cptdrv/raster/glyph_rows.h"
+#include "cptdrv/raster/line_walk.h"
+#include "cptdrv/raster/span.h"
 
 namespace cpt::raster {
 
@@ -81,8 +81,7 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         const ScreenAddress a = screen_address(x1, y1);
         if (a.bit + uint32_t(x2 - x1) < kByteSpanPixels)
             write_byte_span<Combine>(display, a.offset, a.bit, uint32_t(x2 - x1));
-        else
-            long_span<Combine>(display, a.offset, x1, x2);
+        else long_span<Combine>(display, a.offset, x1, x2);
         return;
     }
     if (x1 == x2) {
@@ -110,10 +109,8 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         return;
     }
     const LineWalk walk = line_walk(x1, y1, x2, y2);
-    if (adx == ady)
-        walk_diagonal(walk, PixelCombine<Combine>{display});
-    else
-        walk_pixels(walk, PixelCombine<Combine>{display});
+    if (adx == ady) walk_diagonal(walk, PixelCombine<Combine>{display});
+    else walk_pixels(walk, PixelCombine<Combine>{display});
 }
 
 template <typename Combine>
@@ -151,7 +148,7 @@ constexpr std::array<uint64_t, kShortSpanPixels> kWordTo = [] {
 // words the first takes the pixels from b on, the second those up to the last
 // (the sixteen bytes stay inside the segment, as the last row ends 16 bytes
 // before it); a longer row goes through write_span.
-static_assert(uint32_t(kRows) * kRowBytes + 2 * sizeof(uint64_t) <= kDisplayBytes);
+static_assert(size_t(kRows) * kRowBytes + 2 * sizeof(uint64_t) <= kDisplayBytes);
 template <typename Combine>
 [[gnu::noinline]] void row_span_slow_path(DisplayMemory display, uint32_t row_offset, Span s) {
     if (s.x1 > s.x2 || s.x2 > kMaxX) return;

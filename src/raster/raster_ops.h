@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::raster {
 

@@ -154,8 +154,6 @@ inline constexpr uint64_t kOnes = 0x0101010101010101u;
 // The same for the bytes below 21h only: a '#' right after a token then stays
 // in it, which makes no name and no number, so the quick path gives such a
 // line to the general one.
-[[gnu::always_inline]] inline uint64_t blank_stops(uint64_t x) {
-    return (x - kOnes * 0x21) & ~x & (kOnes * 0x80);
-}
+[[gnu::always_inline]] inline uint64_t blank_stops(uint64_t x) { return (x - kOnes * 0x21) & ~x & (kOnes * 0x80); }
 
 }  // namespace cpt::script

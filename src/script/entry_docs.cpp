@@ -1,8 +1,8 @@
-#include "script/entry_docs.h"
+#include "cptdrv/script/entry_docs.h"
 
 #include <string>
 
-#include "script/messages.h"
+#include "cptdrv/script/messages.h"
 
 namespace cpt::script {
 
@@ -20,8 +20,8 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "status: receives the outcome byte (0 when both blocks were had)",
      "the word 0, always"},
     {"close_display",
-     "Returns the display to text mode if open_display switched it to graphics, then detaches (as detach_display).",
-     "", ""},
+     "Returns the display to text mode if open_display switched it to graphics, then detaches (as detach_display).", "",
+     ""},
     {"attach_display",
      "Takes the ZoomMap and the 16 KiB WorkBuffer from the top of DOS memory, without switching the display.",
      "work_segment: receives the WorkBuffer's segment when there is a WorkBuffer at the end of the call\n"
@@ -37,8 +37,8 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "max_y: receives 727",
      ""},
     {"get_colour", "Tells the colour byte.", "", "a byte, 00h or 0Fh"},
-    {"set_colour", "Sets the colour from an index.",
-     "index: 0..15 in its low byte; a larger index changes nothing", ""},
+    {"set_colour", "Sets the colour from an index.", "index: 0..15 in its low byte; a larger index changes nothing",
+     ""},
     {"get_zoom", "Tells the zoom divisor.", "", "the zoom divisor, a word"},
     {"set_zoom",
      "Sets the zoom divisor: logical coordinates are divided by it on the way to the screen. The ZoomMap is rebuilt "
@@ -63,13 +63,12 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "x: the cursor's x (the arrow's hot spot, or the crosshair's centre)\n"
      "y: the cursor's y",
      ""},
-    {"set_cursor_style",
-     "Hides the cursor, then chooses its style; it stays hidden until the next place_cursor.",
+    {"set_cursor_style", "Hides the cursor, then chooses its style; it stays hidden until the next place_cursor.",
      "crosshair: nonzero in its low byte for the crosshair, 0 for the arrow\n"
      "half_length: the crosshair's half length, in logical pixels",
      ""},
-    {"save_state",
-     "Copies the colour, zoom divisor, current position, clip window and origin into the one save slot.", "", ""},
+    {"save_state", "Copies the colour, zoom divisor, current position, clip window and origin into the one save slot.",
+     "", ""},
     {"restore_state", "Copies the save slot back into the drawing state.", "", ""},
     {"thick_arc",
      "Draws a filled arc of a ring: between the circle of the given radius and one width - 1 larger, from the ray "
@@ -100,8 +99,7 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "dx: the offset in x\n"
      "dy: the offset in y",
      ""},
-    {"oval",
-     "Draws an oval (a circle when a = b) about a centre, its outline or filled; the current position moves.",
+    {"oval", "Draws an oval (a circle when a = b) about a centre, its outline or filled; the current position moves.",
      "cx: the centre's x\n"
      "cy: the centre's y\n"
      "a: the half width, in logical pixels\n"
@@ -170,8 +168,7 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "transform: low byte 0 as stored, 1 quarter turn counter-clockwise, 2 half turn, 3 quarter turn clockwise, "
      "4-7 the same after a left-to-right mirror",
      ""},
-    {"text_cstr",
-     "Moves the current position to (x, y) and, at zoom 1 only, draws the text in the 8 x 8 bitmap font.",
+    {"text_cstr", "Moves the current position to (x, y) and, at zoom 1 only, draws the text in the 8 x 8 bitmap font.",
      "max_len: the most characters taken from the text\n"
      "text: the text, NUL-terminated\n"
      "x: the text's x\n"
@@ -257,8 +254,8 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "x2: the right edge\n"
      "y2: the bottom edge",
      ""},
-    {"set_xor_mode", "Switches the raster mode to XOR: what is drawn complements the pixels; drawing twice restores them.",
-     "", ""},
+    {"set_xor_mode",
+     "Switches the raster mode to XOR: what is drawn complements the pixels; drawing twice restores them.", "", ""},
     {"set_or_mode", "Switches the raster mode to OR: what is drawn sets the pixels.", "", ""},
     {"set_xor_mode", "The same routine as slot 46.", "", ""},
     {"save_area",

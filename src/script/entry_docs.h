@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "frame/entry_table.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::script {
 

@@ -1,4 +1,4 @@
-#include "script/line_ends.h"
+#include "cptdrv/script/line_ends.h"
 
 #include <cstring>
 
@@ -6,7 +6,9 @@ namespace cpt::script {
 
 namespace {
 
-bool lone_cr_at(std::string_view text, size_t i) { return text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'); }
+bool lone_cr_at(std::string_view text, size_t i) {
+    return text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+}
 
 }  // namespace
 

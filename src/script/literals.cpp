@@ -1,4 +1,4 @@
-#include "script/literals.h"
+#include "cptdrv/script/literals.h"
 
 #include <cstdio>
 

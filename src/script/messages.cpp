@@ -1,9 +1,9 @@
-#include "script/messages.h"
+#include "cptdrv/script/messages.h"
 
 #include <array>
 
-#include "script/literals.h"
-#include "script/nearest_names.h"
+#include "cptdrv/script/literals.h"
+#include "cptdrv/script/nearest_names.h"
 
 namespace cpt::script {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/entry_table.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::script {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/entry_table.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::script {
 
@@ -46,7 +46,8 @@ inline std::optional<int> slot_by_name(std::string_view name) {
 // The entries whose arguments are all words: the only ones the quick paths take.
 inline constexpr std::array<bool, frame::kSlotCount> kWordsOnly = [] {
     std::array<bool, frame::kSlotCount> w{};
-    for (size_t i = 0; i < w.size(); ++i) w[i] = frame::kEntryTable[i].arg_bytes == 2 * frame::kEntryTable[i].args.size();
+    for (size_t i = 0; i < w.size(); ++i)
+        w[i] = frame::kEntryTable[i].arg_bytes == 2 * frame::kEntryTable[i].args.size();
     return w;
 }();
 
@@ -72,11 +73,13 @@ inline constexpr std::array<NameKey, kKeyBytes> kNameMasks = [] {
     return masks;
 }();
 
-static_assert([] {
-    for (const frame::EntryInfo& e : frame::kEntryTable)
-        if (e.name.size() >= kKeyBytes) return false;
-    return true;
-}(), "every entry name fits a NameKey");
+static_assert(
+    [] {
+        for (const frame::EntryInfo& e : frame::kEntryTable)
+            if (e.name.size() >= kKeyBytes) return false;
+        return true;
+    }(),
+    "every entry name fits a NameKey");
 
 constexpr size_t key_hash(const NameKey& k) {
     constexpr uint64_t kMix = 0x9E3779B97F4A7C15u;  // odd, with its bits spread: a multiplicative hash

@@ -1,4 +1,4 @@
-#include "script/nearest_names.h"
+#include "cptdrv/script/nearest_names.h"
 
 #include <algorithm>
 #include <vector>

@@ -7,15 +7,15 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
-#include "script/byte_masks.h"
-#include "script/line_ends.h"
-#include "script/literals.h"
-#include "script/messages.h"
-#include "script/name_tables.h"
-#include "script/quick_lines.h"
-#include "script/script.h"
-#include "script/tokenizer.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/script/byte_masks.h"
+#include "cptdrv/script/line_ends.h"
+#include "cptdrv/script/literals.h"
+#include "cptdrv/script/messages.h"
+#include "cptdrv/script/name_tables.h"
+#include "cptdrv/script/quick_lines.h"
+#include "cptdrv/script/script.h"
+#include "cptdrv/script/tokenizer.h"
 
 namespace cpt::script {
 
@@ -146,11 +146,13 @@ private:
         if (is_bytes) {
             if (const auto error = append_hex_bytes(token.substr(6), arena)) fail(label() + ": bad bytes: " + *error);
         } else if (is_string && kind == 'c') {
-            if (const auto error = append_unescaped(token.substr(1, token.size() - 2), arena)) fail(label() + ": " + *error);
+            if (const auto error = append_unescaped(token.substr(1, token.size() - 2), arena))
+                fail(label() + ": " + *error);
             arena.push_back(0);
         } else if (is_string && kind == 'p') {
             arena.push_back(0);
-            if (const auto error = append_unescaped(token.substr(1, token.size() - 2), arena)) fail(label() + ": " + *error);
+            if (const auto error = append_unescaped(token.substr(1, token.size() - 2), arena))
+                fail(label() + ": " + *error);
             const size_t length = arena.size() - start - 1;
             if (length > kMaxPrefixedString)
                 fail(label() + ": string of " + std::to_string(length) + " bytes is over 255");
@@ -214,7 +216,8 @@ private:
         const uint8_t* pair = s_.arena_.data() + list.offset;
         for (size_t j = 1; int(j) < count; ++j) {
             if (j == pairs) fail(short_point_list(pairs, count));
-            if (std::all_of(pair + j * kPairBytes, pair + (j + 1) * kPairBytes, [](uint8_t b) { return b == 0; })) break;
+            if (std::all_of(pair + j * kPairBytes, pair + (j + 1) * kPairBytes, [](uint8_t b) { return b == 0; }))
+                break;
         }
     }
 
@@ -275,8 +278,7 @@ private:
             if (given != words) fail(wrong_word_count(slot, words, given));
             role_.kind = WordRole::Kind::RawWord;
             role_.slot = slot;
-            for (role_.index = 0; role_.index < given; ++role_.index)
-                s_.operands_.push_back(word(t[role_.index + 2]));
+            for (role_.index = 0; role_.index < given; ++role_.index) s_.operands_.push_back(word(t[role_.index + 2]));
             push_step(StepKind::RawCall, slot, first);
             return;
         }
@@ -292,8 +294,9 @@ private:
             const size_t i = role_.index;
             const char kind = e.args[i];
             const int32_t decimal = t.items[i + 1].decimal;
-            s_.operands_.push_back(argument_form(kind) == ArgumentForm::Word && decimal >= 0 ? uint32_t(decimal)
-                                                                                            : argument(t[i + 1], kind));
+            s_.operands_.push_back(argument_form(kind) == ArgumentForm::Word && decimal >= 0
+                                       ? uint32_t(decimal)
+                                       : argument(t[i + 1], kind));
         }
         role_.kind = WordRole::Kind::None;
         if (e.arg_bytes != 2 * e.args.size()) check_host_memory(e, first);
@@ -318,7 +321,8 @@ private:
             segment = hex_word(base_name);
         }
         const std::optional<int64_t> n = parse_integer(count);
-        if (!n || *n < 1 || *n > int64_t(kMaxPeek)) fail("@peek: byte count must be 1..65536, got " + quoted_token(count));
+        if (!n || *n < 1 || *n > int64_t(kMaxPeek))
+            fail("@peek: byte count must be 1..65536, got " + quoted_token(count));
         const size_t first = s_.operands_.size();
         s_.operands_.push_back(segment);
         s_.operands_.push_back(offset);

@@ -13,12 +13,12 @@
 #include <iterator>
 #include <optional>
 
-#include "frame/entry_table.h"
-#include "script/byte_masks.h"
-#include "script/literals.h"
-#include "script/name_tables.h"
-#include "script/script.h"
-#include "script/tokenizer.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/script/byte_masks.h"
+#include "cptdrv/script/literals.h"
+#include "cptdrv/script/name_tables.h"
+#include "cptdrv/script/script.h"
+#include "cptdrv/script/tokenizer.h"
 
 namespace cpt::script {
 

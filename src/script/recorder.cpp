@@ -1,15 +1,15 @@
-#include "script/recorder.h"
+#include "cptdrv/script/recorder.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "frame/entry_table.h"
-#include "frame/load.h"
-#include "frame/routines.h"
-#include "geometry/point_list.h"
-#include "script/literals.h"
-#include "text/host_strings.h"
-#include "text/stroke_text.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/frame/routines.h"
+#include "cptdrv/geometry/point_list.h"
+#include "cptdrv/script/literals.h"
+#include "cptdrv/text/host_strings.h"
+#include "cptdrv/text/stroke_text.h"
 
 namespace cpt::script {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 namespace cpt::script {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "frame/entry_table.h"
-#include "frame/load.h"
-#include "script/script.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::script {
 
@@ -92,9 +92,9 @@ void load_line(LineSink& sink) {
     sink.text("load: result=");
     sink.value(ValueFormat::Word, kResultAx);
     const std::pair<std::string_view, uint16_t> fields[] = {{" kind=", frame::kRequestKind},
-                                                           {" table_offset=", frame::kRequestTableOffset},
-                                                           {" table_segment=", frame::kRequestTableSegment},
-                                                           {" capability=", frame::kRequestCapability}};
+                                                            {" table_offset=", frame::kRequestTableOffset},
+                                                            {" table_segment=", frame::kRequestTableSegment},
+                                                            {" capability=", frame::kRequestCapability}};
     for (const auto& [key, at] : fields) {
         sink.text(key);
         sink.value(ValueFormat::Word, uint8_t(kResultOuts + at));

@@ -1,15 +1,15 @@
-#include "script/runner.h"
+#include "cptdrv/script/runner.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 #include <string>
 
-#include "frame/entry_table.h"
-#include "frame/load.h"
-#include "script/result_line.h"
-#include "script/literals.h"
-#include "script/state_fields.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/script/literals.h"
+#include "cptdrv/script/result_line.h"
+#include "cptdrv/script/state_fields.h"
 
 namespace cpt::script {
 
@@ -127,7 +127,8 @@ void Runner::call(const script::Script& script, const script::Step& step) {
                 words[word_count++] = a.word;
                 continue;
             }
-            const platform::FarPtr p = a.form == script::ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
+            const platform::FarPtr p =
+                a.form == script::ArgumentForm::Out ? host_.reserve(a.out_bytes) : host_.place(a.data);
             if (a.form == script::ArgumentForm::Out) {
                 out_bytes[out_count] = a.out_bytes;
                 outs[out_count++] = p;

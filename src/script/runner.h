@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <ostream>
 
-#include "host/host.h"
-#include "script/script.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::script {
 
@@ -38,7 +38,7 @@ private:
     host::Host& host_;
     std::ostream& out_;
     std::ostream* trace_;
-    size_t traced_ = 0;  // platform calls already traced
+    size_t traced_ = 0;                               // platform calls already traced
     const script::Script* console_script_ = nullptr;  // the script last_console_ is of
     ptrdiff_t last_console_ = -1;
 };

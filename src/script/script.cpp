@@ -1,15 +1,20 @@
-#include "script/script.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::script {
 
 ScriptError::ScriptError(std::string_view file, int line, const std::string& message)
-    : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + message), line_(line), message_(message) {}
+    : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " + message),
+      line_(line),
+      message_(message) {}
 
 namespace {
 
 std::string joined(const std::vector<ScriptError>& errors, size_t more) {
     std::string text;
-    for (const ScriptError& e : errors) text += (text.empty() ? "" : "\n") + std::string(e.what());
+    for (const ScriptError& e : errors) {
+        if (!text.empty()) text += '\n';
+        text += e.what();
+    }
     if (more) text += "\n... and " + std::to_string(more) + " more error" + (more == 1 ? "" : "s");
     return text;
 }

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/entry_table.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::script {
 
@@ -80,9 +80,9 @@ inline constexpr size_t kHeldWords = 4;
 struct Step {
     uint32_t line = 0;
     StepKind kind = StepKind::Call;
-    uint8_t slot = 0;    // Call, RawCall: the slot; Peek: the PeekDirective::Base
-    uint8_t count = 0;   // operands
-    bool held = false;   // the operands are words[0, count)
+    uint8_t slot = 0;   // Call, RawCall: the slot; Peek: the PeekDirective::Base
+    uint8_t count = 0;  // operands
+    bool held = false;  // the operands are words[0, count)
     // held: the operands; else words[0] and words[1] are the low and high
     // halves of the index of the first operand in the script's operand array.
     uint16_t words[kHeldWords] = {};

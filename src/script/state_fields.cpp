@@ -1,9 +1,9 @@
-#include "script/state_fields.h"
+#include "cptdrv/script/state_fields.h"
 
 #include <cstring>
 #include <utility>
 
-#include "platform/far_ptr.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::script {
 
@@ -65,9 +65,8 @@ StateFields state_fields(const driver::Driver& d) {
 
 // Unrolled over the constant table, so that each field's read is inlined.
 StateValues state_values(const driver::Driver& d) {
-    return [&]<size_t... I>(std::index_sequence<I...>) {
-        return StateValues{kFields[I].get(d)...};
-    }(std::make_index_sequence<kStateFieldCount>{});
+    return [&]<size_t... I>(std::index_sequence<I...>) { return StateValues{kFields[I].get(d)...}; }
+    (std::make_index_sequence<kStateFieldCount>{});
 }
 
 LastState last_state(const driver::Driver& d) {
@@ -93,14 +92,15 @@ constexpr size_t field(std::string_view name) {
 }
 
 // Each run from its first field's member to its last's.
-#define CPT_FIELD_RUN(first, last, first_member, last_member)                                  \
-    Run<field(first), field(last) + 1, offsetof(DrawingState, first_member),                 \
+#define CPT_FIELD_RUN(first, last, first_member, last_member)                \
+    Run<field(first), field(last) + 1, offsetof(DrawingState, first_member), \
         offsetof(DrawingState, last_member) + sizeof(DrawingState::last_member)>
 using RunBefore = CPT_FIELD_RUN("cursor_x", "map_zoom", cursor_x, map_zoom);
 using RunClip = CPT_FIELD_RUN("clip_xmin", "origin_y", clip_xmin, origin_y);
 using RunVideo = CPT_FIELD_RUN("graphics_on", "area_saved", graphics_on, area_saved);
-using RunSaved = Run<field("saved_state.colour"), field("saved_state.origin_y") + 1, offsetof(DrawingState, saved_state),
-                     offsetof(DrawingState, saved_state) + sizeof(driver::SavedState)>;
+using RunSaved =
+    Run<field("saved_state.colour"), field("saved_state.origin_y") + 1, offsetof(DrawingState, saved_state),
+        offsetof(DrawingState, saved_state) + sizeof(driver::SavedState)>;
 #undef CPT_FIELD_RUN
 constexpr size_t kCurX = field("cur_x"), kOutside = field("raster_mode");
 static_assert(field("map_zoom") + 1 == kCurX && field("cur_y") + 1 == field("clip_xmin") &&
@@ -127,7 +127,7 @@ size_t changed_fields(const driver::Driver& d, LastState& last, uint8_t* fields,
     };
     const auto* now = reinterpret_cast<const uint8_t*>(&d.state);
     auto run = [&]<size_t First, size_t End, size_t From, size_t To>(Run<First, End, From, To>)
-                   __attribute__((always_inline)) {
+        __attribute__((always_inline)) {
         if (std::memcmp(now + From, last.bytes.data() + From, To - From) == 0) return;
         fields_from.template operator()<First>(std::make_index_sequence<End - First>{});
         std::memcpy(last.bytes.data() + From, now + From, To - From);

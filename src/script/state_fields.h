@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::script {
 

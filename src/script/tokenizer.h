@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "script/byte_masks.h"
-#include "script/literals.h"
-#include "script/script.h"
+#include "cptdrv/script/byte_masks.h"
+#include "cptdrv/script/literals.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::script {
 

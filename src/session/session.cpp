@@ -1,4 +1,4 @@
-#include "session/session.h"
+#include "cptdrv/session/session.h"
 
 #include <cptdrv/version.h>
 
@@ -7,14 +7,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "frame/load.h"
-#include "host/host.h"
-#include "picture/image_writers.h"
-#include "platform/simulated_pc.h"
-#include "script/runner.h"
-#include "script/script.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/picture/image_writers.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 
 namespace cptdrv {
 
@@ -69,7 +69,8 @@ CallResult Session::call(std::string_view entry, std::span<const uint16_t> words
     for (const char kind : e.args) {
         const cpt::script::ArgumentForm form = cpt::script::argument_form(kind);
         if (form == cpt::script::ArgumentForm::Data)
-            throw std::invalid_argument(std::string(entry) + " takes a string, bytes or a point list: call it through run()");
+            throw std::invalid_argument(std::string(entry) +
+                                        " takes a string, bytes or a point list: call it through run()");
         wanted += form == cpt::script::ArgumentForm::Word;
     }
     if (words.size() != wanted)

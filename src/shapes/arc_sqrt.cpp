@@ -1,4 +1,4 @@
-#include "shapes/arc_sqrt.h"
+#include "cptdrv/shapes/arc_sqrt.h"
 
 namespace cpt::shapes {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "shapes/arc_sqrt.h"
-#include "shapes/span_table.h"
+#include "cptdrv/shapes/arc_sqrt.h"
+#include "cptdrv/shapes/span_table.h"
 
 namespace cpt::shapes {
 

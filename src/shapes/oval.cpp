@@ -1,4 +1,4 @@
-#include "shapes/oval.h"
+#include "cptdrv/shapes/oval.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +9,10 @@
 #include <optional>
 #include <tuple>
 
-#include "geometry/clipped_line.h"
-#include "geometry/map_point.h"
-#include "raster/raster_ops.h"
-#include "shapes/wide_line.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/raster/raster_ops.h"
+#include "cptdrv/shapes/wide_line.h"
 
 namespace cpt::shapes {
 
@@ -89,7 +89,11 @@ struct WindowOnDisplay {
 };
 
 std::optional<WindowOnDisplay> window_on_display(const driver::DrawingState& s) {
-    const WindowOnDisplay w{s.clip_xmin, s.clip_ymin, s.clip_xmax, s.clip_ymax, int32_t(s.origin_x) - s.clip_xmin,
+    const WindowOnDisplay w{s.clip_xmin,
+                            s.clip_ymin,
+                            s.clip_xmax,
+                            s.clip_ymax,
+                            int32_t(s.origin_x) - s.clip_xmin,
                             int32_t(s.origin_y) - s.clip_ymin};
     if (s.zoom != 1 || w.xmin > w.xmax || w.ymin > w.ymax) return std::nullopt;
     if (w.xmin + w.kx < 0 || w.xmax + w.kx > raster::kMaxX || w.ymin + w.ky < 0 || w.ymax + w.ky > raster::kMaxY)
@@ -104,14 +108,13 @@ bool reach_fits_16(int32_t v, int32_t r) { return v - r >= INT16_MIN && v + r <=
 // cy +- b) lies inside the window at zoom 1 and lands wholly on the display:
 // then every point passes plot_logical_point's clip and maps by the origin
 // alone. Nothing otherwise.
-std::optional<geometry::ScreenPoint> unclipped_centre(const driver::DrawingState& s, int16_t cx, int16_t cy,
-                                                      int16_t a, int16_t b) {
+std::optional<geometry::ScreenPoint> unclipped_centre(const driver::DrawingState& s, int16_t cx, int16_t cy, int16_t a,
+                                                      int16_t b) {
     const int32_t left = int32_t(cx) - a, right = int32_t(cx) + a, top = int32_t(cy) - b, bottom = int32_t(cy) + b;
     if (s.zoom != 1 || left < s.clip_xmin || right > s.clip_xmax || top < s.clip_ymin || bottom > s.clip_ymax)
         return std::nullopt;
     const int32_t kx = int32_t(s.origin_x) - s.clip_xmin, ky = int32_t(s.origin_y) - s.clip_ymin;
-    if (left + kx < 0 || right + kx > raster::kMaxX || top + ky < 0 || bottom + ky > raster::kMaxY)
-        return std::nullopt;
+    if (left + kx < 0 || right + kx > raster::kMaxX || top + ky < 0 || bottom + ky > raster::kMaxY) return std::nullopt;
     return geometry::ScreenPoint{uint16_t(cx + kx), uint16_t(cy + ky)};
 }
 
@@ -283,8 +286,7 @@ private:
 };
 
 // The straight sides first, then the points of every visit.
-void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, OvalKind kind, int16_t rho,
-             int16_t gap) {
+void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, OvalKind kind, int16_t rho, int16_t gap) {
     const auto at = [](int16_t base, int32_t v) { return int16_t(base + v); };
     if (kind == OvalKind::Wide) {
         geometry::line(d, at(cx, -gap), at(cy, b), at(cx, gap), at(cy, b));
@@ -379,10 +381,8 @@ void filled_circle(driver::Driver& d, int16_t cx, int16_t cy, int16_t rho) {
 }
 
 void circle(driver::Driver& d, int16_t cx, int16_t cy, int16_t radius, uint16_t flag) {
-    if (filled(flag))
-        filled_circle(d, cx, cy, radius);
-    else
-        outline(d, cx, cy, radius, radius, OvalKind::Circle, radius, 0);
+    if (filled(flag)) filled_circle(d, cx, cy, radius);
+    else outline(d, cx, cy, radius, radius, OvalKind::Circle, radius, 0);
 }
 
 }  // namespace
@@ -401,10 +401,8 @@ void oval(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, uint1
         return;
     }
     const uint16_t width = uint16_t(2 * rho + 1);
-    if (kind == OvalKind::Wide)
-        wide_line(d, int16_t(cx - gap), cy, int16_t(cx + gap), cy, width, kRoundedEnds);
-    else
-        wide_line(d, cx, int16_t(cy - gap), cx, int16_t(cy + gap), width, kRoundedEnds);
+    if (kind == OvalKind::Wide) wide_line(d, int16_t(cx - gap), cy, int16_t(cx + gap), cy, width, kRoundedEnds);
+    else wide_line(d, cx, int16_t(cy - gap), cx, int16_t(cy + gap), width, kRoundedEnds);
 }
 
 void oval_rel(driver::Driver& d, int16_t dx, int16_t dy, int16_t a, int16_t b, uint16_t flag) {

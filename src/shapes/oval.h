@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::shapes {
 

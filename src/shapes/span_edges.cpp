@@ -1,4 +1,4 @@
-#include "shapes/span_edges.h"
+#include "cptdrv/shapes/span_edges.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "shapes/circle_rows.h"
+#include "cptdrv/shapes/circle_rows.h"
 
 namespace cpt::shapes {
 
@@ -75,6 +75,15 @@ void walk_edge_interpolated(SpanTable& table, Point centre, Point a, Point b) {
 
 namespace {
 
+// Each edge's row at a as an index into the table, wrapping past its end (as
+// does a row above the table) so that one test finds it outside.
+template <size_t N>
+std::array<uint32_t, N> first_rows(const SpanTable& table, Point a, const std::array<Delta, N>& offsets) {
+    std::array<uint32_t, N> row;
+    for (size_t k = 0; k < N; ++k) row[k] = uint32_t(int32_t(a.y) + offsets[k].dy - table.rows().first_y);
+    return row;
+}
+
 // Bresenham's walk along x from a to b (a.x < b.x, |b.y - a.y| < b.x - a.x),
 // inserted into the table once for each offset: the points of a row come one
 // after another, so each row's run goes in as one span, as the points one at
@@ -84,11 +93,8 @@ template <size_t N>
 void walk_runs_along_x(SpanTable& table, Point a, Point b, const std::array<Delta, N>& offsets) {
     const int32_t major = int32_t(b.x) - a.x, minor = std::abs(int32_t(b.y) - a.y);
     const int32_t minor_step = a.y <= b.y ? 1 : -1;
-    // Each edge's current row as an index into the table, wrapping past its
-    // end (as does a row above the table) so that one test finds it outside.
     const uint32_t count = uint32_t(table.rows().count);
-    std::array<uint32_t, N> row;
-    for (size_t k = 0; k < N; ++k) row[k] = uint32_t(int32_t(a.y) + offsets[k].dy - table.rows().first_y);
+    std::array<uint32_t, N> row = first_rows(table, a, offsets);
     const auto insert = [&](int32_t first, int32_t last) {
         for (size_t k = 0; k < N; ++k)
             if (row[k] < count) table.widen_row(row[k], int16_t(first + offsets[k].dx), int16_t(last + offsets[k].dx));
@@ -115,8 +121,7 @@ void walk_points_along_y(SpanTable& table, Point a, Point b, const std::array<De
     const int32_t major = int32_t(b.y) - a.y, minor = std::abs(int32_t(b.x) - a.x);
     const int32_t minor_step = a.x <= b.x ? 1 : -1;
     const uint32_t count = uint32_t(table.rows().count);
-    std::array<uint32_t, N> row;
-    for (size_t k = 0; k < N; ++k) row[k] = uint32_t(int32_t(a.y) + offsets[k].dy - table.rows().first_y);
+    std::array<uint32_t, N> row = first_rows(table, a, offsets);
     int32_t e = 2 * minor - major;
     int32_t m = a.x;
     for (int32_t i = 0;; ++i) {
@@ -192,12 +197,9 @@ struct SymmetricRows {
 
 // Row y widened by what the two edges bring to it: both x, one or none.
 void widen_both(SpanTable& table, int16_t y, bool has_a, int16_t xa, bool has_b, int16_t xb) {
-    if (has_a && has_b)
-        table.widen_span(std::min(xa, xb), std::max(xa, xb), y);
-    else if (has_a)
-        table.widen(xa, y);
-    else if (has_b)
-        table.widen(xb, y);
+    if (has_a && has_b) table.widen_span(std::min(xa, xb), std::max(xa, xb), y);
+    else if (has_a) table.widen(xa, y);
+    else if (has_b) table.widen(xb, y);
 }
 
 }  // namespace

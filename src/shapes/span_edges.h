@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "shapes/arc_sqrt.h"
-#include "shapes/point.h"
-#include "shapes/span_table.h"
+#include "cptdrv/shapes/arc_sqrt.h"
+#include "cptdrv/shapes/point.h"
+#include "cptdrv/shapes/span_table.h"
 
 namespace cpt::shapes {
 

@@ -1,4 +1,4 @@
-#include "shapes/span_table.h"
+#include "cptdrv/shapes/span_table.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cwchar>
 #include <limits>
 
-#include "geometry/clipped_line.h"
-#include "raster/display_memory.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::shapes {
 
@@ -162,10 +162,8 @@ void clipped_rows(const driver::DrawingState& s, const SpanTable& table, ScreenR
 int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
     table.store();
     ScreenRows out;
-    if (columns_on_display_within_range(d.state))
-        clipped_rows_on_display(d.state, table, out);
-    else
-        clipped_rows(d.state, table, out);
+    if (columns_on_display_within_range(d.state)) clipped_rows_on_display(d.state, table, out);
+    else clipped_rows(d.state, table, out);
     if (out.last_drawn >= 0)
         d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row + out.first_drawn),
                             out.spans.data() + out.first_drawn, uint16_t(out.last_drawn + 1 - out.first_drawn));

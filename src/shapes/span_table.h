@@ -16,9 +16,9 @@
 #include <cassert>
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "driver/work_buffer.h"
-#include "raster/display_memory.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/driver/work_buffer.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::shapes {
 
@@ -37,8 +37,8 @@ inline constexpr int32_t kSpanEmptyMargin = 2;
 // rows whatever the origin.
 struct SpanRows {
     int32_t first_y = 0;
-    int32_t last_y = 0;  // span_last_row
-    int32_t count = 0;   // 0 when the window yields no rows
+    int32_t last_y = 0;            // span_last_row
+    int32_t count = 0;             // 0 when the window yields no rows
     int32_t first_screen_row = 0;  // origin_y plus the rows skipped above the screen
 };
 
@@ -90,9 +90,7 @@ public:
     // reading it back: r is the empty value widened by the row's points, as
     // widened() makes it. Precondition: i < rows().count, no edge reached row i yet.
     SpanRow empty() const { return empty_; }
-    static SpanRow widened(SpanRow r, int16_t lo, int16_t hi) {
-        return {std::min(lo, r.min_x), std::max(hi, r.max_x)};
-    }
+    static SpanRow widened(SpanRow r, int16_t lo, int16_t hi) { return {std::min(lo, r.min_x), std::max(hi, r.max_x)}; }
     void place_row(uint32_t i, SpanRow r) {
         assert(i < uint32_t(rows_.count) && row_[i].min_x == empty_.min_x && row_[i].max_x == empty_.max_x);
         row_[i] = r;

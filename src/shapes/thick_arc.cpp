@@ -1,11 +1,11 @@
-#include "shapes/thick_arc.h"
+#include "cptdrv/shapes/thick_arc.h"
 
 #include <optional>
 
-#include "shapes/arc_sqrt.h"
-#include "shapes/point.h"
-#include "shapes/span_edges.h"
-#include "shapes/span_table.h"
+#include "cptdrv/shapes/arc_sqrt.h"
+#include "cptdrv/shapes/point.h"
+#include "cptdrv/shapes/span_edges.h"
+#include "cptdrv/shapes/span_table.h"
 
 namespace cpt::shapes {
 

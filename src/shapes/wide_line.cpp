@@ -1,17 +1,17 @@
-#include "shapes/wide_line.h"
+#include "cptdrv/shapes/wide_line.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
 
-#include "geometry/clipped_line.h"
-#include "geometry/rect_entries.h"
-#include "shapes/oval.h"
-#include "shapes/point.h"
-#include "shapes/span_edges.h"
-#include "shapes/span_table.h"
-#include "shapes/wide_sqrt.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/rect_entries.h"
+#include "cptdrv/shapes/oval.h"
+#include "cptdrv/shapes/point.h"
+#include "cptdrv/shapes/span_edges.h"
+#include "cptdrv/shapes/span_table.h"
+#include "cptdrv/shapes/wide_sqrt.h"
 
 namespace cpt::shapes {
 
@@ -141,9 +141,7 @@ void draw(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uin
     case WideCase::Vertical:
         geometry::fill_rect(d, std::min(p1.x, p4.x), std::min(p1.y, p4.y), std::max(p1.x, p4.x), std::max(p1.y, p4.y));
         break;
-    case WideCase::Diagonal:
-        fill_diagonal(d, x1, y1, x2, y2, c);
-        break;
+    case WideCase::Diagonal: fill_diagonal(d, x1, y1, x2, y2, c); break;
     case WideCase::General:
         // The table needs the WorkBuffer; without one the figure is not drawn.
         if (!driver::work_buffer(d).exists()) return;

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::shapes {
 
@@ -20,7 +20,7 @@ namespace cpt::shapes {
 inline constexpr uint8_t kRoundedEnds = 2;
 
 void wide_line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t width,
-               uint16_t flag);                                                            // slot 41
+               uint16_t flag);                                                                 // slot 41
 void wide_line_rel(driver::Driver& d, int16_t dx, int16_t dy, uint16_t width, uint16_t flag);  // slot 42
 
 }  // namespace cpt::shapes

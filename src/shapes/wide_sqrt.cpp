@@ -1,4 +1,4 @@
-#include "shapes/wide_sqrt.h"
+#include "cptdrv/shapes/wide_sqrt.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "text/arrow_cursor.h"
+#include "cptdrv/text/arrow_cursor.h"
 
 #include <array>
 #include <cassert>
 
-#include "raster/display_memory.h"
-#include "text/cursor_shape.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/text/cursor_shape.h"
 
 namespace cpt::text {
 
@@ -39,8 +39,8 @@ void draw_arrow(driver::Driver& d, uint8_t rows, uint16_t sx, uint16_t sy) {
     for (uint8_t r = 0; r < rows; ++r, p = uint16_t(p + raster::kRowBytes)) {
         const uint16_t q = uint16_t(p + 1);
         const uint8_t left = display[p], right = display[q];
-        save.bytes[2 * r] = left;
-        save.bytes[2 * r + 1] = right;
+        save.bytes[2 * size_t(r)] = left;
+        save.bytes[2 * size_t(r) + 1] = right;
         display[p] = uint8_t((left & (and_words[r] >> 8)) | (or_words[r] >> 8));
         display[q] = uint8_t((right & and_words[r]) | or_words[r]);
     }

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::text {
 

@@ -1,15 +1,15 @@
-#include "text/bitmap_text.h"
+#include "cptdrv/text/bitmap_text.h"
 
-#include "geometry/state_entries.h"
-#include "text/bitmap_font.h"
-#include "text/host_strings.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/text/bitmap_font.h"
+#include "cptdrv/text/host_strings.h"
 
 namespace cpt::text {
 
 namespace {
 
-constexpr int16_t kCell = 8;            // a character's advance, logical and screen
-constexpr int16_t kCellTop = 7;         // rows from the baseline up to the cell's top row
+constexpr int16_t kCell = 8;     // a character's advance, logical and screen
+constexpr int16_t kCellTop = 7;  // rows from the baseline up to the cell's top row
 
 void copy_and_draw(driver::Driver& d, int16_t max_len, platform::FarPtr text) {
     if (d.state.zoom != 1) return;
@@ -38,8 +38,9 @@ void draw_bitmap_string(driver::Driver& d, const driver::TextBuffer& text) {
     // time: one run, unless the logical x wraps past 32767 back into the window.
     uint16_t first = 0, count = 0;
     auto flush = [&] {
-        if (count != 0) d.raster->draw_glyphs(driver::display(d), kBitmapFont.data(), &text[1u + first], count,
-                                              uint16_t(sx + kCell * first), sy);
+        if (count != 0)
+            d.raster->draw_glyphs(driver::display(d), kBitmapFont.data(), &text[1u + first], count,
+                                  uint16_t(sx + kCell * first), sy);
         count = 0;
     };
     for (uint16_t i = 0; i < len; ++i) {

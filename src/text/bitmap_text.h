@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "driver/text_buffer.h"
-#include "platform/far_ptr.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/driver/text_buffer.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::text {
 

@@ -1,6 +1,6 @@
-#include "text/crosshair.h"
+#include "cptdrv/text/crosshair.h"
 
-#include "geometry/rect_entries.h"
+#include "cptdrv/geometry/rect_entries.h"
 
 namespace cpt::text {
 

@@ -3,14 +3,14 @@
 //   arrow       restore_arrow to take it off; placement tests, then draw_arrow
 // set_cursor_style
 //   place_cursor(0, 0, 0), then the new kind and half-length
-#include "text/cursor_entries.h"
+#include "cptdrv/text/cursor_entries.h"
 
 #include <optional>
 
-#include "geometry/zoom_map.h"
-#include "raster/display_memory.h"
-#include "text/arrow_cursor.h"
-#include "text/crosshair.h"
+#include "cptdrv/geometry/zoom_map.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/text/arrow_cursor.h"
+#include "cptdrv/text/crosshair.h"
 
 namespace cpt::text {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 
 namespace cpt::text {
 

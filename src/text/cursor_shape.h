@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/cursor_save_under.h"
+#include "cptdrv/driver/cursor_save_under.h"
 
 namespace cpt::text {
 

@@ -4,15 +4,15 @@
 //   position             T() of the top-left pixel's offset from the window corner
 //   whole width          transform_bitmap if asked, one blit_rows for all rows
 //   cut at a side        whole bytes only, transform_bitmap if asked, one blit_rows per row
-#include "text/draw_bitmap.h"
+#include "cptdrv/text/draw_bitmap.h"
 
 #include <array>
 #include <optional>
 #include <span>
 
-#include "geometry/zoom_map.h"
-#include "raster/display_memory.h"
-#include "text/transform_bitmap.h"
+#include "cptdrv/geometry/zoom_map.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/text/transform_bitmap.h"
 
 namespace cpt::text {
 

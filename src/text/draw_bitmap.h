@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "platform/far_ptr.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::text {
 

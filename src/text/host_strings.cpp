@@ -1,4 +1,4 @@
-#include "text/host_strings.h"
+#include "cptdrv/text/host_strings.h"
 
 #include <algorithm>
 
@@ -9,7 +9,8 @@ int cstring_limit(int16_t max_len) {
     return std::clamp(int(max_len) + 1, 1, int(driver::kMaxTextLength));
 }
 
-void copy_to_text_buffer(const platform::Memory& m, driver::TextBuffer& buffer, int16_t max_len, platform::FarPtr text) {
+void copy_to_text_buffer(const platform::Memory& m, driver::TextBuffer& buffer, int16_t max_len,
+                         platform::FarPtr text) {
     const int n = cstring_limit(max_len);
     int len = 0;
     for (; len < n; ++len) {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "driver/text_buffer.h"
-#include "platform/far_ptr.h"
-#include "platform/memory.h"
+#include "cptdrv/driver/text_buffer.h"
+#include "cptdrv/platform/far_ptr.h"
+#include "cptdrv/platform/memory.h"
 
 namespace cpt::text {
 

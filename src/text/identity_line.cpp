@@ -1,7 +1,7 @@
-#include "text/identity_line.h"
+#include "cptdrv/text/identity_line.h"
 
-#include "text/bitmap_font.h"
-#include "text/bitmap_text.h"
+#include "cptdrv/text/bitmap_font.h"
+#include "cptdrv/text/bitmap_text.h"
 
 namespace cpt::text {
 
@@ -24,8 +24,6 @@ uint16_t draw_screen_string(driver::Driver& d, std::string_view s, uint16_t colu
 
 }  // namespace
 
-void show_identity(driver::Driver& d) {
-    draw_screen_string(d, kVersionString, draw_screen_string(d, kDriverName, 0));
-}
+void show_identity(driver::Driver& d) { draw_screen_string(d, kVersionString, draw_screen_string(d, kDriverName, 0)); }
 
 }  // namespace cpt::text

@@ -14,11 +14,11 @@
 
 namespace cpt::text {
 
-inline constexpr uint16_t kStrokeCodes = 128;     // StrokeIndex entries
-inline constexpr uint16_t kAltStrokeCodes = 32;   // AltStrokeIndex entries
-inline constexpr uint16_t kStrokeListCount = 145; // distinct lists of both indexes
-inline constexpr uint8_t kAltSymbolLimit = 0x20;  // codes below it may take the alternate list
-inline constexpr int kStrokeAdvance = 8;          // font units from one character's origin to the next
+inline constexpr uint16_t kStrokeCodes = 128;      // StrokeIndex entries
+inline constexpr uint16_t kAltStrokeCodes = 32;    // AltStrokeIndex entries
+inline constexpr uint16_t kStrokeListCount = 145;  // distinct lists of both indexes
+inline constexpr uint8_t kAltSymbolLimit = 0x20;   // codes below it may take the alternate list
+inline constexpr int kStrokeAdvance = 8;           // font units from one character's origin to the next
 
 // The first word of the list of code k (k < 80h), ended by kStrokeEnd.
 const uint16_t* stroke_list(uint8_t k);
@@ -34,7 +34,9 @@ struct StrokeBox {
 extern const std::array<StrokeBox, kStrokeCodes> kStrokeBoxes;
 extern const std::array<StrokeBox, kAltStrokeCodes> kAltStrokeBoxes;
 // Inline: kept characters move the pen by their list's end, once a character.
-inline StrokeBox stroke_box(uint8_t k) { return kStrokeBoxes[k & (kStrokeCodes - 1)]; }              // of stroke_list(k)
-inline StrokeBox alt_stroke_box(uint8_t k) { return kAltStrokeBoxes[k & (kAltStrokeCodes - 1)]; }  // of alt_stroke_list(k)
+inline StrokeBox stroke_box(uint8_t k) { return kStrokeBoxes[k & (kStrokeCodes - 1)]; }  // of stroke_list(k)
+inline StrokeBox alt_stroke_box(uint8_t k) {
+    return kAltStrokeBoxes[k & (kAltStrokeCodes - 1)];
+}  // of alt_stroke_list(k)
 
 }  // namespace cpt::text

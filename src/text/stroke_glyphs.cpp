@@ -1,11 +1,11 @@
-#include "text/stroke_glyphs.h"
+#include "cptdrv/text/stroke_glyphs.h"
 
 #include <array>
 #include <span>
 
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
-#include "text/stroke_walk.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
+#include "cptdrv/text/stroke_walk.h"
 
 namespace cpt::text {
 
@@ -28,8 +28,8 @@ static_assert(kMaxKeptWrites <= driver::GlyphCache::kPoolWrites);
 // The list drawn into the dark scratch with its start at bit phase, through
 // the mode's own table, then read back as writes from the start's byte; the
 // scratch is left dark again. Every pixel lies in the scaled box.
-const driver::KeptGlyph& keep_glyph(driver::GlyphCache& cache, const StrokeGlyph& g, int scale,
-                                    raster::RasterMode mode, driver::KeptGlyph shape) {
+const driver::KeptGlyph& keep_glyph(driver::GlyphCache& cache, const StrokeGlyph& g, int scale, raster::RasterMode mode,
+                                    driver::KeptGlyph shape) {
     const raster::DisplayMemory scratch = cache.scratch();
     const geometry::ScreenPoint pen{uint16_t(kScratchColumn + glyph_phase(shape.key)), kScratchRow};
     draw_screen_list(raster::raster_ops(mode), scratch, g.words, scale, pen);

@@ -11,12 +11,12 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "driver/glyph_cache.h"
-#include "geometry/map_point.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
-#include "text/stroke_font.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/driver/glyph_cache.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
+#include "cptdrv/text/stroke_font.h"
 
 namespace cpt::text {
 

@@ -1,25 +1,25 @@
-#include "text/stroke_text.h"
+#include "cptdrv/text/stroke_text.h"
 
 #include <cstdlib>
 #include <optional>
 
-#include "geometry/clipped_line.h"
-#include "geometry/map_point.h"
-#include "geometry/state_entries.h"
-#include "text/bitmap_font.h"
-#include "text/bitmap_text.h"
-#include "text/host_strings.h"
-#include "text/stroke_font.h"
-#include "text/stroke_glyphs.h"
-#include "text/stroke_walk.h"
-#include "text/stroke_word.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/geometry/state_entries.h"
+#include "cptdrv/text/bitmap_font.h"
+#include "cptdrv/text/bitmap_text.h"
+#include "cptdrv/text/host_strings.h"
+#include "cptdrv/text/stroke_font.h"
+#include "cptdrv/text/stroke_glyphs.h"
+#include "cptdrv/text/stroke_walk.h"
+#include "cptdrv/text/stroke_word.h"
 
 namespace cpt::text {
 
 namespace {
 
-constexpr int kColumnStep = 10;         // font units down from one character to the next in a column
-constexpr int kOverbarHeight = 8;       // font units above the baseline
+constexpr int kColumnStep = 10;    // font units down from one character to the next in a column
+constexpr int kOverbarHeight = 8;  // font units above the baseline
 
 // Size 1 at zoom 1 is bitmap text, unless the string is one code at or below
 // 20h, for which only the stroke font has a shape.
@@ -117,8 +117,8 @@ KeptPath kept_path(const driver::Driver& d, int scale) {
 
 // Whether a kept glyph from the pen lies inside the window, as unclipped_offset asks of its list.
 bool inside_window(const KeptPath& kept, Pen pen, const driver::KeptGlyph& g) {
-    return pen.x + g.x_min >= kept.clip_xmin && pen.x + g.x_max <= kept.clip_xmax && pen.y + g.y_min >= kept.clip_ymin &&
-           pen.y + g.y_max <= kept.clip_ymax;
+    return pen.x + g.x_min >= kept.clip_xmin && pen.x + g.x_max <= kept.clip_xmax &&
+           pen.y + g.y_min >= kept.clip_ymin && pen.y + g.y_max <= kept.clip_ymax;
 }
 
 // Starts the writes of the kept glyph of character c from the pen, if there
@@ -164,12 +164,9 @@ Pen draw_stroke_char(driver::Driver& d, Pen pen, uint8_t c, bool alt, int scale,
 
 // Entries 39 and 40 after the marker test: the position set to (x, y) or
 // moved by it, as the bitmap entries do, then the string in one of the fonts.
-void sized_text(driver::Driver& d, const driver::TextBuffer& text, int16_t size, bool relative, int16_t x,
-                int16_t y) {
-    if (relative)
-        geometry::move_rel(d, x, y);
-    else
-        geometry::move_to(d, x, y);
+void sized_text(driver::Driver& d, const driver::TextBuffer& text, int16_t size, bool relative, int16_t x, int16_t y) {
+    if (relative) geometry::move_rel(d, x, y);
+    else geometry::move_to(d, x, y);
     if (for_bitmap_font(d.state, text, size)) {
         draw_bitmap_string(d, text);
         d.alt_symbol_flag = 0;
@@ -196,8 +193,8 @@ void draw_stroke_string(driver::Driver& d, const driver::TextBuffer& text, int16
     const uint8_t n = text[0];
     if (n != 0 && size != 0) {
         const int scale = std::abs(int(size));
-        const int16_t step_x = size > 0 ? 0 : scaled(-kStrokeAdvance, scale);
-        const int16_t step_y = size > 0 ? 0 : scaled(kColumnStep, scale);
+        const int16_t step_x = int16_t(size > 0 ? 0 : scaled(-kStrokeAdvance, scale));
+        const int16_t step_y = int16_t(size > 0 ? 0 : scaled(kColumnStep, scale));
         const KeptPath kept = kept_path(d, scale);
         // The flag chooses the first character's list only; nothing a
         // character draws can set it again.

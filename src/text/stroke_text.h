@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
-#include "driver/driver.h"
-#include "driver/text_buffer.h"
-#include "platform/far_ptr.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/driver/text_buffer.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::text {
 
@@ -27,7 +27,7 @@ inline constexpr uint8_t kAltSymbolMarker = 0xFF;
 void text_cstr_sized(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t x, int16_t y,
                      int16_t size);  // slot 35
 void text_cstr_sized_rel(driver::Driver& d, int16_t max_len, platform::FarPtr text, int16_t dx, int16_t dy,
-                         int16_t size);  // slot 36
+                         int16_t size);                                                                    // slot 36
 void text_pstr_sized(driver::Driver& d, platform::FarPtr text, int16_t x, int16_t y, int16_t size);        // slot 39
 void text_pstr_sized_rel(driver::Driver& d, platform::FarPtr text, int16_t dx, int16_t dy, int16_t size);  // slot 40
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "geometry/map_point.h"
-#include "geometry/screen_line.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
-#include "text/stroke_word.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/geometry/screen_line.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
+#include "cptdrv/text/stroke_word.h"
 
 namespace cpt::text {
 

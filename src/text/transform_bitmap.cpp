@@ -2,14 +2,14 @@
 //   upside-down copy (bit 2)   source rows in reverse order into the second half
 //   clear                      the first half from offset 0, as far as the result can reach
 //   turn                       the set source pixels ORed into the result, a byte at a time
-#include "text/transform_bitmap.h"
+#include "cptdrv/text/transform_bitmap.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::text {
 
@@ -75,7 +75,7 @@ inline void or_run(uint8_t* row, int32_t x, uint8_t bits) {
 template <typename Source>
 void half_turn(Source source, uint8_t* result, uint32_t w, uint32_t h, uint32_t bs) {
     for (uint32_t r = 0; r < h; ++r) {
-        uint8_t* row = result + (h - 1 - r) * bs;
+        uint8_t* row = result + size_t(h - 1 - r) * bs;
         if (w % 8 == 0) {
             // Whole bytes: source byte b is result byte bs - 1 - b.
             for (uint32_t b = 0; b < bs; ++b) row[bs - 1 - b] |= kReversed[source(r * bs + b)];
@@ -118,12 +118,9 @@ void quarter_turn(Source source, uint8_t* result, uint32_t w, uint32_t h, uint32
             const uint32_t c0 = 8 * b, columns = std::min(8u, w - c0);
             for (uint32_t j = 0; j < columns; ++j) {
                 const uint8_t column = uint8_t(block >> (56 - 8 * j));
-                if constexpr (Ccw)
-                    result[(w - 1 - c0 - j) * rb + (r0 >> 3)] |= column;
-                else if (h % 8 == 0)
-                    result[(c0 + j) * rb + ((h - 8 - r0) >> 3)] |= column;
-                else
-                    or_run(result + (c0 + j) * rb, int32_t(h) - 8 - int32_t(r0), column);
+                if constexpr (Ccw) result[(w - 1 - c0 - j) * rb + (r0 >> 3)] |= column;
+                else if (h % 8 == 0) result[(c0 + j) * rb + ((h - 8 - r0) >> 3)] |= column;
+                else or_run(result + size_t(c0 + j) * rb, int32_t(h) - 8 - int32_t(r0), column);
             }
         }
     }
@@ -159,10 +156,8 @@ std::optional<platform::FarPtr> transform_bitmap(driver::Driver& d, platform::Fa
         uint8_t* copy = wb.second_half().data();
         for (uint32_t r = 0; r < h; ++r) {
             const uint32_t from = (h - 1 - r) * bs;
-            if (!host.empty())
-                copy_row(copy + r * bs, host.data() + from, bs);
-            else
-                m.read(bitmap + uint16_t(from), wb.second_half().subspan(r * bs, bs));
+            if (!host.empty()) copy_row(copy + size_t(r) * bs, host.data() + from, bs);
+            else m.read(bitmap + uint16_t(from), wb.second_half().subspan(size_t(r) * bs, bs));
         }
         if (steps.turn == Turn::None) return work + driver::kWorkBufferHalfOffset;
     }
@@ -173,14 +168,12 @@ std::optional<platform::FarPtr> transform_bitmap(driver::Driver& d, platform::Fa
     const uint32_t p = (uint32_t(src_last_x) + 9) * (uint32_t(src_last_y) + 9);
     const uint32_t words = std::min((p / 8 + 1) / 2 + 1, kHalfBytes / 2);
     uint8_t* result = wb.first_half().data();
-    std::memset(result, 0, words * 2);
+    std::memset(result, 0, size_t(words) * 2);
 
     if (steps.upside_down_copy)
         set_turned_pixels(DirectBytes{wb.second_half().data()}, result, steps.turn, w, h, bs, rb);
-    else if (!host.empty())
-        set_turned_pixels(DirectBytes{host.data()}, result, steps.turn, w, h, bs, rb);
-    else
-        set_turned_pixels(WrappingBytes{&m, bitmap}, result, steps.turn, w, h, bs, rb);
+    else if (!host.empty()) set_turned_pixels(DirectBytes{host.data()}, result, steps.turn, w, h, bs, rb);
+    else set_turned_pixels(WrappingBytes{&m, bitmap}, result, steps.turn, w, h, bs, rb);
     return work;
 }
 

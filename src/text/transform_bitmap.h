@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/driver.h"
-#include "platform/far_ptr.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::text {
 
@@ -22,9 +22,7 @@ struct TransformSteps {
     bool operator==(const TransformSteps&) const = default;
 };
 
-constexpr Turn turn_of(uint8_t code) {
-    return code == 1 ? Turn::QuarterCcw : code == 3 ? Turn::QuarterCw : Turn::Half;
-}
+constexpr Turn turn_of(uint8_t code) { return code == 1 ? Turn::QuarterCcw : code == 3 ? Turn::QuarterCw : Turn::Half; }
 
 constexpr TransformSteps transform_steps(uint8_t code) {
     if ((code & 4) == 0) return {false, turn_of(code)};

@@ -1,4 +1,4 @@
-#include "cpu/cpu.h"
+#include "cptdrv/cpu/cpu.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,7 @@ TEST_F(CpuFixture, DivisionThatOverflowsOrDividesByZeroIsTheDivideError) {
         std::vector<uint8_t> code;  // ends in HLT
         uint32_t eax, edx, ecx;
         bool faults;
-        uint32_t quotient;  // EAX afterwards, when it does not fault
+        uint32_t quotient;        // EAX afterwards, when it does not fault
         uint16_t es_operand = 0;  // the word at es:[bx+2]; ds:[bx+2] holds 0
     };
     const std::vector<Case> cases{
@@ -176,10 +176,10 @@ TEST_F(CpuFixture, DivisionThatOverflowsOrDividesByZeroIsTheDivideError) {
         r.bx = 0x10;
         memory.write16({0x12, 0x4000}, c.es_operand);
         // 32-bit register values go in through instructions of their own.
-        const std::vector<uint8_t> setup{0x66, 0xB8, uint8_t(c.eax), uint8_t(c.eax >> 8), uint8_t(c.eax >> 16),
-                                         uint8_t(c.eax >> 24), 0x66, 0xBA, uint8_t(c.edx), uint8_t(c.edx >> 8),
-                                         uint8_t(c.edx >> 16), uint8_t(c.edx >> 24), 0x66, 0xB9, uint8_t(c.ecx),
-                                         uint8_t(c.ecx >> 8), uint8_t(c.ecx >> 16), uint8_t(c.ecx >> 24)};
+        const std::vector<uint8_t> setup{
+            0x66, 0xB8, uint8_t(c.eax), uint8_t(c.eax >> 8), uint8_t(c.eax >> 16), uint8_t(c.eax >> 24),
+            0x66, 0xBA, uint8_t(c.edx), uint8_t(c.edx >> 8), uint8_t(c.edx >> 16), uint8_t(c.edx >> 24),
+            0x66, 0xB9, uint8_t(c.ecx), uint8_t(c.ecx >> 8), uint8_t(c.ecx >> 16), uint8_t(c.ecx >> 24)};
         memory.write({0x100, kCode}, setup);
         memory.write({uint16_t(0x100 + setup.size()), kCode}, c.code);
         r.ip = 0x100;
@@ -234,7 +234,8 @@ TEST_F(CpuFixture, RepetitionsCountAgainstTheBudgetAndResumeWhereTheyStopped) {
     EXPECT_EQ(run.reason, cpu::StopReason::Halted);
     EXPECT_EQ(run.instructions, 0xFFFFu - 29999 + 1);
     EXPECT_EQ(cpu.registers().cx, 0);
-    EXPECT_TRUE(std::equal(memory.all().begin() + 0x30000, memory.all().begin() + 0x3FFFE, memory.all().begin() + 0x40000));
+    EXPECT_TRUE(
+        std::equal(memory.all().begin() + 0x30000, memory.all().begin() + 0x3FFFE, memory.all().begin() + 0x40000));
 }
 
 TEST_F(CpuFixture, RepetitionCutShortResumesAndStillStopsOnItsCondition) {
@@ -286,7 +287,8 @@ TEST_F(CpuFixture, FetchGuardSeesCodeReachedThroughTheWrap) {
     const uint32_t window = uint32_t(0x5000) << 4;
     memory.write8({0, 0x5000}, 0xF4);
     const uint32_t far = window + platform::kAddressSpace;  // jmp far 0000:(window + 1 MiB)
-    cpu::CpuRegisters r = start({0x66, 0xEA, uint8_t(far), uint8_t(far >> 8), uint8_t(far >> 16), uint8_t(far >> 24), 0, 0});
+    cpu::CpuRegisters r =
+        start({0x66, 0xEA, uint8_t(far), uint8_t(far >> 8), uint8_t(far >> 16), uint8_t(far >> 24), 0, 0});
     RefuseAt guard(window);
     cpu.set_fetch_guard(window, window + 16, &guard);
     cpu.set_registers(r);
@@ -368,8 +370,9 @@ void expect_same(const Ran& direct, const Ran& emulated) {
     EXPECT_EQ(direct.run.instructions, emulated.run.instructions);
     const cpu::CpuRegisters& a = direct.regs;
     const cpu::CpuRegisters& b = emulated.regs;
-    EXPECT_EQ(std::vector<uint16_t>({a.ax, a.bx, a.cx, a.dx, a.si, a.di, a.bp, a.sp, a.ip, a.flags, a.cs, a.ds, a.es, a.ss}),
-              std::vector<uint16_t>({b.ax, b.bx, b.cx, b.dx, b.si, b.di, b.bp, b.sp, b.ip, b.flags, b.cs, b.ds, b.es, b.ss}));
+    EXPECT_EQ(
+        std::vector<uint16_t>({a.ax, a.bx, a.cx, a.dx, a.si, a.di, a.bp, a.sp, a.ip, a.flags, a.cs, a.ds, a.es, a.ss}),
+        std::vector<uint16_t>({b.ax, b.bx, b.cx, b.dx, b.si, b.di, b.bp, b.sp, b.ip, b.flags, b.cs, b.ds, b.es, b.ss}));
     EXPECT_EQ(direct.interrupts, emulated.interrupts);
     EXPECT_TRUE(direct.memory == emulated.memory);
 }
@@ -392,39 +395,53 @@ Program random_program(std::mt19937& rng) {
         switch (rng() % 36) {
         case 0: put(p, {uint8_t(0xB8 + r), b1, b2}); break;  // mov r16, imm16
         case 1: put(p, {uint8_t(0xB0 + r), b1}); break;      // mov r8, imm8
-        case 2: case 3: put(p, {uint8_t(0x50 + r)}); break;  // push r16
-        case 4: case 5: put(p, {uint8_t(0x58 + r)}); break;  // pop r16
-        case 6: put(p, {0xEB, uint8_t(small(12))}); break;   // jmp short
+        case 2:
+        case 3: put(p, {uint8_t(0x50 + r)}); break;  // push r16
+        case 4:
+        case 5: put(p, {uint8_t(0x58 + r)}); break;             // pop r16
+        case 6: put(p, {0xEB, uint8_t(small(12))}); break;      // jmp short
         case 7: put(p, {0xE2, uint8_t(small(12) - 4)}); break;  // loop
         case 8: put(p, {0x90}); break;
         case 9: put(p, {0xCD, 0x21}); break;  // int 21h
-        case 10: rng() % 2 ? put(p, {0x01, uint8_t(0xC0 | any_modrm)}) : put(p, {0x3C, b1}); break;  // add r16, r16; cmp al, imm8
-        case 11: put(p, {0xF3, 0xAA}); break;                                        // rep stosb
+        case 10:
+            rng() % 2 ? put(p, {0x01, uint8_t(0xC0 | any_modrm)}) : put(p, {0x3C, b1});
+            break;                                                                // add r16, r16; cmp al, imm8
+        case 11: put(p, {0xF3, 0xAA}); break;                                     // rep stosb
         case 12: put(p, {0xFF, 0x1E, uint8_t(edge), uint8_t(edge >> 8)}); break;  // call far [d16]
-        case 13: put(p, {0xFF, uint8_t((any_modrm & 0xC7) | 3 << 3), b1, b2}); break;  // call far [any form], or a register
+        case 13:
+            put(p, {0xFF, uint8_t((any_modrm & 0xC7) | 3 << 3), b1, b2});
+            break;  // call far [any form], or a register
         case 14: put(p, {0xCA, uint8_t(rng() % 8), uint8_t(rng() % 4 ? 0 : 0xFF)}); break;  // retf n
-        case 15: put(p, {0xCB}); break;                                                    // retf
+        case 15: put(p, {0xCB}); break;                                                     // retf
         case 16: put(p, {uint8_t(0x88 + rng() % 4), any_modrm, b1, b2}); break;  // mov between r/m and a register
         case 17: put(p, {uint8_t(0xC6 + rng() % 2), modrm_reg0, b1, b2, uint8_t(rng())}); break;  // mov r/m, imm
-        case 18: put(p, {uint8_t(0xA0 + rng() % 4), uint8_t(edge), uint8_t(edge >> 8)}); break;  // mov al/ax and [moffs]
-        case 19: put(p, {uint8_t(0x70 + rng() % 16), uint8_t(small(12))}); break;                 // jcc
-        case 20: put(p, {0xE8, uint8_t(near), uint8_t(near >> 8)}); break;                        // call near
-        case 21: rng() % 2 ? put(p, {0xC3}) : put(p, {0xC2, uint8_t(rng() % 6), 0}); break;      // ret [n]
-        case 22: put(p, {0xE9, uint8_t(near), uint8_t(near >> 8)}); break;                        // jmp near
-        case 23: put(p, {uint8_t(0xAC + rng() % 2)}); break;                                      // lodsb, lodsw
+        case 18:
+            put(p, {uint8_t(0xA0 + rng() % 4), uint8_t(edge), uint8_t(edge >> 8)});
+            break;                                                                           // mov al/ax and [moffs]
+        case 19: put(p, {uint8_t(0x70 + rng() % 16), uint8_t(small(12))}); break;            // jcc
+        case 20: put(p, {0xE8, uint8_t(near), uint8_t(near >> 8)}); break;                   // call near
+        case 21: rng() % 2 ? put(p, {0xC3}) : put(p, {0xC2, uint8_t(rng() % 6), 0}); break;  // ret [n]
+        case 22: put(p, {0xE9, uint8_t(near), uint8_t(near >> 8)}); break;                   // jmp near
+        case 23:
+            put(p, {uint8_t(0xAC + rng() % 2)});
+            break;  // lodsb, lodsw
         // The flag-setting instructions, a PUSHF after some so that the flags of each reach memory.
-        case 24: put(p, {uint8_t(alu_op + rng() % 4), any_modrm, b1, b2}); break;       // op r/m, r and r, r/m
-        case 25: put(p, {uint8_t(alu_op + 4 + rng() % 2), b1, b2}); break;            // op al/ax, imm
+        case 24: put(p, {uint8_t(alu_op + rng() % 4), any_modrm, b1, b2}); break;                // op r/m, r and r, r/m
+        case 25: put(p, {uint8_t(alu_op + 4 + rng() % 2), b1, b2}); break;                       // op al/ax, imm
         case 26: put(p, {uint8_t(0x80 + rng() % 4), any_modrm, b1, b2, uint8_t(rng())}); break;  // group 1
-        case 27: put(p, {uint8_t(0x84 + rng() % 2), any_modrm, b1, b2}); break;       // test r/m, r
-        case 28: put(p, {uint8_t(0x40 + rng() % 16)}); break;                          // inc, dec r16
-        case 29: put(p, {uint8_t(0xF6 + rng() % 2), any_modrm, b1, b2, uint8_t(rng())}); break;  // test, not, neg, mul, div
-        case 30: put(p, {uint8_t(0xFE + rng() % 2), uint8_t(any_modrm & 0xCF), b1, b2}); break;  // inc, dec r/m (and /2, /3)
+        case 27: put(p, {uint8_t(0x84 + rng() % 2), any_modrm, b1, b2}); break;                  // test r/m, r
+        case 28: put(p, {uint8_t(0x40 + rng() % 16)}); break;                                    // inc, dec r16
+        case 29:
+            put(p, {uint8_t(0xF6 + rng() % 2), any_modrm, b1, b2, uint8_t(rng())});
+            break;  // test, not, neg, mul, div
+        case 30:
+            put(p, {uint8_t(0xFE + rng() % 2), uint8_t(any_modrm & 0xCF), b1, b2});
+            break;  // inc, dec r/m (and /2, /3)
         case 31: put(p, {uint8_t(0xC0 + rng() % 2), any_modrm, b1, b2, uint8_t(rng() % 4 ? rng() % 18 : rng())}); break;
-        case 32: put(p, {uint8_t(0xD0 + rng() % 4), any_modrm, b1, b2}); break;      // shifts by 1 and by CL
-        case 33: put(p, {0x9C}); break;                                              // pushf
-        case 34: put(p, {string_op()}); break;                                      // movs, cmps, stos, lods, scas
-        default: put(p, {uint8_t(0xF2 + rng() % 2), string_op()}); break;          // rep, repne
+        case 32: put(p, {uint8_t(0xD0 + rng() % 4), any_modrm, b1, b2}); break;  // shifts by 1 and by CL
+        case 33: put(p, {0x9C}); break;                                          // pushf
+        case 34: put(p, {string_op()}); break;                                   // movs, cmps, stos, lods, scas
+        default: put(p, {uint8_t(0xF2 + rng() % 2), string_op()}); break;        // rep, repne
         }
     }
     p.code.push_back(0xF4);
@@ -456,13 +473,13 @@ TEST(CpuDirectInstructions, LeaveEverythingAsTheEmulatorDoes) {
 // directly as if IP had wrapped within 16 bits nor lose the upper half.
 TEST(CpuDirectInstructions, LeaveAnEipWithItsUpperHalfSetAsTheEmulatorDoes) {
     Program p;
-    p.code = {0x7E, 0xF8, 0x4D, 0xE2, 0xFF, 0xF7, 0xEE, 0xF5, 0xC7, 0xB8, 0x3C, 0x78, 0xC2, 0x03, 0x00, 0xE9, 0x0A, 0x00,
-              0x85, 0xDB, 0x66, 0x75, 0xE2, 0x03, 0x90, 0xEB, 0x07, 0xF3, 0xAA, 0xC6, 0xC2, 0x66, 0x07, 0x14, 0xE8, 0x0B,
-              0x00, 0x80, 0x21, 0x26, 0xB5, 0xE4, 0xEB, 0xF6, 0xC0, 0x3C, 0xED, 0xED, 0x04, 0xC6, 0xC1, 0xB9, 0xC0, 0xED,
-              0x1C, 0x97, 0x73, 0xE9, 0x03, 0x00, 0xA5, 0xCB, 0xBC, 0x3A, 0x8D, 0xAD, 0xE8, 0xFB, 0xFF, 0x88, 0xDE, 0xC9,
-              0x35, 0xE2, 0xF9, 0x2C, 0x91, 0x6D, 0x0C, 0xE8, 0xC9, 0x5D, 0x85, 0xC6, 0x5E, 0x58, 0xEB, 0xF7, 0xCA, 0x04,
-              0x00, 0x50, 0xCB, 0x3A, 0xA6, 0xDA, 0x49, 0xC6, 0x86, 0x9C, 0xD0, 0x74, 0xEB, 0xF9, 0x9C, 0xC1, 0x33, 0x44,
-              0x4B, 0xB6, 0xF4};
+    p.code = {0x7E, 0xF8, 0x4D, 0xE2, 0xFF, 0xF7, 0xEE, 0xF5, 0xC7, 0xB8, 0x3C, 0x78, 0xC2, 0x03, 0x00, 0xE9,
+              0x0A, 0x00, 0x85, 0xDB, 0x66, 0x75, 0xE2, 0x03, 0x90, 0xEB, 0x07, 0xF3, 0xAA, 0xC6, 0xC2, 0x66,
+              0x07, 0x14, 0xE8, 0x0B, 0x00, 0x80, 0x21, 0x26, 0xB5, 0xE4, 0xEB, 0xF6, 0xC0, 0x3C, 0xED, 0xED,
+              0x04, 0xC6, 0xC1, 0xB9, 0xC0, 0xED, 0x1C, 0x97, 0x73, 0xE9, 0x03, 0x00, 0xA5, 0xCB, 0xBC, 0x3A,
+              0x8D, 0xAD, 0xE8, 0xFB, 0xFF, 0x88, 0xDE, 0xC9, 0x35, 0xE2, 0xF9, 0x2C, 0x91, 0x6D, 0x0C, 0xE8,
+              0xC9, 0x5D, 0x85, 0xC6, 0x5E, 0x58, 0xEB, 0xF7, 0xCA, 0x04, 0x00, 0x50, 0xCB, 0x3A, 0xA6, 0xDA,
+              0x49, 0xC6, 0x86, 0x9C, 0xD0, 0x74, 0xEB, 0xF9, 0x9C, 0xC1, 0x33, 0x44, 0x4B, 0xB6, 0xF4};
     p.regs.cs = 0x2000, p.regs.ip = 0xFFF0, p.regs.ss = 0x0001, p.regs.sp = 0xFFFE, p.regs.ds = p.regs.es = 0x4000;
     p.regs.ax = 0x99BC, p.regs.bx = 0xC88B, p.regs.cx = 0x0005, p.regs.dx = 0x308B;
     p.regs.si = 0xE2E4, p.regs.di = 0xC7FE, p.regs.bp = 0x2976, p.regs.flags = 0x4645;
@@ -508,8 +525,11 @@ TEST(CpuDirectInstructions, SetTheFlagsAsTheEmulatorDoes) {
             if ((p.code[0] == 0xD2 || p.code[0] == 0xD3) && rng() % 2) p.code[1] = uint8_t(0xC0 | (p.code[1] & 0x38));
             p.code.push_back(0x9C);  // pushf
             p.code.push_back(0xF4);
-            p.regs.cs = 0x2000, p.regs.ip = 0x100, p.regs.ss = 0x3000, p.regs.sp = 0x1000, p.regs.ds = p.regs.es = 0x4000;
-            auto value = [&] { return uint16_t(rng() % 3 ? rng() : (rng() % 2 ? 0x8000 + rng() % 3 - 1 : rng() % 3 - 1)); };
+            p.regs.cs = 0x2000, p.regs.ip = 0x100, p.regs.ss = 0x3000, p.regs.sp = 0x1000,
+            p.regs.ds = p.regs.es = 0x4000;
+            auto value = [&] {
+                return uint16_t(rng() % 3 ? rng() : (rng() % 2 ? 0x8000 + rng() % 3 - 1 : rng() % 3 - 1));
+            };
             p.regs.ax = value(), p.regs.bx = value(), p.regs.cx = rng() % 2 ? uint16_t(rng() % 40) : value();
             p.regs.dx = value(), p.regs.si = value(), p.regs.di = value(), p.regs.bp = value();
             p.regs.flags = uint16_t(rng()) & ~cpu::kTrapFlag;
@@ -527,7 +547,8 @@ TEST(CpuDirectInstructions, RepeatedStringsEndAsTheEmulatorEndsThem) {
     std::mt19937 rng(56);
     for (int i = 0; i < 1000; ++i) {
         Program p;
-        const uint8_t op = std::array<uint8_t, 10>{0xA4, 0xA5, 0xA6, 0xA7, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF}[rng() % 10];
+        const uint8_t op =
+            std::array<uint8_t, 10>{0xA4, 0xA5, 0xA6, 0xA7, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF}[rng() % 10];
         if (rng() % 4) p.code.push_back(uint8_t(0xF2 + rng() % 2));
         p.code.push_back(op);
         p.code.push_back(0x9C);

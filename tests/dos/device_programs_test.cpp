@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 namespace cpt::test {
 namespace {
@@ -103,6 +103,16 @@ TEST(DevicePrograms, ConsoleInputEditsLinesAndAnswersCtrlC) {
     EXPECT_TRUE(plain.outcome.exited);  // DOS's own int 23h ends the program
     EXPECT_EQ(plain.outcome.exit_code, 0);
     EXPECT_EQ(plain.console, "[a]^C\r\n");
+    // Ctrl-Break, seen by the next read that checks: the same ^C and int 23h.
+    const ProgramRun broken = run("CONSOLE.COM", "key a\nkey Ctrl+Break\nwait 100\nkey b\n", {"h"});
+    EXPECT_EQ(broken.console, "[a]^C\r\n[b]");
+}
+
+TEST(DevicePrograms, ConsoleReadsThroughHandleZeroAreEditedLines) {
+    // CFILTER.COM copies standard input in upper case; a line starting with Ctrl-Z ends it.
+    const ProgramRun r = run("CFILTER.COM", "type \"abx\"\nkey Backspace\ntype \"c\"\nkey Enter\nkey Ctrl+z\nkey Enter\n");
+    ASSERT_TRUE(r.outcome.exited) << r.outcome.message;
+    EXPECT_EQ(r.console, "abx\b \bc\r\nABC\r\n^Z\r\n1 lines, 4 bytes\r\n");  // the C library reads CR LF as one byte
 }
 
 TEST(DevicePrograms, SameProgramAndInputGiveTheSameRun) {

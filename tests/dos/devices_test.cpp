@@ -4,11 +4,11 @@
 
 #include <sstream>
 
-#include "dos/bios_data_area.h"
-#include "dos/input_events.h"
-#include "dos/keyboard.h"
-#include "dos/mouse.h"
-#include "dos/virtual_clock.h"
+#include "cptdrv/dos/bios_data_area.h"
+#include "cptdrv/dos/input_events.h"
+#include "cptdrv/dos/keyboard.h"
+#include "cptdrv/dos/mouse.h"
+#include "cptdrv/dos/virtual_clock.h"
 
 namespace cpt::test {
 namespace {

@@ -1,6 +1,6 @@
 // Drive C: seen from the host: which host entries a DOS program sees, what it
 // may do to them, what lookups in a large folder cost, and the write quota.
-#include "dos/dos_drive.h"
+#include "cptdrv/dos/dos_drive.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dos/dos_names.h"
+#include "cptdrv/dos/dos_names.h"
 
 namespace cpt::test {
 namespace {

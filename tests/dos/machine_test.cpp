@@ -1,4 +1,4 @@
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "frame/load.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
 
 namespace cpt::test {
 namespace {

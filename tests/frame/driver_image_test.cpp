@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frame/driver_image.h"
-#include "host/mz_image.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/host/mz_image.h"
 
 namespace cpt::frame {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "cptdrv/frame/lifecycle.h"
+#include "cptdrv/geometry/zoom_map.h"
+#include "cptdrv/platform/services.h"
 #include "driver_fixture.h"
-#include "frame/lifecycle.h"
-#include "geometry/zoom_map.h"
-#include "platform/services.h"
 
 namespace cpt::test {
 namespace {
@@ -17,9 +17,7 @@ protected:
             return c.kind == platform::PlatformCall::Kind::Interrupt && c.vector == vector && c.in.ah() == ah;
         }));
     }
-    uint16_t zoom_entry(uint32_t i) {
-        return pc.memory().read16({uint16_t(2 * i), driver().state.zoom_map.segment});
-    }
+    uint16_t zoom_entry(uint32_t i) { return pc.memory().read16({uint16_t(2 * i), driver().state.zoom_map.segment}); }
     std::optional<platform::MemoryBlock> block_at(uint16_t segment) {
         for (const platform::MemoryBlock& b : pc.dos().blocks())
             if (uint16_t(b.mcb + 1) == segment) return b;

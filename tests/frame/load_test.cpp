@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/driver_image.h"
-#include "frame/load.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::test {
 namespace {

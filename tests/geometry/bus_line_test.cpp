@@ -18,7 +18,9 @@ protected:
 };
 
 // A solid line as solid_line receives it at zoom 1.
-PrimCall solid(int x1, int y1, int x2, int y2) { return {Prim::Solid, x1 + kShift, y1 + kShift, x2 + kShift, y2 + kShift}; }
+PrimCall solid(int x1, int y1, int x2, int y2) {
+    return {Prim::Solid, x1 + kShift, y1 + kShift, x2 + kShift, y2 + kShift};
+}
 
 struct BusCase {
     std::string name;
@@ -42,14 +44,21 @@ INSTANTIATE_TEST_SUITE_P(
     Zoom1, BusCases,
     ::testing::Values(
         BusCase{"Vertical", {10, 20, 10, 50}, {solid(9, 20, 9, 50), solid(11, 20, 11, 50), solid(10, 20, 10, 50)}},
-        BusCase{"VerticalUpwards", {10, 50, 10, 20}, {solid(9, 20, 9, 50), solid(11, 20, 11, 50), solid(10, 20, 10, 50)}},
+        BusCase{
+            "VerticalUpwards", {10, 50, 10, 20}, {solid(9, 20, 9, 50), solid(11, 20, 11, 50), solid(10, 20, 10, 50)}},
         BusCase{"Horizontal", {10, 20, 40, 20}, {solid(10, 19, 40, 19), solid(10, 21, 40, 21), solid(10, 20, 40, 20)}},
         BusCase{"ShallowEntry1", {0, 0, 30, 10}, {solid(-1, 0, 29, 10), solid(1, 0, 31, 10), solid(0, 0, 30, 10)}},
         BusCase{"SteepEntry0", {0, 0, 10, 30}, {solid(0, -1, 10, 29), solid(0, 1, 10, 31), solid(0, 0, 10, 30)}},
-        BusCase{"FallingDiagonalEntry2", {0, 0, 10, -10}, {solid(-1, 0, 10, -11), solid(0, 1, 11, -10), solid(0, 0, 10, -10)}},
-        BusCase{"RisingDiagonalEntry3", {0, 0, 10, 10}, {solid(0, -1, 11, 10), solid(-1, 0, 10, 11), solid(0, 0, 10, 10)}},
-        BusCase{"BackwardsDiagonalEntry3", {10, 10, 0, 0}, {solid(10, 9, 1, 0), solid(9, 10, 0, 1), solid(10, 10, 0, 0)}},
-        BusCase{"ZeroLengthThreeDots", {5, 6, 5, 6}, {{Prim::Pixel, 104, 106}, {Prim::Pixel, 106, 106}, {Prim::Pixel, 105, 106}}}),
+        BusCase{"FallingDiagonalEntry2",
+                {0, 0, 10, -10},
+                {solid(-1, 0, 10, -11), solid(0, 1, 11, -10), solid(0, 0, 10, -10)}},
+        BusCase{
+            "RisingDiagonalEntry3", {0, 0, 10, 10}, {solid(0, -1, 11, 10), solid(-1, 0, 10, 11), solid(0, 0, 10, 10)}},
+        BusCase{
+            "BackwardsDiagonalEntry3", {10, 10, 0, 0}, {solid(10, 9, 1, 0), solid(9, 10, 0, 1), solid(10, 10, 0, 0)}},
+        BusCase{"ZeroLengthThreeDots",
+                {5, 6, 5, 6},
+                {{Prim::Pixel, 104, 106}, {Prim::Pixel, 106, 106}, {Prim::Pixel, 105, 106}}}),
     [](const auto& info) { return info.param.name; });
 
 // At zoom 2 the outer strokes lie 2 logical units away, one pixel on screen:

@@ -109,8 +109,8 @@ TEST_F(ClippedLine, XorDrawingTwiceRestoresTheDisplay) {
     call("fill_rect", {30, 30, 70, 70});
     const std::vector<uint8_t> before(display().begin(), display().end());
     call("set_xor_mode");
-    const std::vector<std::vector<int>> lines = {
-        {-26, 85, 156, 145}, {5, 50, 5, -20}, {80, 7, -30, 7}, {0, 0, 99, 99}, {3, 90, 97, 2}, {10, 10, 10, 10}};
+    const std::vector<std::vector<int>> lines = {{-26, 85, 156, 145}, {5, 50, 5, -20}, {80, 7, -30, 7},
+                                                 {0, 0, 99, 99},      {3, 90, 97, 2},  {10, 10, 10, 10}};
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& l : lines) {
             call("line", l);

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "cptdrv/raster/raster_ops.h"
 #include "driver_fixture.h"
-#include "raster/raster_ops.h"
 #include "support/pictures.h"
 #include "support/recording_raster.h"
 
@@ -37,8 +37,8 @@ protected:
     Pixels lit() { return lit_pixels(display()); }
 
     // The pixels a primitive draws on its own, on a cleared display (which it leaves cleared).
-    Pixels drawn_by(void (*prim)(raster::DisplayMemory, uint16_t, uint16_t, uint16_t, uint16_t), int x1, int y1,
-                    int x2, int y2) {
+    Pixels drawn_by(void (*prim)(raster::DisplayMemory, uint16_t, uint16_t, uint16_t, uint16_t), int x1, int y1, int x2,
+                    int y2) {
         const std::vector<uint8_t> saved(display().begin(), display().end());
         std::fill(display().begin(), display().end(), 0);
         prim(driver::display(driver()), uint16_t(x1), uint16_t(y1), uint16_t(x2), uint16_t(y2));
@@ -59,7 +59,6 @@ protected:
             }
         return host.place(bytes);
     }
-
 };
 
 }  // namespace cpt::test

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "geometry/map_point.h"
+#include "cptdrv/geometry/map_point.h"
 #include "geometry_fixture.h"
 
 namespace cpt::test {
@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"InvertedWindow", {99, 0, 0, 99}, 1, "grid", {10}, {}},
         GridCase{"LargeSpacingUnsigned", kW100, 1, "grid", {0x8000}, {{0, 0}}},
         GridCase{"Zoom2Spacing10", {0, 0, 199, 199}, 2, "grid", {10}, lattice(steps(0, 95, 5), steps(0, 95, 5))},
-        GridCase{"Zoom2Spacing5StepsTwoPixels", {0, 0, 199, 199}, 2, "grid", {5}, lattice(steps(0, 78, 2), steps(0, 78, 2))},
+        GridCase{
+            "Zoom2Spacing5StepsTwoPixels", {0, 0, 199, 199}, 2, "grid", {5}, lattice(steps(0, 78, 2), steps(0, 78, 2))},
         GridCase{"Zoom2OffsetDivided", {0, 0, 199, 199}, 2, "grid_offset", {100, 51, 9}, lattice({25, 75}, {4, 54})},
         GridCase{"SpacingBelowZoomOneDot", {0, 0, 9, 9}, 3, "grid", {2}, {{0, 0}}},
         GridCase{"SpacingZeroNothing", kW100, 1, "grid", {0}, {}},

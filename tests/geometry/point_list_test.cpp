@@ -36,14 +36,16 @@ TEST_P(PointCases, PlotsTheListedDotsAndKeepsThePosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, PointCases,
-    ::testing::Values(PointCase{"ZeroPairEndsTheList", 4, {{50, 50}, {1, 0}, {0, 0}, {5, 5}}, {{50, 50}, {51, 50}}},
-                      PointCase{"OffsetsFromPairZero", 3, {{10, 10}, {1, 0}, {2, 0}}, {{10, 10}, {11, 10}, {12, 10}}},
-                      PointCase{"PairZeroMayBeOrigin", 2, {{0, 0}, {3, 4}}, {{0, 0}, {3, 4}}},
-                      PointCase{"CountZeroPlotsPairZero", 0, {{7, 7}, {1, 1}}, {{7, 7}}},
-                      PointCase{"NegativeCountPlotsPairZero", -5, {{7, 7}, {1, 1}}, {{7, 7}}},
-                      PointCase{"CountLimitsTheList", 2, {{7, 7}, {1, 1}, {2, 2}}, {{7, 7}, {8, 8}}},
-                      PointCase{"DotsOutsideTheWindowClipped", 4, {{-1, 10}, {1, 0}, {2, 5}, {101, 0}}, {{0, 10}, {1, 15}}},
-                      PointCase{"WindowEdgesInclusive", 4, {{0, 0}, {99, 0}, {0, 99}, {99, 99}}, {{0, 0}, {99, 0}, {0, 99}, {99, 99}}}),
+    ::testing::Values(
+        PointCase{"ZeroPairEndsTheList", 4, {{50, 50}, {1, 0}, {0, 0}, {5, 5}}, {{50, 50}, {51, 50}}},
+        PointCase{"OffsetsFromPairZero", 3, {{10, 10}, {1, 0}, {2, 0}}, {{10, 10}, {11, 10}, {12, 10}}},
+        PointCase{"PairZeroMayBeOrigin", 2, {{0, 0}, {3, 4}}, {{0, 0}, {3, 4}}},
+        PointCase{"CountZeroPlotsPairZero", 0, {{7, 7}, {1, 1}}, {{7, 7}}},
+        PointCase{"NegativeCountPlotsPairZero", -5, {{7, 7}, {1, 1}}, {{7, 7}}},
+        PointCase{"CountLimitsTheList", 2, {{7, 7}, {1, 1}, {2, 2}}, {{7, 7}, {8, 8}}},
+        PointCase{"DotsOutsideTheWindowClipped", 4, {{-1, 10}, {1, 0}, {2, 5}, {101, 0}}, {{0, 10}, {1, 15}}},
+        PointCase{
+            "WindowEdgesInclusive", 4, {{0, 0}, {99, 0}, {0, 99}, {99, 99}}, {{0, 0}, {99, 0}, {0, 99}, {99, 99}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PointList, CountAboveTheBoundStopsAt8191Dots) {
@@ -68,8 +70,8 @@ TEST_F(PointList, XorPlotsComplement) {
 TEST_F(PointList, ReservedEntryTakesThreeWordsAndDoesNothing) {
     call("move_to", {3, 4});
     const auto fields = [](const driver::DrawingState& s) {
-        return std::tuple(s.cur_x, s.cur_y, s.clip_xmin, s.clip_ymin, s.clip_xmax, s.clip_ymax, s.origin_x,
-                          s.origin_y, s.zoom, s.map_zoom, s.colour);
+        return std::tuple(s.cur_x, s.cur_y, s.clip_xmin, s.clip_ymin, s.clip_xmax, s.clip_ymax, s.origin_x, s.origin_y,
+                          s.zoom, s.map_zoom, s.colour);
     };
     const auto before = fields(driver().state);
     call("reserved_entry", {0xFFFF, 0x8000, 7});

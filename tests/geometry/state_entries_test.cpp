@@ -19,8 +19,8 @@ TEST_F(StateEntries, GetExtentWritesTheLargestScreenCoordinates) {
 }
 
 TEST_F(StateEntries, SetColourUsesTheLowByteThroughTheTable) {
-    const std::vector<std::pair<int, int>> cases = {
-        {0, 0x00}, {7, 0x0F}, {16, 0x0F}, {0, 0x00}, {255, 0x00}, {15, 0x0F}, {0x0100, 0x00}, {0x0105, 0x0F}};
+    const std::vector<std::pair<int, int>> cases = {{0, 0x00},   {7, 0x0F},  {16, 0x0F},     {0, 0x00},
+                                                    {255, 0x00}, {15, 0x0F}, {0x0100, 0x00}, {0x0105, 0x0F}};
     for (auto [index, want] : cases) {
         call("set_colour", {index});
         EXPECT_EQ(colour(), want) << "index " << index;

@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "geometry/map_point.h"
+#include "cptdrv/geometry/map_point.h"
 #include "geometry_fixture.h"
 
 namespace cpt::test {
@@ -34,8 +34,7 @@ TEST_P(ZoomMapRebuild, BuildsCountTimesDivisorEntries) {
 
 INSTANTIATE_TEST_SUITE_P(Divisors, ZoomMapRebuild,
                          ::testing::Values(Rebuild{2, 728, 1456}, Rebuild{8, 728, 5824}, Rebuild{45, 728, 32760},
-                                           Rebuild{46, 712, 32752}, Rebuild{91, 360, 32760},
-                                           Rebuild{100, 327, 32700}),
+                                           Rebuild{46, 712, 32752}, Rebuild{91, 360, 32760}, Rebuild{100, 327, 32700}),
                          [](const auto& info) { return "Divisor" + std::to_string(info.param.divisor); });
 
 // A rebuild overwrites entry 0; a marker left there shows whether one happened.
@@ -111,12 +110,15 @@ protected:
         window(-20, 30, 79, 129, 100, 200);
         call("move_to", {-20, 30});
     }
-    void plot(int dx, int dy) { geometry::plot_logical_point(driver(), driver::display(driver()), int16_t(dx), int16_t(dy)); }
+    void plot(int dx, int dy) {
+        geometry::plot_logical_point(driver(), driver::display(driver()), int16_t(dx), int16_t(dy));
+    }
 };
 
 // Relative to the window corner: the four edges are 0 and 99 units away.
 TEST_F(LogicalPoint, DrawsOnEveryEdgeAndNothingOneOutside) {
-    for (auto [dx, dy] : std::vector<std::pair<int, int>>{{0, 50}, {99, 50}, {50, 0}, {50, 99}, {0, 0}, {99, 99}}) plot(dx, dy);
+    for (auto [dx, dy] : std::vector<std::pair<int, int>>{{0, 50}, {99, 50}, {50, 0}, {50, 99}, {0, 0}, {99, 99}})
+        plot(dx, dy);
     EXPECT_EQ(lit(), (Pixels{{100, 250}, {199, 250}, {150, 200}, {150, 299}, {100, 200}, {199, 299}}));
     std::fill(display().begin(), display().end(), 0);
     for (auto [dx, dy] : std::vector<std::pair<int, int>>{{-1, 50}, {100, 50}, {50, -1}, {50, 100}}) plot(dx, dy);

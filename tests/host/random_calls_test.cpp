@@ -20,7 +20,8 @@ constexpr int kCheckEvery = 50;
 
 class RandomCalls : public DriverTest, public ::testing::WithParamInterface<uint32_t> {
 protected:
-    ::testing::AssertionResult untouched(const std::vector<LinearRange>& guarded, const std::vector<uint8_t>& before) const {
+    ::testing::AssertionResult untouched(const std::vector<LinearRange>& guarded,
+                                         const std::vector<uint8_t>& before) const {
         if (const std::optional<uint32_t> a = first_change(guarded, before, pc.memory().all()))
             return ::testing::AssertionFailure() << "linear " << std::hex << *a << " changed";
         return ::testing::AssertionSuccess();
@@ -74,9 +75,9 @@ TEST_P(RandomCalls, BitmapsAndCursorsNearTheirLimits) {
         const char* name;
         int weight;
     };
-    static constexpr Call kCalls[] = {{"draw_bitmap", 8}, {"place_cursor", 4}, {"set_cursor_style", 2},
-                                      {"set_clip", 2},    {"set_origin", 2},   {"set_zoom", 2},
-                                      {"set_xor_mode", 1}, {"set_or_mode", 1}, {"attach_display", 1},
+    static constexpr Call kCalls[] = {{"draw_bitmap", 8},    {"place_cursor", 4}, {"set_cursor_style", 2},
+                                      {"set_clip", 2},       {"set_origin", 2},   {"set_zoom", 2},
+                                      {"set_xor_mode", 1},   {"set_or_mode", 1},  {"attach_display", 1},
                                       {"detach_display", 1}, {"move_to", 4}};
     int total = 0;
     for (const Call& c : kCalls) total += c.weight;
@@ -89,11 +90,11 @@ TEST_P(RandomCalls, BitmapsAndCursorsNearTheirLimits) {
         std::vector<uint16_t> w;
         if (name == "draw_bitmap") {
             const bool from_work = rng() % 4 == 0 && driver().work_buffer_segment != 0;
-            const platform::FarPtr p = from_work ? platform::FarPtr{uint16_t(rng() % 2 ? 0 : 0x2000),
-                                                                    driver().work_buffer_segment}
-                                                 : scratch + uint16_t(rng() % kScratchBytes);
-            w = {p.segment, p.offset, small_or_any(40), small_or_any(12), near(-40, 40), near(-40, 40),
-                 small_or_any(100), small_or_any(100), small_or_any(15)};
+            const platform::FarPtr p =
+                from_work ? platform::FarPtr{uint16_t(rng() % 2 ? 0 : 0x2000), driver().work_buffer_segment}
+                          : scratch + uint16_t(rng() % kScratchBytes);
+            w = {p.segment,     p.offset,          small_or_any(40),  small_or_any(12), near(-40, 40),
+                 near(-40, 40), small_or_any(100), small_or_any(100), small_or_any(15)};
         } else if (name == "place_cursor") {
             w = {small_or_any(2), near(-30, 760), near(-30, 760)};
         } else if (name == "move_to") {

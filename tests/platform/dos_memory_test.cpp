@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/simulated_pc.h"
-#include "platform/services.h"
+#include "cptdrv/platform/services.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::platform {
 namespace {
@@ -63,9 +63,9 @@ TEST_F(DosMemoryTest, DamagedChainIsReportedAsError7) {
 TEST(DosMemoryChain, BlockReachingPastTheTopOrOverTheDisplayOrRomIsDamagedAndNothingIsWritten) {
     struct Case {
         const char* what;
-        bool first;          // change the first block's size, else the last one's
+        bool first;  // change the first block's size, else the last one's
         uint16_t paragraphs;
-        uint16_t fake_mcb;   // a plausible last control block planted there, or 0
+        uint16_t fake_mcb;  // a plausible last control block planted there, or 0
     };
     const uint16_t first_mcb = 0x0100, top = 0xA000;
     const uint16_t rest = uint16_t(top - first_mcb - 0x100 - 2);  // the last block's size as laid out
@@ -73,7 +73,8 @@ TEST(DosMemoryChain, BlockReachingPastTheTopOrOverTheDisplayOrRomIsDamagedAndNot
              Case{"last block one paragraph past the top", false, uint16_t(rest + 1), 0},
              Case{"last block over the display and the ROM", false, 0xFFFF, 0},
              Case{"first block ending at the top", true, uint16_t(top - first_mcb - 1), 0},
-             Case{"first block ending in the display", true, uint16_t(kDisplaySegment - first_mcb - 1), kDisplaySegment},
+             Case{"first block ending in the display", true, uint16_t(kDisplaySegment - first_mcb - 1),
+                  kDisplaySegment},
              Case{"first block ending in the ROM", true, uint16_t(0xF000 - first_mcb - 1), 0xF000},
          }) {
         SCOPED_TRACE(c.what);
@@ -130,8 +131,9 @@ TEST_F(DosMemoryTest, EveryCallIsRecordedWithRegistersInAndOut) {
     EXPECT_EQ(c.in.bx, 0xFF00);
     EXPECT_TRUE(c.out.carry);
     EXPECT_EQ(c.out.ax, kDosErrorNoMemory);
-    EXPECT_EQ(describe(c), "int 21h ah=48h: ax=4800 bx=FF00 cx=0000 dx=0000 ds=0000 es=0000 cf=0 -> "
-                           "ax=0008 bx=0FFF cx=0000 dx=0000 ds=0000 es=0000 cf=1");
+    EXPECT_EQ(describe(c),
+              "int 21h ah=48h: ax=4800 bx=FF00 cx=0000 dx=0000 ds=0000 es=0000 cf=0 -> "
+              "ax=0008 bx=0FFF cx=0000 dx=0000 ds=0000 es=0000 cf=1");
 }
 
 }  // namespace

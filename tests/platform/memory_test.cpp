@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/memory.h"
+#include "cptdrv/platform/memory.h"
 
 namespace cpt::platform {
 namespace {

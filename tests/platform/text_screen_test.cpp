@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/simulated_pc.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::platform {
 namespace {
@@ -82,13 +82,13 @@ TEST(TextScreen, TheBiosServicesWriteAndReadTheCells) {
     EXPECT_EQ(row_text(pc.text_screen(), 0), "a       b");  // DOS shows a TAB as spaces to column 8
     EXPECT_EQ(pc.text_cursor().column, 9);
 
-    call(0x10, 0x0200, 0, 0, 0x0102);              // cursor to row 1, column 2
-    call(0x10, 0x0958, 0x0070, 3);                  // three X in reverse
-    call(0x10, 0x0A59, 0, 1);                       // one Y, attribute kept
+    call(0x10, 0x0200, 0, 0, 0x0102);  // cursor to row 1, column 2
+    call(0x10, 0x0958, 0x0070, 3);     // three X in reverse
+    call(0x10, 0x0A59, 0, 1);          // one Y, attribute kept
     EXPECT_EQ(row_text(pc.text_screen(), 1), "  YXX");
     EXPECT_EQ(pc.text_screen().cell(1, 2).attribute, 0x70);
-    EXPECT_EQ(call(0x10, 0x0800).ax, 0x7059);       // what is under the cursor
-    EXPECT_EQ(call(0x10, 0x0300).dx, 0x0102);       // which did not move
+    EXPECT_EQ(call(0x10, 0x0800).ax, 0x7059);  // what is under the cursor
+    EXPECT_EQ(call(0x10, 0x0300).dx, 0x0102);  // which did not move
 
     call(0x10, 0x0087);  // mode 7, bit 7: the screen is kept
     EXPECT_EQ(row_text(pc.text_screen(), 1), "  YXX");

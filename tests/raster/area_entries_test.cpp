@@ -1,6 +1,6 @@
 #include <numeric>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 #include "raster_entry_fixture.h"
 
 namespace cpt::test {
@@ -41,7 +41,8 @@ TEST_F(AreaEntries, SaveCopiesWholeBytesRowAfterRow) {
         {{100, 300, 355, 360}, 33, 61, 27012},
     };
     for (const SaveCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "save_area " << c.rect[0] << "," << c.rect[1] << "," << c.rect[2] << "," << c.rect[3]);
+        SCOPED_TRACE(testing::Message() << "save_area " << c.rect[0] << "," << c.rect[1] << "," << c.rect[2] << ","
+                                        << c.rect[3]);
         const std::vector<uint8_t> before = snapshot();
         call("save_area", c.rect);
         expect_only_display_changed(before, before_display(before), {work_range()});
@@ -52,7 +53,8 @@ TEST_F(AreaEntries, SaveCopiesWholeBytesRowAfterRow) {
         EXPECT_EQ(driver().state.area_saved, 0xFF);
         for (size_t r = 0; r < c.rows; ++r)
             for (size_t b = 0; b < c.width; ++b)
-                ASSERT_EQ(work()[r * c.width + b], display()[c.first_byte + r * 90 + b]) << "row " << r << " byte " << b;
+                ASSERT_EQ(work()[r * c.width + b], display()[c.first_byte + r * 90 + b])
+                    << "row " << r << " byte " << b;
         // The WorkBuffer past the saved bytes is left alone.
         const size_t saved = size_t(c.width) * c.rows;
         EXPECT_TRUE(std::equal(work().begin() + saved, work().end(), before.begin() + work_range().first + saved));
@@ -66,7 +68,8 @@ TEST_F(AreaEntries, RestoreBringsBackTheSavedBytesOnce) {
     call("restore_area");
     std::vector<uint8_t> expected = original;
     for (size_t row : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u})
-        for (size_t b = 0; b <= 12; ++b) expected[row * 90 + b] = b == 12 ? uint8_t(original[row * 90 + b] | 0xF8) : 0xFF;
+        for (size_t b = 0; b <= 12; ++b)
+            expected[row * 90 + b] = b == 12 ? uint8_t(original[row * 90 + b] | 0xF8) : 0xFF;
     for (size_t i : {451u, 452u, 541u, 542u}) expected[i] = original[i];
     EXPECT_EQ(display_copy(), expected);
     EXPECT_EQ(driver().state.area_saved, 0);
@@ -104,14 +107,12 @@ TEST_F(AreaEntries, SaveOutsideTheLimitsKeepsThePreviousSave) {
     call("save_area", {16, 3, 31, 4});
     const driver::SavedArea kept = driver().saved_area;
     const std::vector<std::vector<int>> refused = {
-        {0, 0, 719, 182},   // 90 x 183 bytes: more than the WorkBuffer
-        {0, 0, 719, 727},
-        {20, 0, 10, 5},     // x reversed
-        {5, 0, 2, 0},       // x reversed within one byte
-        {0, 9, 5, 8},       // y reversed
-        {0, 0, 720, 0},     // off the display
-        {0, 727, 7, 728},
-        {0xFFF8, 0, 0xFFFF, 0},
+        {0, 0, 719, 182},                  // 90 x 183 bytes: more than the WorkBuffer
+        {0, 0, 719, 727}, {20, 0, 10, 5},  // x reversed
+        {5, 0, 2, 0},                      // x reversed within one byte
+        {0, 9, 5, 8},                      // y reversed
+        {0, 0, 720, 0},                    // off the display
+        {0, 727, 7, 728}, {0xFFF8, 0, 0xFFFF, 0},
     };
     for (const std::vector<int>& r : refused) {
         SCOPED_TRACE(testing::Message() << r[0] << "," << r[1] << "," << r[2] << "," << r[3]);
@@ -157,8 +158,8 @@ TEST_F(AreaEntries, ReadRowsFillsTheRecordAndTheBuffer) {
 struct ReadCase {
     const char* name;
     int first, count;
-    int copied;       // display rows copied from first
-    int zero_rows;    // then this many rows of zeros
+    int copied;     // display rows copied from first
+    int zero_rows;  // then this many rows of zeros
 };
 
 // The buffer first holds rubbish; after the call it holds copied display rows,
@@ -182,12 +183,14 @@ TEST_F(AreaEntries, ReadRowsCutsAtTheLastRowAndClamps) {
         std::fill(work().begin(), work().end(), 0xC7);
         const std::vector<uint8_t> before = snapshot();
         read_rows(c.first, c.count, report);
-        expect_only_display_changed(before, before_display(before), {work_range(), {linear(report), linear(report) + 6}});
+        expect_only_display_changed(before, before_display(before),
+                                    {work_range(), {linear(report), linear(report) + 6}});
         const size_t copied = size_t(c.copied) * 90, zeros = size_t(c.zero_rows) * 90;
         if (c.copied) {
             EXPECT_TRUE(std::equal(work().begin(), work().begin() + copied, display().begin() + c.first * 90));
         }
-        EXPECT_TRUE(std::all_of(work().begin() + copied, work().begin() + copied + zeros, [](uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(work().begin() + copied, work().begin() + copied + zeros, [](uint8_t b) { return b == 0; }));
         EXPECT_TRUE(std::all_of(work().begin() + copied + zeros, work().end(), [](uint8_t b) { return b == 0xC7; }));
     }
 }

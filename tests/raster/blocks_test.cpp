@@ -1,7 +1,7 @@
 #include <random>
 
-#include "raster/blocks.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/blocks.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 #include "support/random_cases.h"
 
@@ -15,10 +15,10 @@ enum class Op { Clear, Invert, FillOr, FillXor };
 void run(Op op, DisplayBuffer& d, int x1, int y1, int x2, int y2) {
     const auto a = uint16_t(x1), b = uint16_t(y1), c = uint16_t(x2), e = uint16_t(y2);
     switch (op) {
-        case Op::Clear: raster::clear_block(d.memory(), a, b, c, e); break;
-        case Op::Invert: raster::invert_block(d.memory(), a, b, c, e); break;
-        case Op::FillOr: raster::raster_ops(RasterMode::Or).fill_block(d.memory(), a, b, c, e); break;
-        case Op::FillXor: raster::raster_ops(RasterMode::Xor).fill_block(d.memory(), a, b, c, e); break;
+    case Op::Clear: raster::clear_block(d.memory(), a, b, c, e); break;
+    case Op::Invert: raster::invert_block(d.memory(), a, b, c, e); break;
+    case Op::FillOr: raster::raster_ops(RasterMode::Or).fill_block(d.memory(), a, b, c, e); break;
+    case Op::FillXor: raster::raster_ops(RasterMode::Xor).fill_block(d.memory(), a, b, c, e); break;
     }
 }
 
@@ -29,7 +29,9 @@ std::vector<uint8_t> model(Op op, std::span<const uint8_t> start, int x1, int y1
         for (int x = x1; x <= x2; ++x) {
             uint8_t& byte = m[size_t(y * 90 + x / 8)];
             const uint8_t bit = uint8_t(0x80 >> (x & 7));
-            byte = op == Op::Clear ? uint8_t(byte & ~bit) : op == Op::FillOr ? uint8_t(byte | bit) : uint8_t(byte ^ bit);
+            byte = op == Op::Clear    ? uint8_t(byte & ~bit)
+                   : op == Op::FillOr ? uint8_t(byte | bit)
+                                      : uint8_t(byte ^ bit);
         }
     return m;
 }
@@ -46,13 +48,14 @@ TEST(Blocks, RandomBlocksMatchThePerPixelRule) {
         const int i = cases.number();
         int x1 = rx(rng), x2 = rx(rng), y1 = ry(rng), y2 = std::min(raster::kMaxY + 0, y1 + int(rng() % 40));
         if (x1 > x2) std::swap(x1, x2);
-        if (i % 6 == 1) x2 = x1;                            // one column
+        if (i % 6 == 1) x2 = x1;                                   // one column
         if (i % 6 == 2) x2 = std::min(x1 | 7, raster::kMaxX + 0);  // within one byte
-        if (i % 6 == 3) x1 = 0, x2 = raster::kMaxX;         // whole rows
+        if (i % 6 == 3) x1 = 0, x2 = raster::kMaxX;                // whole rows
         if (i == 4) x1 = 0, y1 = 0, x2 = raster::kMaxX, y2 = raster::kMaxY;
         for (uint8_t& b : d.bytes()) b = uint8_t(byte(rng));
         const Op op = Op(i % 4);
-        SCOPED_TRACE(testing::Message() << "op " << i % 4 << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")");
+        SCOPED_TRACE(testing::Message() << "op " << i % 4 << " (" << x1 << "," << y1 << ")-(" << x2 << "," << y2
+                                        << ")");
         const std::vector<uint8_t> expected = model(op, d.bytes(), x1, y1, x2, y2);
         run(op, d, x1, y1, x2, y2);
         ASSERT_TRUE(std::equal(expected.begin(), expected.end(), d.bytes().begin()));

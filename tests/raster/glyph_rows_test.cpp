@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 #include "support/random_cases.h"
 

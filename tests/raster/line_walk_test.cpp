@@ -4,15 +4,15 @@
 // must match after every line, so a stray or missing write shows at once.
 #include <random>
 
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 #include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
 
-using raster::RasterMode;
 using raster::raster_ops;
+using raster::RasterMode;
 
 struct Line {
     int x1, y1, x2, y2;
@@ -27,15 +27,15 @@ Line random_line(std::mt19937& rng, int i) {
     const int x1 = rx(rng), y1 = ry(rng);
     int dx = 0, dy = 0;
     switch (i % 6) {
-        case 0: dx = near(rng), dy = near(rng); break;
-        case 1: dx = 2 * m(rng), dy = dx / 2; break;
-        case 2: dx = 4 * m(rng), dy = dx / 4; break;
-        case 3: dx = m(rng), dy = i & 64 ? dx : 1; break;
-        case 4:  // long and shallow, drawn a row at a time
-            dx = std::uniform_int_distribution<int>(16, raster::kMaxX)(rng);
-            dy = std::uniform_int_distribution<int>(1, dx / 4)(rng);
-            break;
-        default: return {x1, y1, rx(rng), ry(rng)};
+    case 0: dx = near(rng), dy = near(rng); break;
+    case 1: dx = 2 * m(rng), dy = dx / 2; break;
+    case 2: dx = 4 * m(rng), dy = dx / 4; break;
+    case 3: dx = m(rng), dy = i & 64 ? dx : 1; break;
+    case 4:  // long and shallow, drawn a row at a time
+        dx = std::uniform_int_distribution<int>(16, raster::kMaxX)(rng);
+        dy = std::uniform_int_distribution<int>(1, dx / 4)(rng);
+        break;
+    default: return {x1, y1, rx(rng), ry(rng)};
     }
     if (i & 8) std::swap(dx, dy);
     if (i & 16) dx = -dx;
@@ -67,10 +67,8 @@ void expect_walks_match(bool patterned, uint32_t seed) {
         }
         const raster::RasterOps& ops = raster_ops(mode);
         const auto draw = patterned ? ops.pattern_line : ops.solid_line;
-        if (reversed)
-            draw(actual.memory(), uint16_t(l.x2), uint16_t(l.y2), uint16_t(l.x1), uint16_t(l.y1));
-        else
-            draw(actual.memory(), uint16_t(l.x1), uint16_t(l.y1), uint16_t(l.x2), uint16_t(l.y2));
+        if (reversed) draw(actual.memory(), uint16_t(l.x2), uint16_t(l.y2), uint16_t(l.x1), uint16_t(l.y1));
+        else draw(actual.memory(), uint16_t(l.x1), uint16_t(l.y1), uint16_t(l.x2), uint16_t(l.y2));
         ASSERT_TRUE(std::equal(expected.bytes().begin(), expected.bytes().end(), actual.bytes().begin()));
     }
 }

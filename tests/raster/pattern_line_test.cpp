@@ -1,14 +1,14 @@
 #include <random>
 
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 #include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
 
-using raster::RasterMode;
 using raster::raster_ops;
+using raster::RasterMode;
 
 void pattern(DisplayBuffer& d, int x1, int y1, int x2, int y2, RasterMode mode = RasterMode::Or) {
     raster_ops(mode).pattern_line(d.memory(), uint16_t(x1), uint16_t(y1), uint16_t(x2), uint16_t(y2));

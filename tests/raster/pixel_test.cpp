@@ -1,12 +1,12 @@
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 
 namespace cpt::test {
 namespace {
 
-using raster::RasterMode;
 using raster::raster_ops;
+using raster::RasterMode;
 
 TEST(DisplayTables, RowTableAndMasks) {
     EXPECT_EQ(raster::kRowTable[0], 0);

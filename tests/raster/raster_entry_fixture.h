@@ -39,9 +39,9 @@ protected:
         size_t first = raster::kDisplayBytes;
         for (size_t i = 0; i < raster::kDisplayBytes && first == raster::kDisplayBytes; ++i)
             if (now[i] != expected_display[i]) first = i;
-        EXPECT_EQ(first, raster::kDisplayBytes) << "display differs first at byte " << first << ": "
-                                                << int(first < raster::kDisplayBytes ? now[first] : 0) << " not "
-                                                << int(first < raster::kDisplayBytes ? expected_display[first] : 0);
+        EXPECT_EQ(first, raster::kDisplayBytes)
+            << "display differs first at byte " << first << ": " << int(first < raster::kDisplayBytes ? now[first] : 0)
+            << " not " << int(first < raster::kDisplayBytes ? expected_display[first] : 0);
     }
 
     // The display part of a snapshot.

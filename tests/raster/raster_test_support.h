@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-#include <span>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "raster/display_memory.h"
-#include "support/pictures.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "reference/bresenham.h"
-#include "raster/raster_ops.h"
+#include "support/pictures.h"
 
 namespace cpt::test {
 

@@ -29,8 +29,18 @@ struct RectCase {
 // byte of the simulated memory does.
 TEST_F(RectEntries, WorkedExamples) {
     const RectCase cases[] = {
-        {"fill OR two bytes by two rows", "fill_rect", false, 0x00, {0, 0, 15, 1}, {{0, 0xFF}, {1, 0xFF}, {90, 0xFF}, {91, 0xFF}}},
-        {"fill XOR complements", "fill_rect", true, 0x0F, {0, 0, 15, 1}, {{0, 0xF0}, {1, 0xF0}, {90, 0xF0}, {91, 0xF0}}},
+        {"fill OR two bytes by two rows",
+         "fill_rect",
+         false,
+         0x00,
+         {0, 0, 15, 1},
+         {{0, 0xFF}, {1, 0xFF}, {90, 0xFF}, {91, 0xFF}}},
+        {"fill XOR complements",
+         "fill_rect",
+         true,
+         0x0F,
+         {0, 0, 15, 1},
+         {{0, 0xF0}, {1, 0xF0}, {90, 0xF0}, {91, 0xF0}}},
         {"fill in one byte", "fill_rect", false, 0x00, {3, 0, 5, 0}, {{0, 0x1C}}},
         {"clear in one byte", "clear_rect", false, 0xFF, {3, 0, 5, 0}, {{0, 0xE3}}},
         {"invert in one byte", "invert_rect", false, 0x0F, {3, 0, 5, 0}, {{0, 0x13}}},

@@ -1,14 +1,14 @@
 #include <random>
 
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
 #include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
 
-using raster::RasterMode;
 using raster::raster_ops;
+using raster::RasterMode;
 
 Pixels solid(int x1, int y1, int x2, int y2, RasterMode mode = RasterMode::Or) {
     DisplayBuffer d;
@@ -108,11 +108,16 @@ TEST(SolidLine, RandomLinesMatchTheReference) {
         const int i = cases.number();
         int x1 = rx(rng), y1 = ry(rng), x2, y2;
         switch (i % 5) {
-            case 0: x2 = x1, y2 = ry(rng); break;                                          // vertical
-            case 1: y2 = y1, x2 = rx(rng); break;                                          // horizontal
-            case 2: x2 = std::clamp(x1 + near(rng), 0, 719), y2 = std::clamp(y1 + near(rng), 0, 727); break;
-            case 3: { const int k = std::min({x1, y1, 719 - x1, 727 - y1, 40}); x2 = x1 + (i & 8 ? k : -k); y2 = y1 + (i & 16 ? k : -k); break; }
-            default: x2 = rx(rng), y2 = ry(rng);
+        case 0: x2 = x1, y2 = ry(rng); break;  // vertical
+        case 1: y2 = y1, x2 = rx(rng); break;  // horizontal
+        case 2: x2 = std::clamp(x1 + near(rng), 0, 719), y2 = std::clamp(y1 + near(rng), 0, 727); break;
+        case 3: {
+            const int k = std::min({x1, y1, 719 - x1, 727 - y1, 40});
+            x2 = x1 + (i & 8 ? k : -k);
+            y2 = y1 + (i & 16 ? k : -k);
+            break;
+        }
+        default: x2 = rx(rng), y2 = ry(rng);
         }
         if (y1 == y2 && x1 > x2) std::swap(x1, x2);
         if (x1 == x2 && y1 > y2) std::swap(y1, y2);
@@ -154,7 +159,8 @@ TEST(RowSpans, EachRowAsItsHorizontalSolidLine) {
             for (size_t i = 0; i < spans.size(); ++i) {
                 const raster::Span s = spans[i];
                 if (s.x1 <= s.x2)
-                    raster_ops(mode).solid_line(want.memory(), s.x1, uint16_t(first_row + i), s.x2, uint16_t(first_row + i));
+                    raster_ops(mode).solid_line(want.memory(), s.x1, uint16_t(first_row + i), s.x2,
+                                                uint16_t(first_row + i));
             }
             ASSERT_TRUE(std::equal(got.bytes().begin(), got.bytes().end(), want.bytes().begin()))
                 << n << " from row " << first_row;

@@ -62,19 +62,19 @@ TEST_F(Sched, DemoDrawsItsGoldenPictureAndSavesItsGoldenSheet) {
 
 TEST_F(Sched, LoadingTheDemoSheetRedrawsTheSameDisplay) {
     put("DEMO.SCH", read_text(kGolden + "demo.sch"));
-    const ToolRun r = sched(kDemoView + "key F3\nwait 500\nkey Enter\nwait 2000\n" + kQuit,
-                            "--expect '" + kGolden + "demo.pbm'");
+    const ToolRun r =
+        sched(kDemoView + "key F3\nwait 500\nkey Enter\nwait 2000\n" + kQuit, "--expect '" + kGolden + "demo.pbm'");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(record().find("\"loaded DEMO.SCH: 13 objects\""), std::string::npos);
 }
 
 TEST_F(Sched, SelectMoveTurnDeleteAndEditReachTheSavedSheet) {
     const ToolRun r = sched(
-        "key r\nwait 300\nmouse 300 300\nclick left\nwait 300\nkey Enter\nwait 300\n"        // R1 at 580 510
-        "mouse 300 400\nclick left\nwait 300\ntype \"2k2\"\nkey Enter\nwait 300\n"              // R2 at 580 710
-        "key s\nwait 300\nmouse 300 300\nclick left\nwait 300\nkey m\nwait 300\n"                // R1 moved
-        "mouse 350 300\nclick left\nwait 1000\nkey Space\nwait 1000\n"                           // by 100, turned
-        "mouse 300 400\nclick left\nwait 300\nkey Del\nwait 1000\n"                              // R2 deleted
+        "key r\nwait 300\nmouse 300 300\nclick left\nwait 300\nkey Enter\nwait 300\n"  // R1 at 580 510
+        "mouse 300 400\nclick left\nwait 300\ntype \"2k2\"\nkey Enter\nwait 300\n"     // R2 at 580 710
+        "key s\nwait 300\nmouse 300 300\nclick left\nwait 300\nkey m\nwait 300\n"      // R1 moved
+        "mouse 350 300\nclick left\nwait 1000\nkey Space\nwait 1000\n"                 // by 100, turned
+        "mouse 300 400\nclick left\nwait 300\nkey Del\nwait 1000\n"                    // R2 deleted
         "key a\nwait 300\nmouse 200 200\nclick left\nwait 300\ntype \"NET\"\nkey Enter\nwait 300\n"
         "key s\nwait 300\nmouse 204 198\nclick left\nwait 300\nkey v\nwait 300\n"
         "key Backspace\nkey Backspace\nkey Backspace\ntype \"VCC\"\nkey Enter\nwait 1000\n"
@@ -85,7 +85,8 @@ TEST_F(Sched, SelectMoveTurnDeleteAndEditReachTheSavedSheet) {
 }
 
 TEST_F(Sched, FailuresEndInAStatusMessageAndNothingIsLost) {
-    const std::string resistor = "key r\nwait 300\nmouse 300 300\nclick left\nwait 500\ntype \"1k\"\nkey Enter\nwait 500\n";
+    const std::string resistor =
+        "key r\nwait 300\nmouse 300 300\nclick left\nwait 500\ntype \"1k\"\nkey Enter\nwait 500\n";
     const std::string golden_sheet = read_text(kGolden + "demo.sch");
     struct Case {
         std::string name, files, events, options, args, message, saved, saved_text;
@@ -105,8 +106,8 @@ TEST_F(Sched, FailuresEndInAStatusMessageAndNothingIsLost) {
         {"a full drive keeps the old file", "DEMO.SCH",
          resistor + "key F2\nwait 300\ntype \"DEMO\"\nkey Enter\nwait 1000\n", "--max-write-bytes 40", "",
          "drive full: DEMO.SCH not written", "DEMO.SCH", "PART CONN 760 620 0 J1 IN/GND\r\n"},
-        {"a read-only drive", "", resistor + "key F2\nwait 300\ntype \"RO\"\nkey Enter\nwait 1000\n", "--read-only",
-         "", "cannot create RO.SCH: access denied", "", ""},
+        {"a read-only drive", "", resistor + "key F2\nwait 300\ntype \"RO\"\nkey Enter\nwait 1000\n", "--read-only", "",
+         "cannot create RO.SCH: access denied", "", ""},
         {"a file that is not there", "", "wait 500\n", "", "NOSUCH.SCH", "cannot open NOSUCH.SCH: file not found", "",
          ""},
         {"a damaged file keeps the sheet", "BAD.SCH",
@@ -138,13 +139,18 @@ TEST_F(Sched, FailuresEndInAStatusMessageAndNothingIsLost) {
 TEST_F(Sched, AltXThenYQuitsFromEveryStateAndNothingElseDoes) {
     put("DEMO.SCH", read_text(kGolden + "demo.sch"));
     for (const std::string& state : {
-             std::string(""), std::string("key F10\n"), std::string("mouse 300 300\nclick right\n"),
+             std::string(""),
+             std::string("key F10\n"),
+             std::string("mouse 300 300\nclick right\n"),
              std::string("key a\nwait 300\nmouse 300 300\nclick left\nwait 300\ntype \"AB\"\n"),
-             std::string("key F1\n"), std::string("key F3\n"), std::string("key F2\n"),
+             std::string("key F1\n"),
+             std::string("key F3\n"),
+             std::string("key F2\n"),
              std::string("key w\nwait 300\nmouse 300 300\nclick left\nwait 300\nmouse 350 300\n"),
              std::string("key r\nwait 300\nmouse 300 300\nclick left\nwait 300\ntype \"4k7\"\n"),
-             std::string("key r\nwait 300\nmouse 300 300\nclick left\nwait 300\nkey Enter\nkey s\nwait 300\nclick left\n"
-                         "wait 300\nkey m\nwait 300\nmouse 400 320\n"),
+             std::string(
+                 "key r\nwait 300\nmouse 300 300\nclick left\nwait 300\nkey Enter\nkey s\nwait 300\nclick left\n"
+                 "wait 300\nkey m\nwait 300\nmouse 400 320\n"),
              std::string("key Alt+X\nwait 300\nkey n\nwait 300\nkey Alt+X\nwait 300\nkey Esc\n"),
          }) {
         SCOPED_TRACE(state);
@@ -153,8 +159,9 @@ TEST_F(Sched, AltXThenYQuitsFromEveryStateAndNothingElseDoes) {
         EXPECT_EQ(r.err.find("stopped"), std::string::npos) << r.err;
     }
     // Without y nothing quits, Ctrl+C included: SCHED waits for the next key when the input ends.
-    const ToolRun r = sched("wait 500\nkey Esc\nkey q\nkey Q\nkey F10\nwait 300\nkey Esc\nkey Alt+X\nwait 300\nkey n\n"
-                            "key Enter\nkey Ctrl+C\nwait 500\n");
+    const ToolRun r = sched(
+        "wait 500\nkey Esc\nkey q\nkey Q\nkey F10\nwait 300\nkey Esc\nkey Alt+X\nwait 300\nkey n\n"
+        "key Enter\nkey Ctrl+C\nwait 500\n");
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("input ended while the program waited for a key"), std::string::npos) << r.err;
 }
@@ -162,9 +169,11 @@ TEST_F(Sched, AltXThenYQuitsFromEveryStateAndNothingElseDoes) {
 // A session of random keys, clicks and moves (seed 19), ended by Alt+X and y.
 std::string random_session() {
     static const char* const keys[] = {
-        "s", "w", "b", "e", "r", "c", "l", "d", "g", "j", "u", "a", "t", "v", "m", "x", "1", "+", "-", "Space",
-        "Enter", "Esc", "Backspace", "Tab", "F1", "F2", "F3", "F4", "F10", "Up", "Down", "Left", "Right", "Home",
-        "End", "PgUp", "PgDn", "Ins", "Del", "Ctrl+Left", "Ctrl+Right", "Ctrl+Up", "Ctrl+Down", "Shift+A", "F12"};
+        "s",    "w",     "b",     "e",         "r",          "c",       "l",         "d",       "g",
+        "j",    "u",     "a",     "t",         "v",          "m",       "x",         "1",       "+",
+        "-",    "Space", "Enter", "Esc",       "Backspace",  "Tab",     "F1",        "F2",      "F3",
+        "F4",   "F10",   "Up",    "Down",      "Left",       "Right",   "Home",      "End",     "PgUp",
+        "PgDn", "Ins",   "Del",   "Ctrl+Left", "Ctrl+Right", "Ctrl+Up", "Ctrl+Down", "Shift+A", "F12"};
     std::mt19937 random(19);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     std::ostringstream out;

@@ -1,4 +1,4 @@
-#include "script/recorder.h"
+#include "cptdrv/script/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "frame/entry_table.h"
+#include "cptdrv/frame/entry_table.h"
 
 namespace cpt::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/entry_table.h"
-#include "script/script.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::test {
 namespace {
@@ -95,14 +95,10 @@ TEST(Script, TokensEndAtBlanksLineEndsAndCommentsOnly) {
         uint16_t last_word;
     };
     const std::vector<Case> cases{
-        {"fill_rect 1 2 3 4#comment", 4},
-        {"fill_rect\t1\t2\t3\t0x0000000000000004\r", 4},
-        {"fill_rect 1 2 3 65535", 65535},
-        {"fill_rect 1 2 3 -0000000000000001", 0xFFFF},
-        {"fill_rect 1 2 3 00000007 ", 7},
-        {"fill_rect 1 2 3 000000007 ", 7},
-        {"fill_rect 1 2 3 0 ", 0},
-        {"fill_rect 1 2 3 4", 4},  // the text ends inside the last token
+        {"fill_rect 1 2 3 4#comment", 4}, {"fill_rect\t1\t2\t3\t0x0000000000000004\r", 4},
+        {"fill_rect 1 2 3 65535", 65535}, {"fill_rect 1 2 3 -0000000000000001", 0xFFFF},
+        {"fill_rect 1 2 3 00000007 ", 7}, {"fill_rect 1 2 3 000000007 ", 7},
+        {"fill_rect 1 2 3 0 ", 0},        {"fill_rect 1 2 3 4", 4},  // the text ends inside the last token
     };
     for (const Case& c : cases) {
         const script::Script s = script::parse_script(c.line, "t.cpt");
@@ -204,11 +200,27 @@ TEST(Script, QuickAndGeneralPathsAgreeOnRandomLines) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % n;
     };
-    const char* const names[] = {"line",  "fill_rect", "invert_rect", "get_zoom", "set_colour", "oval",
-                                 "thick_arc", "wide_line", "text_cstr", "slot",    "lin",        "line_rel",
-                                 "set_clip", "@load",     "reserved_entry"};
-    const std::string odd_tokens[] = {"65535", "65536", "99999", "00012", "-1", "0x1F", "1a", "_",
-                                      "\"s\"", "1#c", "#c", "", "\t", "\r", "\xE9", "9999 ", "1\x01" "2"};
+    const char* const names[] = {"line", "fill_rect", "invert_rect", "get_zoom",  "set_colour",
+                                 "oval", "thick_arc", "wide_line",   "text_cstr", "slot",
+                                 "lin",  "line_rel",  "set_clip",    "@load",     "reserved_entry"};
+    const std::string odd_tokens[] = {"65535",
+                                      "65536",
+                                      "99999",
+                                      "00012",
+                                      "-1",
+                                      "0x1F",
+                                      "1a",
+                                      "_",
+                                      "\"s\"",
+                                      "1#c",
+                                      "#c",
+                                      "",
+                                      "\t",
+                                      "\r",
+                                      "\xE9",
+                                      "9999 ",
+                                      "1\x01"
+                                      "2"};
     const uint32_t kBelow[] = {800, 10000, 70000};  // one to three, four and five digits
     // Digits after the line: a quick way that read past its line would find numbers there.
     const std::string comment_line = "#0123456789012345678901234567890123456789012345678901234567890\n";

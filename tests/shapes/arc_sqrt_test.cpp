@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shapes/arc_sqrt.h"
+#include "cptdrv/shapes/arc_sqrt.h"
 
 namespace cpt::test {
 namespace {
@@ -12,11 +12,28 @@ using shapes::ArcSide;
 
 TEST(ArcSqrt, WorkedExamplesAndFirstGuessBoundaries) {
     const std::pair<uint32_t, uint16_t> cases[] = {
-        {0, 1}, {1, 1}, {2, 2}, {5, 2}, {6, 3}, {11, 3}, {12, 4}, {100, 10}, {110, 11},
+        {0, 1},
+        {1, 1},
+        {2, 2},
+        {5, 2},
+        {6, 3},
+        {11, 3},
+        {12, 4},
+        {100, 10},
+        {110, 11},
         // Around each first guess: 8 from 64, 32 from 1024, 128 from 16384,
         // 2 again from 32768 (negative as a word), 32768 from 65536.
-        {63, 8}, {64, 8}, {1023, 32}, {1024, 32}, {16383, 128}, {16384, 128}, {32767, 181}, {32768, 181},
-        {65535, 256}, {65536, 256}, {shapes::kArcSqrtLimit - 1, 32767},
+        {63, 8},
+        {64, 8},
+        {1023, 32},
+        {1024, 32},
+        {16383, 128},
+        {16384, 128},
+        {32767, 181},
+        {32768, 181},
+        {65535, 256},
+        {65536, 256},
+        {shapes::kArcSqrtLimit - 1, 32767},
     };
     for (const auto& [n, root] : cases) EXPECT_EQ(shapes::arc_sqrt(n), root) << n;
 }
@@ -40,13 +57,14 @@ TEST(ArcScale, RoundsHalvesAwayFromZero) {
         int16_t expected;
     };
     const Case cases[] = {
-        {3, 10, 4, 8},   {-3, 10, 4, -8},  // 7.5
-        {1, 3, 2, 2},    {-1, 3, 2, -2},   // 1.5
-        {2, 7, 3, 5},    {-2, 7, 3, -5},   // 4.67
-        {1, 4, 3, 1},    {-1, 4, 3, -1},   // 1.33
-        {0, 50, 1, 0},   {10, 50, 10, 50},
+        {3, 10, 4, 8}, {-3, 10, 4, -8},  // 7.5
+        {1, 3, 2, 2},  {-1, 3, 2, -2},   // 1.5
+        {2, 7, 3, 5},  {-2, 7, 3, -5},   // 4.67
+        {1, 4, 3, 1},  {-1, 4, 3, -1},   // 1.33
+        {0, 50, 1, 0}, {10, 50, 10, 50},
     };
-    for (const Case& c : cases) EXPECT_EQ(shapes::arc_scale(c.a, c.rho, c.len), c.expected) << c.a << "*" << c.rho << "/" << c.len;
+    for (const Case& c : cases)
+        EXPECT_EQ(shapes::arc_scale(c.a, c.rho, c.len), c.expected) << c.a << "*" << c.rho << "/" << c.len;
 }
 
 TEST(CircleX, FromTheCircleAtTheRowNegatedOnTheLeft) {

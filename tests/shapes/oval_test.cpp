@@ -4,8 +4,8 @@
 #include <bit>
 #include <random>
 
-#include "geometry/clipped_line.h"
-#include "geometry/map_point.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/geometry/map_point.h"
 #include "shapes_fixture.h"
 #include "support/random_cases.h"
 
@@ -105,26 +105,71 @@ TEST_F(Oval, OutlinesOfACircleAndAWideOval) {
 TEST_F(Oval, OutlineOrderSidesThenEightPointsAVisit) {
     record();
     oval(100, 100, 2, 2, 0);  // visits (0, 2) and (1, 2)
-    EXPECT_EQ(dots_logged(), dots(100, 100, {{0, 2}, {2, 0}, {2, 0}, {-2, 0}, {-2, 0}, {0, -2}, {0, -2}, {0, 2},
-                                     {1, 2}, {2, 1}, {2, -1}, {-2, -1}, {-2, 1}, {1, -2}, {-1, -2}, {-1, 2}}));
+    EXPECT_EQ(dots_logged(), dots(100, 100,
+                                  {{0, 2},
+                                   {2, 0},
+                                   {2, 0},
+                                   {-2, 0},
+                                   {-2, 0},
+                                   {0, -2},
+                                   {0, -2},
+                                   {0, 2},
+                                   {1, 2},
+                                   {2, 1},
+                                   {2, -1},
+                                   {-2, -1},
+                                   {-2, 1},
+                                   {1, -2},
+                                   {-1, -2},
+                                   {-1, 2}}));
     log().clear();
     oval(100, 100, 4, 2, 0);  // wide: the right half circle moves right by 2, the left one left
-    EXPECT_EQ(dots_logged(), concat({{Prim::Solid, 98, 102, 102, 102}, {Prim::Solid, 98, 98, 102, 98}},
-                            dots(100, 100, {{2, 2}, {4, 0}, {4, 0}, {-4, 0}, {-4, 0}, {2, -2}, {-2, -2}, {-2, 2},
-                                            {3, 2}, {4, 1}, {4, -1}, {-4, -1}, {-4, 1}, {3, -2}, {-3, -2}, {-3, 2}})));
+    EXPECT_EQ(dots_logged(),
+              concat({{Prim::Solid, 98, 102, 102, 102}, {Prim::Solid, 98, 98, 102, 98}}, dots(100, 100,
+                                                                                              {{2, 2},
+                                                                                               {4, 0},
+                                                                                               {4, 0},
+                                                                                               {-4, 0},
+                                                                                               {-4, 0},
+                                                                                               {2, -2},
+                                                                                               {-2, -2},
+                                                                                               {-2, 2},
+                                                                                               {3, 2},
+                                                                                               {4, 1},
+                                                                                               {4, -1},
+                                                                                               {-4, -1},
+                                                                                               {-4, 1},
+                                                                                               {3, -2},
+                                                                                               {-3, -2},
+                                                                                               {-3, 2}})));
     log().clear();
     oval(100, 100, 2, 4, 0);  // tall: the lower half circle moves down by 2, the upper one up
-    EXPECT_EQ(dots_logged(), concat({{Prim::Solid, 102, 98, 102, 102}, {Prim::Solid, 98, 98, 98, 102}},
-                            dots(100, 100, {{0, 4}, {2, 2}, {2, -2}, {-2, -2}, {-2, 2}, {0, -4}, {0, -4}, {0, 4},
-                                            {1, 4}, {2, 3}, {2, -3}, {-2, -3}, {-2, 3}, {1, -4}, {-1, -4}, {-1, 4}})));
+    EXPECT_EQ(dots_logged(),
+              concat({{Prim::Solid, 102, 98, 102, 102}, {Prim::Solid, 98, 98, 98, 102}}, dots(100, 100,
+                                                                                              {{0, 4},
+                                                                                               {2, 2},
+                                                                                               {2, -2},
+                                                                                               {-2, -2},
+                                                                                               {-2, 2},
+                                                                                               {0, -4},
+                                                                                               {0, -4},
+                                                                                               {0, 4},
+                                                                                               {1, 4},
+                                                                                               {2, 3},
+                                                                                               {2, -3},
+                                                                                               {-2, -3},
+                                                                                               {-2, 3},
+                                                                                               {1, -4},
+                                                                                               {-1, -4},
+                                                                                               {-1, 4}})));
 }
 
 // A figure wholly inside the window goes to the display in batches of byte writes;
 // one the window cuts goes point by point through plot_logical_point. The
 // dots that survive the cut are the same.
 TEST_F(Oval, ClippedOutlineKeepsTheUnclippedDots) {
-    for (const std::vector<int>& o : {std::vector<int>{20, 100, 10, 10}, std::vector<int>{20, 100, 14, 6},
-                                      std::vector<int>{20, 100, 5, 12}}) {
+    for (const std::vector<int>& o :
+         {std::vector<int>{20, 100, 10, 10}, std::vector<int>{20, 100, 14, 6}, std::vector<int>{20, 100, 5, 12}}) {
         clear_display();
         call("oval", {o[0], o[1], o[2], o[3], 0});
         Pixels kept;
@@ -145,6 +190,33 @@ bool beyond(const driver::DrawingState& s, int cx, int cy, int a, int b) {
            int16_t(cy + b) < s.clip_ymin;
 }
 
+// The midpoint walk of radius rho written out plainly: visit(x, y) for each
+// visit, south_east(x, y) before each step that lowers y.
+template <typename Visit, typename SouthEast>
+void walk_plainly(int32_t rho, Visit visit, SouthEast south_east) {
+    int32_t x = 0, y = rho, dv = 1 - rho;
+    for (;;) {
+        visit(x, y);
+        if (dv < 0) {
+            dv += 2 * x + 3;
+        } else {
+            south_east(x, y);
+            dv += 2 * (x - y) + 5;
+            --y;
+        }
+        if (++x >= y) break;
+    }
+    if (x == y) visit(x, y);
+}
+
+// A display's worth of random bytes, a quarter of the pixels lit.
+std::vector<uint8_t> random_pattern(std::mt19937& rng) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint8_t> pattern(raster::kDisplayBytes);
+    for (uint8_t& b : pattern) b = uint8_t(byte(rng) & byte(rng));
+    return pattern;
+}
+
 // The outline as a figure the window cuts is drawn, written out from the
 // midpoint walk: the straight sides, then every visit's eight points, each
 // clipped and mapped on its own.
@@ -163,22 +235,11 @@ void outline_point_by_point(driver::Driver& d, int16_t cx, int16_t cy, int16_t a
     d.state.cur_y = cy;
     const raster::DisplayMemory display = driver::display(d);
     const auto visit = [&](int32_t x, int32_t y) {
-        const int32_t points[8][2] = {{x + gx, y + gy},   {y + gx, x + gy},   {y + gx, -x - gy},  {-y - gx, -x - gy},
-                                      {-y - gx, x + gy},  {x + gx, -y - gy},  {-x - gx, -y - gy}, {-x - gx, y + gy}};
+        const int32_t points[8][2] = {{x + gx, y + gy},  {y + gx, x + gy},  {y + gx, -x - gy},  {-y - gx, -x - gy},
+                                      {-y - gx, x + gy}, {x + gx, -y - gy}, {-x - gx, -y - gy}, {-x - gx, y + gy}};
         for (const auto& p : points) geometry::plot_logical_point(d, display, int16_t(p[0]), int16_t(p[1]));
     };
-    int32_t x = 0, y = rho, dv = 1 - rho;
-    for (;;) {
-        visit(x, y);
-        if (dv < 0) {
-            dv += 2 * x + 3;
-        } else {
-            dv += 2 * (x - y) + 5;
-            --y;
-        }
-        if (++x >= y) break;
-    }
-    if (x == y) visit(x, y);
+    walk_plainly(rho, visit, [](int32_t, int32_t) {});
 }
 
 // Outlines on and across the display's edges, in both modes, at zoom 1 and
@@ -189,8 +250,7 @@ TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
     RandomCases cases(2027, 1500);
     std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::vector<uint8_t> pattern(display().size());
-    for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
+    const std::vector<uint8_t> pattern = random_pattern(rng);
     while (cases.next()) {
         const int n = cases.number();
         const bool xor_mode = n % 2 == 1, zoom2 = n % 5 == 4;
@@ -200,10 +260,8 @@ TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
             call("set_zoom", {2});
         } else {
             call("set_zoom", {1});
-            if (n % 3 == 0)
-                window(0, 0, 719, 727);
-            else
-                window(pick(0, 60), pick(0, 60), pick(660, 719), pick(660, 727), pick(0, 20), pick(0, 20));
+            if (n % 3 == 0) window(0, 0, 719, 727);
+            else window(pick(0, 60), pick(0, 60), pick(660, 719), pick(660, 727), pick(0, 20), pick(0, 20));
         }
         // Every seventh near the top of the 16-bit coordinates, where a dot's
         // offset from the centre would wrap.
@@ -215,8 +273,9 @@ TEST_F(Oval, OutlineEqualsItsPointByPointDrawing) {
         // near or across an edge.
         const bool inside = n % 2 == 0 && 2 * r + 60 < raster::kMaxX;
         const int cx = far + (inside ? pick(r + 25, 719 - r - 25) : pick(-r - 5, 724 + r));
-        const int cy =
-            far + (inside ? pick(r + 25, 727 - r - 25) : pick(0, 1) ? pick(-r - 5, r + 5) : pick(722 - r, 732 + r));
+        const int cy = far + (inside       ? pick(r + 25, 727 - r - 25)
+                              : pick(0, 1) ? pick(-r - 5, r + 5)
+                                           : pick(722 - r, 732 + r));
         std::copy(pattern.begin(), pattern.end(), display().begin());
         call("move_to", {7, 8});
         call("oval", {int16_t(cx), int16_t(cy), a, b, 0});
@@ -256,19 +315,7 @@ void disc_row_pairs(driver::Driver& d, int16_t cx, int16_t cy, int16_t rho) {
         geometry::line(d, left, int16_t(cy + p), right, int16_t(cy + p));
         geometry::line(d, left, int16_t(cy - p), right, int16_t(cy - p));
     };
-    int32_t x = 0, y = rho, dv = 1 - rho;
-    for (;;) {
-        pair(x, y);
-        if (dv < 0) {
-            dv += 2 * x + 3;
-        } else {
-            pair(y, x);
-            dv += 2 * (x - y) + 5;
-            --y;
-        }
-        if (++x >= y) break;
-    }
-    if (x == y) pair(x, y);
+    walk_plainly(rho, pair, [&](int32_t x, int32_t y) { pair(y, x); });
 }
 
 // Discs inside, across and beyond the window's edges, on windows that land
@@ -279,8 +326,7 @@ TEST_F(Oval, DiscEqualsItsRowPairs) {
     RandomCases cases(2028, 1500);
     std::mt19937& rng = cases.rng();
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::vector<uint8_t> pattern(display().size());
-    for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255) & pick(0, 255));
+    const std::vector<uint8_t> pattern = random_pattern(rng);
     while (cases.next()) {
         const int n = cases.number();
         call(n % 2 ? "set_xor_mode" : "set_or_mode");
@@ -348,9 +394,9 @@ TEST_F(Oval, FilledOvalsAreWideLinesWithRoundedEnds) {
 
 TEST_F(Oval, NothingDrawnButTheCentreBecomesThePosition) {
     const std::vector<std::vector<int>> cases = {
-        {100, 100, 0, 5, 1},   {100, 100, 5, 0, 0},     // a radius of 0
-        {800, 100, 50, 50, 1}, {100, -60, 50, 50, 0},   // wholly beyond a side
-        {100, 100, -5, 5, 1},  {100, 100, 5, -3, 0},    // radii above 32767 (negative)
+        {100, 100, 0, 5, 1},           {100, 100, 5, 0, 0},    // a radius of 0
+        {800, 100, 50, 50, 1},         {100, -60, 50, 50, 0},  // wholly beyond a side
+        {100, 100, -5, 5, 1},          {100, 100, 5, -3, 0},   // radii above 32767 (negative)
         {100, 100, -32768, -32768, 1},
     };
     for (const std::vector<int>& c : cases) {
@@ -383,7 +429,8 @@ TEST_F(Oval, ZoomTwoShrinksTheOutlineButNotTheDisc) {
     clear_display();
     call("oval", {200, 200, 10, 10, 0});
     int x0 = 9999, x1 = -1, y0 = 9999, y1 = -1;
-    for (const auto& [x, y] : lit()) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    for (const auto& [x, y] : lit())
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     EXPECT_EQ(std::vector({x0, x1, y0, y1}), std::vector({95, 105, 95, 105}));
 }
 

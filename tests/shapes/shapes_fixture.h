@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/work_buffer.h"
+#include "cptdrv/driver/work_buffer.h"
 #include "geometry/geometry_fixture.h"
 #include "raster/raster_test_support.h"
 
@@ -19,9 +19,7 @@ namespace cpt::test {
 
 class ShapesTest : public GeometryTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(open(4).status, 0);
-    }
+    void SetUp() override { ASSERT_EQ(open(4).status, 0); }
 
     // The region (x0, y0) to (x0 + width - 1, y0 + height - 1) as rows of '#' and '.'.
     std::string region(int x0, int y0, int width, int height) { return picture(display(), x0, y0, width, height); }

@@ -2,9 +2,9 @@
 // span_widen's invariant, the edge walkers, and both fill-outs.
 #include <random>
 
-#include "shapes/arc_sqrt.h"
-#include "shapes/span_edges.h"
-#include "shapes/span_table.h"
+#include "cptdrv/shapes/arc_sqrt.h"
+#include "cptdrv/shapes/span_edges.h"
+#include "cptdrv/shapes/span_table.h"
 #include "shapes_fixture.h"
 #include "support/random_cases.h"
 
@@ -76,12 +76,12 @@ TEST_F(SpanTableTest, WidenKeepsTheExtremesAndTheFillDrawsRowsInsideTheWindow) {
     window(10, 100, 60, 140);
     SpanTable t(driver());
     const std::vector<Point> points = {
-        {20, 105}, {30, 105}, {25, 105},  // inside: 20..30
-        {5, 106},                         // left of the window only
-        {70, 107},                        // right of it only
-        {-3, 108}, {8, 108},              // all left
-        {0, 109}, {100, 109},             // across the window
-        {40, 99}, {40, 141},              // above and below the table
+        {20, 105}, {30, 105},  {25, 105},  // inside: 20..30
+        {5, 106},                          // left of the window only
+        {70, 107},                         // right of it only
+        {-3, 108}, {8, 108},               // all left
+        {0, 109},  {100, 109},             // across the window
+        {40, 99},  {40, 141},              // above and below the table
     };
     for (const Point& p : points) t.widen(p.x, p.y);
     call("move_to", {1, 2});
@@ -139,9 +139,18 @@ struct InterpolatedCase {
 TEST_F(SpanTableTest, InterpolatedEdgeRoundsWithTruncationTowardZero) {
     const Point centre{100, 200};
     const InterpolatedCase cases[] = {
-        {"falling x", {10, 0}, {7, 4}, {{200, {110, 110}}, {201, {110, 110}}, {202, {109, 109}}, {203, {109, 109}}, {204, {108, 108}}}},
-        {"rising x", {10, 0}, {13, 4}, {{200, {110, 110}}, {201, {111, 111}}, {202, {112, 112}}, {203, {112, 112}}, {204, {113, 113}}}},
-        {"given bottom first", {7, 4}, {10, 0}, {{200, {110, 110}}, {201, {110, 110}}, {202, {109, 109}}, {203, {109, 109}}, {204, {108, 108}}}},
+        {"falling x",
+         {10, 0},
+         {7, 4},
+         {{200, {110, 110}}, {201, {110, 110}}, {202, {109, 109}}, {203, {109, 109}}, {204, {108, 108}}}},
+        {"rising x",
+         {10, 0},
+         {13, 4},
+         {{200, {110, 110}}, {201, {111, 111}}, {202, {112, 112}}, {203, {112, 112}}, {204, {113, 113}}}},
+        {"given bottom first",
+         {7, 4},
+         {10, 0},
+         {{200, {110, 110}}, {201, {110, 110}}, {202, {109, 109}}, {203, {109, 109}}, {204, {108, 108}}}},
         // Along x: one point a column, y rounded the same way.
         {"along x", {0, 0}, {4, -3}, {{200, {100, 101}}, {199, {102, 103}}, {198, {104, 104}}}},
         {"equal axes go along y", {0, 0}, {-2, 2}, {{200, {100, 100}}, {201, {100, 100}}, {202, {99, 99}}}},
@@ -238,8 +247,8 @@ TEST_F(SpanTableTest, ParallelSteppedEdgesTogetherAsEachInTurn) {
         shapes::walk_edge_stepped(in_turn, a1, b1);
         shapes::walk_edge_stepped(in_turn, a2, b2);
         shapes::walk_parallel_edges_stepped(together, a1, b1, a2, b2);
-        ASSERT_EQ(rows_of(together), rows_of(in_turn)) << a1.x << "," << a1.y << " and " << a2.x << "," << a2.y
-                                                        << " by " << dx << "," << dy;
+        ASSERT_EQ(rows_of(together), rows_of(in_turn))
+            << a1.x << "," << a1.y << " and " << a2.x << "," << a2.y << " by " << dx << "," << dy;
     }
 }
 
@@ -265,7 +274,7 @@ TEST_F(SpanTableTest, CircleEdgeInsertsCircleXOfEveryRow) {
     window(-32768, -32767, 32767, 32767);
     check(32767, shapes::ArcSide::Right, -32767, 32767, {0, 0});  // the top rows
     window(-32768, -364, 32767, 32767);
-    check(32767, shapes::ArcSide::Left, -32767, 32767, {0, 0});   // the equator
+    check(32767, shapes::ArcSide::Left, -32767, 32767, {0, 0});  // the equator
 }
 
 // The ring's two circle edges walked together, then other points, leave the
@@ -315,11 +324,15 @@ TEST_F(SpanTableTest, ScreenFillMapsRowsAtZoomOneAndCutsThemToTheDisplay) {
     window(-100, 0, 2000, 700, -50, 5);
     call("set_zoom", {4});
     SpanTable t(driver());
-    for (const Point& p : std::vector<Point>{{-300, 0}, {900, 0},       // across: 0..719
-                                             {20, 1}, {30, 1},          // 20..30 + 50
-                                             {700, 2}, {790, 2},        // beyond the right edge
-                                             {-100, 3}, {-60, 3},       // beyond the left edge
-                                             {2100, 4}})                // right of the window
+    for (const Point& p : std::vector<Point>{{-300, 0},
+                                             {900, 0},  // across: 0..719
+                                             {20, 1},
+                                             {30, 1},  // 20..30 + 50
+                                             {700, 2},
+                                             {790, 2},  // beyond the right edge
+                                             {-100, 3},
+                                             {-60, 3},    // beyond the left edge
+                                             {2100, 4}})  // right of the window
         t.widen(p.x, p.y);
     call("move_to", {3, 4});
     record();
@@ -382,10 +395,12 @@ TEST_F(SpanTableTest, FillOutsDrawTheirRowsOneAtATime) {
                 call("line", {t.min_x(i), y, t.max_x(i), y});
                 continue;
             }
-            const int sa = std::max<int>(t.min_x(i), xmin) + ox - xmin, sb = std::min<int>(t.max_x(i), xmax) + ox - xmin;
+            const int sa = std::max<int>(t.min_x(i), xmin) + ox - xmin,
+                      sb = std::min<int>(t.max_x(i), xmax) + ox - xmin;
             if (sa > 719 || sb < 0 || sa > sb) continue;  // sa > sb: an inverted window
-            driver().raster->solid_line(driver::display(driver()), uint16_t(std::max(sa, 0)), uint16_t(t.rows().first_screen_row + int(i)),
-                                        uint16_t(std::min(sb, 719)), uint16_t(t.rows().first_screen_row + int(i)));
+            driver().raster->solid_line(driver::display(driver()), uint16_t(std::max(sa, 0)),
+                                        uint16_t(t.rows().first_screen_row + int(i)), uint16_t(std::min(sb, 719)),
+                                        uint16_t(t.rows().first_screen_row + int(i)));
         }
         ASSERT_TRUE(std::equal(drawn.begin(), drawn.end(), display().begin()))
             << n << ": window " << xmin << ".." << xmax << " origin " << ox << "," << oy;

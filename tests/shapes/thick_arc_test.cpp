@@ -1,6 +1,6 @@
 // Entry 17, thick_arc: the figure, its side rules and rejections, where it
 // leaves the current position, and its SpanTable in the WorkBuffer.
-#include "shapes/thick_arc.h"
+#include "cptdrv/shapes/thick_arc.h"
 #include "shapes_fixture.h"
 
 namespace cpt::test {
@@ -43,7 +43,7 @@ TEST_F(ThickArc, SmallRightHalfRing) {
 
 struct SideCase {
     const char* name;
-    int sx, sy, ex, ey;  // start and end points; centre (300, 300), r 50, width 11
+    int sx, sy, ex, ey;              // start and end points; centre (300, 300), r 50, width 11
     int min_x, max_x, min_y, max_y;  // bounding box of what is lit; min_x > max_x: nothing
     std::pair<int, int> cur;
 };
@@ -81,11 +81,10 @@ TEST_F(ThickArc, SideRulesRejectionsAndThePositionLeft) {
 // less after the width is made odd, or a ring wholly beyond one side.
 TEST_F(ThickArc, EarlyRejectionChangesNothing) {
     const std::vector<std::vector<int>> cases = {
-        {300, 300, 300, 200, 300, 400, 0, 11},
-        {300, 300, 300, 200, 300, 400, -5, 11},
-        {300, 300, 300, 200, 300, 400, 5, -6},    // width -5: R = -1
-        {800, 300, 800, 200, 800, 400, 50, 11},   // cx - R > clip_xmax
-        {300, -61, 300, -71, 300, -51, 50, 11},   // cy + R < clip_ymin
+        {300, 300, 300, 200, 300, 400, 0, 11},  {300, 300, 300, 200, 300, 400, -5, 11},
+        {300, 300, 300, 200, 300, 400, 5, -6},   // width -5: R = -1
+        {800, 300, 800, 200, 800, 400, 50, 11},  // cx - R > clip_xmax
+        {300, -61, 300, -71, 300, -51, 50, 11},  // cy + R < clip_ymin
     };
     window(0, 0, 719, 727);
     for (const std::vector<int>& c : cases) {
@@ -134,9 +133,9 @@ TEST_F(ThickArc, FarStartPointKeepsItsDirection) {
 // With the window's columns all on the display the rows go to the display in
 // one call; otherwise each row goes through the line entry. Both draw alike.
 TEST_F(ThickArc, RowsDrawAlikeWhetherOrNotTheWindowFitsTheDisplay) {
-    for (std::vector<int> a : {std::vector<int>{300, 300, 300, 200, 300, 400, 50, 11},
-                               std::vector<int>{300, 300, 200, 250, 250, 300, 40, 7},
-                               std::vector<int>{10, 300, 10, 200, 10, 400, 60, 5}}) {
+    for (std::vector<int> a :
+         {std::vector<int>{300, 300, 300, 200, 300, 400, 50, 11}, std::vector<int>{300, 300, 200, 250, 250, 300, 40, 7},
+          std::vector<int>{10, 300, 10, 200, 10, 400, 60, 5}}) {
         window(0, 0, 719, 727);
         clear_display();
         record();

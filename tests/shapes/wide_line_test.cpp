@@ -2,9 +2,9 @@
 // the outline, the three fills, rounded ends and the current position.
 #include <random>
 
-#include "shapes/span_edges.h"
-#include "shapes/span_table.h"
-#include "shapes/wide_sqrt.h"
+#include "cptdrv/shapes/span_edges.h"
+#include "cptdrv/shapes/span_table.h"
+#include "cptdrv/shapes/wide_sqrt.h"
 #include "shapes_fixture.h"
 
 namespace cpt::test {
@@ -67,7 +67,7 @@ TEST_F(WideLine, CornersOfEachCaseOutlinedInOrder) {
 }
 
 TEST_F(WideLine, DiagonalOffsetByWidth) {
-    const std::pair<int, int> cases[] = {{1, 0}, {3, 1}, {5, 2},  {7, 2},  {9, 3},
+    const std::pair<int, int> cases[] = {{1, 0},  {3, 1},  {5, 2},  {7, 2},  {9, 3},
                                          {11, 4}, {13, 4}, {15, 5}, {21, 7}, {31, 11}};
     for (const auto& [w, off] : cases) {
         record();
@@ -113,10 +113,14 @@ TEST_F(WideLine, DiagonalFillPassesThenTheCentreLine) {
     record();
     wide(0, 0, 10, 10, 5, 1);  // passes at (s, t) = (2, -2) and (1, -1)
     EXPECT_EQ(log(), (std::vector<PrimCall>{
-                         screen_line({-2, 1}, {9, 12}), screen_line({-2, 2}, {8, 12}),
-                         screen_line({1, -2}, {12, 9}), screen_line({2, -2}, {12, 8}),
-                         screen_line({-1, 0}, {10, 11}), screen_line({-1, 1}, {9, 11}),
-                         screen_line({0, -1}, {11, 10}), screen_line({1, -1}, {11, 9}),
+                         screen_line({-2, 1}, {9, 12}),
+                         screen_line({-2, 2}, {8, 12}),
+                         screen_line({1, -2}, {12, 9}),
+                         screen_line({2, -2}, {12, 8}),
+                         screen_line({-1, 0}, {10, 11}),
+                         screen_line({-1, 1}, {9, 11}),
+                         screen_line({0, -1}, {11, 10}),
+                         screen_line({1, -1}, {11, 9}),
                          screen_line({0, 0}, {10, 10}),
                      }));
     // No holes: every row of the band is one run.
@@ -186,10 +190,8 @@ TEST_F(WideLine, GeneralFillEqualsItsEdgesWalkedIntoAWholeTable) {
     for (int n = 0; n < 1500; ++n) {
         call(n % 2 ? "set_xor_mode" : "set_or_mode");
         call("set_zoom", {n % 5 == 4 ? 2 : 1});
-        if (n % 3 == 0)
-            window(0, 0, 719, 727);
-        else
-            window(pick(-100, 100), pick(-100, 100), pick(300, 900), pick(300, 900), pick(-50, 100), pick(-50, 100));
+        if (n % 3 == 0) window(0, 0, 719, 727);
+        else window(pick(-100, 100), pick(-100, 100), pick(300, 900), pick(300, 900), pick(-50, 100), pick(-50, 100));
         const int w = pick(1, 40) | 1, len = pick(0, 3) == 0 ? 400 : 80;
         const int x1 = pick(-50, 750), y1 = pick(-50, 750);
         const int x2 = x1 + pick(-len, len), y2 = y1 + pick(-len, len);

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "frame/load.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::test {
 

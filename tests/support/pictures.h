@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::test {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::test {
 
@@ -26,8 +26,8 @@ struct PrimCall {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const PrimCall& c) {
-    static const char* names[] = {"plot_pixel", "solid_line", "pattern_line", "fill_block", "plot_dot_grid",
-                                  "draw_glyphs", "blit_rows", "combine_bytes"};
+    static const char* names[] = {"plot_pixel",    "solid_line",  "pattern_line", "fill_block",
+                                  "plot_dot_grid", "draw_glyphs", "blit_rows",    "combine_bytes"};
     return os << names[int(c.prim)] << "(" << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.extra
               << ")";
 }

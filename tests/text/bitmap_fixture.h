@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 #include "raster/raster_entry_fixture.h"
 
 namespace cpt::test {
@@ -25,7 +25,6 @@ struct Transform {
 
 class BitmapTest : public RasterEntryTest {
 protected:
-
     void draw(platform::FarPtr p, int rows, int bytes_per_row, int dx, int dy, Transform t = {}) {
         call("draw_bitmap", {p.segment, p.offset, rows, bytes_per_row, dx, dy, t.src_last_x, t.src_last_y, t.code});
     }

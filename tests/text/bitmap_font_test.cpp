@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <set>
 
-#include "text/bitmap_font.h"
+#include "cptdrv/text/bitmap_font.h"
 
 namespace cpt::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/bitmap_text.h"
+#include "cptdrv/text/bitmap_text.h"
 #include "text_fixture.h"
 
 namespace cpt::test {
@@ -17,14 +17,8 @@ TEST_F(BitmapText, GlyphRowsGoUpFromTheBaselineAtAnyColumn) {
     for (int sx : {0, 13, 16, 711, 712}) {
         std::fill(display().begin(), display().end(), 0);
         text::draw_glyph(driver(), 'A', uint16_t(sx), 20);
-        EXPECT_EQ(picture(display(), sx, 13, 8, 8), rows({"..###...",
-                                                          ".#...#..",
-                                                          "#.....#.",
-                                                          "#.....#.",
-                                                          "#######.",
-                                                          "#.....#.",
-                                                          "#.....#.",
-                                                          "........"}))
+        EXPECT_EQ(picture(display(), sx, 13, 8, 8), rows({"..###...", ".#...#..", "#.....#.", "#.....#.", "#######.",
+                                                          "#.....#.", "#.....#.", "........"}))
             << "sx " << sx;
         EXPECT_EQ(lit(), glyph_pixels("A", sx, 20));
     }
@@ -92,12 +86,12 @@ TEST_F(BitmapText, HorizontalClippingSkipsOnTheLeftAndStopsOnTheRight) {
     };
     const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
     const Case cases[] = {
-        {0, 100, 0, twenty.substr(0, 12), 0},          // 88 + 8 <= 100, 96 + 8 > 100
-        {0, 96, 0, twenty.substr(0, 12), 0},           // the cell at 88 ends one unit inside 96
-        {0, 100, -16, twenty.substr(2, 12), 0},        // two skipped, the third at x 0
-        {0, 719, -161, "", 0},                          // x + 8 * 20 < clip_xmin: refused
-        {0, 100, 101, "", 0},                           // x > clip_xmax: refused
-        {20, 100, 14, twenty.substr(1, 9), 22},         // A at 14 skipped; J at 86 is the last, 94 + 8 > 100
+        {0, 100, 0, twenty.substr(0, 12), 0},    // 88 + 8 <= 100, 96 + 8 > 100
+        {0, 96, 0, twenty.substr(0, 12), 0},     // the cell at 88 ends one unit inside 96
+        {0, 100, -16, twenty.substr(2, 12), 0},  // two skipped, the third at x 0
+        {0, 719, -161, "", 0},                   // x + 8 * 20 < clip_xmin: refused
+        {0, 100, 101, "", 0},                    // x > clip_xmax: refused
+        {20, 100, 14, twenty.substr(1, 9), 22},  // A at 14 skipped; J at 86 is the last, 94 + 8 > 100
     };
     for (const Case& c : cases) {
         std::fill(display().begin(), display().end(), 0);
@@ -115,8 +109,8 @@ TEST_F(BitmapText, CstrTakesAtMostMaxLenPlusOneCharacters) {
     };
     const std::string long_text(300, 'w');
     const Case cases[] = {
-        {3, "SIXLET", 4}, {3, "ab", 2}, {0, "xyz", 1}, {300, long_text, 255}, {32767, long_text, 255},
-        {-1, "xyz", 1},   {-32768, "xyz", 1},
+        {3, "SIXLET", 4},        {3, "ab", 2},   {0, "xyz", 1},      {300, long_text, 255},
+        {32767, long_text, 255}, {-1, "xyz", 1}, {-32768, "xyz", 1},
     };
     for (const Case& c : cases) {
         call("text_cstr", cat(cat({c.max_len}, ptr(cstr(c.text))), {0, 700}));

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "driver/driver.h"
+#include "cptdrv/driver/driver.h"
 #include "raster/raster_entry_fixture.h"
 
 namespace cpt::test {
@@ -132,7 +132,8 @@ TEST_F(Cursor, CrosshairInvertsTwoBarsAndAgainToTakeThemOff) {
     for (int d = -10; d <= 10; ++d) invert(expected, 50, 60 + d), invert(expected, 50 + d, 60);
     expect_display(expected);
     EXPECT_EQ(centre(), std::make_pair(50, 60));
-    EXPECT_EQ(display()[size_t(60 * 90 + 6)] & 0x20, background[size_t(60 * 90 + 6)] & 0x20) << "the centre keeps its colour";
+    EXPECT_EQ(display()[size_t(60 * 90 + 6)] & 0x20, background[size_t(60 * 90 + 6)] & 0x20)
+        << "the centre keeps its colour";
     place(0, 50, 60);
     expect_display(background);
 

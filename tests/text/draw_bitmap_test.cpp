@@ -63,8 +63,8 @@ TEST_F(DrawBitmap, ClippedInWholeBytesAndRows) {
         host.release_arguments();
         // Nothing but the display (and the host's own argument copy) changed.
         std::vector<uint8_t> expected = display_copy();
-        expect_only_display_changed(before, expected, {{size_t(host.host_segment()) << 4,
-                                                        (size_t(host.host_segment()) << 4) + 0xE000}});
+        expect_only_display_changed(before, expected,
+                                    {{size_t(host.host_segment()) << 4, (size_t(host.host_segment()) << 4) + 0xE000}});
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "driver/glyph_cache.h"
+#include "cptdrv/driver/glyph_cache.h"
 
 namespace cpt::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/identity_line.h"
+#include "cptdrv/text/identity_line.h"
 #include "text_fixture.h"
 
 namespace cpt::test {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "script/nearest_names.h"
-#include "text/identity_line.h"
+#include "cptdrv/script/nearest_names.h"
+#include "cptdrv/text/identity_line.h"
 #include "text_fixture.h"
 
 namespace cpt::test {
@@ -104,11 +104,19 @@ struct Shortfall {
     size_t wrong;
 };
 const Shortfall kShortfalls[] = {
-    {"bitmap", "lower", 3},          {"bitmap", "punctuation 1", 1},
-    {"bitmap", "punctuation 2", 5},  {"bitmap", "punctuation 3", 8},  {"bitmap", "punctuation 4", 14},
-    {"stroke 2", "punctuation 1", 3}, {"stroke 2", "punctuation 2", 5}, {"stroke 2", "punctuation 3", 3},
-    {"stroke 2", "punctuation 4", 11}, {"stroke 3", "punctuation 1", 6}, {"stroke 3", "punctuation 2", 3},
-    {"stroke 3", "punctuation 3", 2}, {"stroke 3", "punctuation 4", 12},
+    {"bitmap", "lower", 3},
+    {"bitmap", "punctuation 1", 1},
+    {"bitmap", "punctuation 2", 5},
+    {"bitmap", "punctuation 3", 8},
+    {"bitmap", "punctuation 4", 14},
+    {"stroke 2", "punctuation 1", 3},
+    {"stroke 2", "punctuation 2", 5},
+    {"stroke 2", "punctuation 3", 3},
+    {"stroke 2", "punctuation 4", 11},
+    {"stroke 3", "punctuation 1", 6},
+    {"stroke 3", "punctuation 2", 3},
+    {"stroke 3", "punctuation 3", 2},
+    {"stroke 3", "punctuation 4", 12},
 };
 
 // The characters a line may get wrong: 5% of them, or its measured shortfall.

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "text/stroke_font.h"
-#include "text/stroke_word.h"
+#include "cptdrv/text/stroke_font.h"
+#include "cptdrv/text/stroke_word.h"
 
 namespace cpt::test {
 namespace {
@@ -40,7 +40,7 @@ TEST(StrokeWord, FieldsAndSigns) {
         bool pen;
     };
     const Case cases[] = {
-        {0xFA00, 0, -6, true}, {0xFF01, 1, -1, true}, {0x7D00, 0, -3, false}, {0x80FC, -4, 0, true},
+        {0xFA00, 0, -6, true}, {0xFF01, 1, -1, true}, {0x7D00, 0, -3, false},    {0x80FC, -4, 0, true},
         {0x0308, 8, 3, false}, {0x8000, 0, 0, true},  {0x407F, 127, -64, false}, {0xBF80, -128, 63, true},
     };
     for (const Case& c : cases) {

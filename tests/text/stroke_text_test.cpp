@@ -6,13 +6,13 @@
 #include <random>
 #include <string>
 
-#include "geometry/clipped_line.h"
-#include "support/recording_raster.h"
-#include "text/stroke_text.h"
-#include "text/stroke_font.h"
-#include "text/stroke_word.h"
-#include "text_fixture.h"
+#include "cptdrv/geometry/clipped_line.h"
+#include "cptdrv/text/stroke_font.h"
+#include "cptdrv/text/stroke_text.h"
+#include "cptdrv/text/stroke_word.h"
 #include "support/random_cases.h"
+#include "support/recording_raster.h"
+#include "text_fixture.h"
 
 namespace cpt::test {
 namespace {
@@ -90,9 +90,19 @@ TEST_F(StrokeText, ChoiceOfFont) {
         bool bitmap;
     };
     const Case cases[] = {
-        {"AB", 1, 1, true},  {"AB", 2, 1, false}, {"AB", 1, 2, false}, {"AB", 2, 2, false},
-        {"\x05", 1, 1, false}, {" ", 1, 1, false}, {"A", 1, 1, true},   {"\x05" "A", 1, 1, true},
-        {"!", 1, 1, true},   {"\xA0", 1, 1, true}, {"AB", 1, -1, false},
+        {"AB", 1, 1, true},
+        {"AB", 2, 1, false},
+        {"AB", 1, 2, false},
+        {"AB", 2, 2, false},
+        {"\x05", 1, 1, false},
+        {" ", 1, 1, false},
+        {"A", 1, 1, true},
+        {"\x05"
+         "A",
+         1, 1, true},
+        {"!", 1, 1, true},
+        {"\xA0", 1, 1, true},
+        {"AB", 1, -1, false},
     };
     for (const Case& c : cases) {
         call("set_zoom", {c.zoom});
@@ -250,7 +260,9 @@ TEST_F(StrokeText, SameBytesAsOneLineRelAStroke) {
         t[0] = uint8_t(pick(1, 6));
         const bool few = pick(0, 2) == 0;  // repeated characters, among them symbols that end off the baseline
         for (int i = 1; i <= t[0]; ++i)
-            t[size_t(i)] = uint8_t(few ? "AAT\xC1\x05\x0E"[pick(0, 5)] : pick(0, 3) == 0 ? pick(0, 255) : pick(0x21, 0x7E));
+            t[size_t(i)] = uint8_t(few               ? "AAT\xC1\x05\x0E"[pick(0, 5)]
+                                   : pick(0, 3) == 0 ? pick(0, 255)
+                                                     : pick(0x21, 0x7E));
         const uint8_t flag = uint8_t(pick(0, 1));
         const bool dark = pick(0, 1) == 0, or_first = pick(0, 1) == 0;
         const int16_t shift = int16_t(pick(1, 7));
@@ -292,8 +304,8 @@ TEST_F(StrokeText, KeptGlyphsAtTheDisplayEdges) {
         int x, y, size;
     };
     const Case cases[] = {
-        {0, 0, "gjpqy", 0, 721, 3},     {0, 1, "gjpqy", 0, 721, 3},     {0, 1, "gjpqy", 0, 720, 3},
-        {0, 0, "MWM", 623, 400, 4},     {1, 0, "MWM", 623, 400, 4},     {1, 0, "MWM", 622, 400, 4},
+        {0, 0, "gjpqy", 0, 721, 3},          {0, 1, "gjpqy", 0, 721, 3},          {0, 1, "gjpqy", 0, 720, 3},
+        {0, 0, "MWM", 623, 400, 4},          {1, 0, "MWM", 623, 400, 4},          {1, 0, "MWM", 622, 400, 4},
         {0, 0, "\x13\x13\x13", 611, 300, 2}, {1, 0, "\x13\x13\x13", 611, 300, 2},  // the third ends on x 719 or 720
     };
     driver::Driver& d = driver();
@@ -314,8 +326,9 @@ TEST_F(StrokeText, KeptGlyphsAtTheDisplayEdges) {
                     bytes[path].emplace_back(display().begin(), display().end());
                 }
             }
-            EXPECT_TRUE(bytes[0] == bytes[1]) << c.text << " at " << c.x << "," << c.y << " origin " << c.origin_x
-                                              << "," << c.origin_y << (mode == raster::RasterMode::Xor ? " XOR" : " OR");
+            EXPECT_TRUE(bytes[0] == bytes[1])
+                << c.text << " at " << c.x << "," << c.y << " origin " << c.origin_x << "," << c.origin_y
+                << (mode == raster::RasterMode::Xor ? " XOR" : " OR");
         }
     }
     d.raster = &raster::raster_ops(raster::RasterMode::Or);

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cptdrv/text/bitmap_font.h"
 #include "driver_fixture.h"
 #include "raster/raster_test_support.h"
-#include "text/bitmap_font.h"
 
 namespace cpt::test {
 

@@ -13,14 +13,38 @@ struct Mapping {
 };
 
 const Mapping kTable[8] = {
-    {[](int c, int r, int, int) { return std::pair{c, r}; }, false},
-    {[](int c, int r, int w, int) { return std::pair{r, w - 1 - c}; }, true},
-    {[](int c, int r, int w, int h) { return std::pair{w - 1 - c, h - 1 - r}; }, false},
-    {[](int c, int r, int, int h) { return std::pair{h - 1 - r, c}; }, true},
-    {[](int c, int r, int w, int) { return std::pair{w - 1 - c, r}; }, false},
-    {[](int c, int r, int, int) { return std::pair{r, c}; }, true},
-    {[](int c, int r, int, int h) { return std::pair{c, h - 1 - r}; }, false},
-    {[](int c, int r, int w, int h) { return std::pair{h - 1 - r, w - 1 - c}; }, true},
+    {[](int c, int r, int, int) {
+         return std::pair{c, r};
+     },
+     false},
+    {[](int c, int r, int w, int) {
+         return std::pair{r, w - 1 - c};
+     },
+     true},
+    {[](int c, int r, int w, int h) {
+         return std::pair{w - 1 - c, h - 1 - r};
+     },
+     false},
+    {[](int c, int r, int, int h) {
+         return std::pair{h - 1 - r, c};
+     },
+     true},
+    {[](int c, int r, int w, int) {
+         return std::pair{w - 1 - c, r};
+     },
+     false},
+    {[](int c, int r, int, int) {
+         return std::pair{r, c};
+     },
+     true},
+    {[](int c, int r, int, int h) {
+         return std::pair{c, h - 1 - r};
+     },
+     false},
+    {[](int c, int r, int w, int h) {
+         return std::pair{h - 1 - r, w - 1 - c};
+     },
+     true},
 };
 
 class TransformBitmap : public BitmapTest {
@@ -68,7 +92,7 @@ TEST_F(TransformBitmap, EveryCodeMovesPixelsAsTabled) {
 // it only 1 and 3 are quarter turns. Only the low byte counts: 100h draws as
 // stored, padding bits included.
 TEST_F(TransformBitmap, LowBytesAboveSeven) {
-    const std::pair<int, int> codes[] = {{8, 2}, {9, 2}, {10, 2}, {11, 2}, {0x81, 2}, {0xFB, 2}, {0x83, 2},
+    const std::pair<int, int> codes[] = {{8, 2},  {9, 2},  {10, 2}, {11, 2}, {0x81, 2}, {0xFB, 2}, {0x83, 2},
                                          {12, 4}, {13, 5}, {14, 6}, {15, 7}, {0xFD, 5}, {0x101, 1}};
     for (const auto& [code, as] : codes) {
         SCOPED_TRACE("code " + std::to_string(code));

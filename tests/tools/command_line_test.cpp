@@ -29,7 +29,8 @@ Parsed parse(std::vector<std::string> args, bool options_first = false) {
     cli.value("--png", "FILE", "a picture", p.png)
         .flag("--paper", "black on white", p.paper)
         .needs("--paper", "--png")
-        .value("--count", "N", "how many", [&](const std::string& v) { p.count = tools::parse_count("--count", v, 1, 9); })
+        .value("--count", "N", "how many",
+               [&](const std::string& v) { p.count = tools::parse_count("--count", v, 1, 9); })
         .value("--dump", "FILE", "a dump", p.dump);
     if (options_first) cli.options_before_operands();
     std::vector<const char*> argv{"tool"};

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/driver_image.h"
-#include "frame/entry_table.h"
-#include "frame/routines.h"
-#include "host/host.h"
-#include "platform/simulated_pc.h"
-#include "script/runner.h"
-#include "script/script.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/routines.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::test {
 namespace {
@@ -42,7 +42,8 @@ class CptdrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / ("cptdraw_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        dir = fs::path(::testing::TempDir()) /
+              ("cptdraw_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -92,20 +93,20 @@ std::string hex4(unsigned v) {
 
 TEST_F(CptdrawTest, PrintsResultsAndOutValuesOnlyForCallsThatHaveThem) {
     const Outcome r = run("",
-                      "get_work_buffer\n"
-                      "open_display _ 1 _\n"
-                      "set_clip 0 0 719 727   # no result: prints nothing\n"
-                      "fill_rect 0 0 15 1\n"
-                      "get_work_buffer\n"
-                      "get_extent _ _\n"
-                      "set_colour 0\n"
-                      "get_colour\n"
-                      "set_zoom 1\n"
-                      "get_zoom\n"
-                      "read_rows 0 1 _\n"
-                      "slot 9\n"
-                      "slot 28 1 2 3 4\n"
-                      "slot 4\n");
+                          "get_work_buffer\n"
+                          "open_display _ 1 _\n"
+                          "set_clip 0 0 719 727   # no result: prints nothing\n"
+                          "fill_rect 0 0 15 1\n"
+                          "get_work_buffer\n"
+                          "get_extent _ _\n"
+                          "set_colour 0\n"
+                          "get_colour\n"
+                          "set_zoom 1\n"
+                          "get_zoom\n"
+                          "read_rows 0 1 _\n"
+                          "slot 9\n"
+                          "slot 28 1 2 3 4\n"
+                          "slot 4\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = lines(r.out);
     ASSERT_EQ(got.size(), 9u) << r.out;
@@ -128,24 +129,24 @@ TEST_F(CptdrawTest, PrintsResultsAndOutValuesOnlyForCallsThatHaveThem) {
 
 TEST_F(CptdrawTest, LoadConsoleStateAndPeekDirectives) {
     const Outcome r = run("",
-                      "@state\n"
-                      "@load 0xA55B\n"
-                      "@console\n"
-                      "@load 0\n"
-                      "open_display _ 2 _\n"
-                      "set_clip -5 -6 700 701\n"
-                      "set_origin 3 4\n"
-                      "move_to -7 -8\n"
-                      "save_state\n"
-                      "set_zoom 2\n"
-                      "set_xor_mode\n"
-                      "fill_rect -5 -6 26 -5     # zoom 2: screen x 3..18 of row 4\n"
-                      "@state\n"
-                      "@peek display:168 4\n"
-                      "@peek B000:0168 1\n"
-                      "@peek zoommap:0 6\n"
-                      "read_rows 4 2 _\n"
-                      "@peek workbuf:0 3\n");
+                          "@state\n"
+                          "@load 0xA55B\n"
+                          "@console\n"
+                          "@load 0\n"
+                          "open_display _ 2 _\n"
+                          "set_clip -5 -6 700 701\n"
+                          "set_origin 3 4\n"
+                          "move_to -7 -8\n"
+                          "save_state\n"
+                          "set_zoom 2\n"
+                          "set_xor_mode\n"
+                          "fill_rect -5 -6 26 -5     # zoom 2: screen x 3..18 of row 4\n"
+                          "@state\n"
+                          "@peek display:168 4\n"
+                          "@peek B000:0168 1\n"
+                          "@peek zoommap:0 6\n"
+                          "read_rows 4 2 _\n"
+                          "@peek workbuf:0 3\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = lines(r.out);
     ASSERT_EQ(got.size(), 11u) << r.out;
@@ -183,8 +184,8 @@ TEST_F(CptdrawTest, LoadConsoleStateAndPeekDirectives) {
     EXPECT_EQ(got[6], "peek B000:0168: 1F FF E0 00");
     EXPECT_EQ(got[7], "peek B000:0168: 1F");
     EXPECT_EQ(got[8], "peek " + value_of(st, "zoommap") + ": 00 00 00 00 01 00");
-    EXPECT_EQ(got[9], "read_rows: report_offset=0 report_segment=" + value_of(got[4], "work_segment") +
-                          " report_bytes=90");
+    EXPECT_EQ(got[9],
+              "read_rows: report_offset=0 report_segment=" + value_of(got[4], "work_segment") + " report_bytes=90");
     EXPECT_EQ(got[10], "peek " + workbuf + ": 1F FF E0");
 }
 
@@ -259,11 +260,13 @@ TEST_F(CptdrawTest, BadLineStopsBeforeAnythingRunsWithFileAndLine) {
         {"plot_points 4 [1,1,2,2]", "the point list holds 2 pairs, fewer than the count of 4, and no (0, 0) pair"},
         {"plot_points 0 []", "the point list is empty"},
         {"text_cstr 0 \"" + std::string(60'000, 'a') + "\" 0 0", "take 60002 bytes of host memory, more than the"},
-        {"plot_points 2 [" + [] {
-             std::string list = "1,1";
-             for (int i = 1; i < 30'000; ++i) list += ",1,1";
-             return list;
-         }() + "]",
+        {"plot_points 2 [" +
+             [] {
+                 std::string list = "1,1";
+                 for (int i = 1; i < 30'000; ++i) list += ",1,1";
+                 return list;
+             }() +
+             "]",
          "take 120000 bytes of host memory"},
         {"fill_rect 1 2 3 0x1G", "expected a number"},
         {"set_clip 0 0 65536 1", "outside -32768..65535"},
@@ -315,8 +318,8 @@ TEST_F(CptdrawTest, PbmAndDisplayDumpHoldTheDisplayBytes) {
         "fill_rect 719 727 719 727\n"
         "read_rows 727 1 _\n";
     const Outcome r = run("--pbm '" + file("a.pbm") + "' --dump-display '" + file("d.bin") + "' --dump-workbuf '" +
-                          file("w.bin") + "' --png '" + file("a.png") + "'",
-                      script);
+                              file("w.bin") + "' --png '" + file("a.png") + "'",
+                          script);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string pbm = read_text(file("a.pbm"));
     const std::string header = "P4\n720 728\n";
@@ -386,8 +389,8 @@ TEST_F(CptdrawTest, TraceLinesNameTheirScriptLineAndEntry) {
 
 TEST_F(CptdrawTest, DosFreeCanStarveTheWorkBuffer) {
     // The WorkBuffer takes 400h paragraphs plus a spacer: 1000 free cannot hold it.
-    const Outcome r = run("--trace --dos-free 1000 --dump-workbuf '" + file("w.bin") + "'",
-                      "open_display _ 1 _\nget_work_buffer\n");
+    const Outcome r =
+        run("--trace --dos-free 1000 --dump-workbuf '" + file("w.bin") + "'", "open_display _ 1 _\nget_work_buffer\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "open_display: result=0 work_segment=0 status=8\nget_work_buffer: result=0000:0000\n");
     EXPECT_NE(r.err.find("int 21h ah=48h: ax=4800 bx=FF00"), std::string::npos) << r.err;
@@ -408,8 +411,8 @@ TEST_F(CptdrawTest, HelpAndUsageErrors) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: cptdraw"), std::string::npos);
 
-    for (const std::string args : {"--frobnicate x.cpt", "--png", "x.cpt --dos-free", "--dos-free lots x.cpt", "",
-                                   "a.cpt b.cpt"}) {
+    for (const std::string args :
+         {"--frobnicate x.cpt", "--png", "x.cpt --dos-free", "--dos-free lots x.cpt", "", "a.cpt b.cpt"}) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("Try 'cptdraw --help'"), std::string::npos) << args << "\n" << r.err;
@@ -420,8 +423,9 @@ TEST_F(CptdrawTest, HelpAndUsageErrors) {
 // A thick arc leaves its SpanTable at the start of the WorkBuffer: rows 6 and
 // 7 of this ring hold (11, 11) and (11, 13).
 TEST_F(CptdrawTest, PeekShowsTheSpanTableAfterAThickArc) {
-    const Outcome r = run("", "open_display _ 1 _\nset_clip 0 0 719 727\nthick_arc 10 10 10 0 10 20 2 3\n"
-                              "@peek workbuf:18 8\n");
+    const Outcome r = run("",
+                          "open_display _ 1 _\nset_clip 0 0 719 727\nthick_arc 10 10 10 0 10 20 2 3\n"
+                          "@peek workbuf:18 8\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = lines(r.out);
     ASSERT_EQ(got.size(), 2u) << r.out;
@@ -447,20 +451,23 @@ TEST_F(CptdrawTest, EveryExampleRunsAndDraws) {
 // status stays 0, and --quiet says nothing.
 TEST_F(CptdrawTest, WarnsOnceAKindAboutFiguresThatDrewNothing) {
     const std::string script =
-        "line 10 10 100 100\n"        // 1: before any set_clip
-        "fill_rect 5 5 6 6\n"         // 2: likewise
+        "line 10 10 100 100\n"  // 1: before any set_clip
+        "fill_rect 5 5 6 6\n"   // 2: likewise
         "set_clip 0 0 719 727\n"
-        "line 800 800 900 900\n"      // 4: outside the window
-        "oval -60 -60 10 10 1\n"      // 5: outside too
+        "line 800 800 900 900\n"  // 4: outside the window
+        "oval -60 -60 10 10 1\n"  // 5: outside too
         "set_origin 700 0\n"
-        "line 100 0 200 0\n"          // 7: maps off the display
-        "line 0 5 10 5\n";            // 8: drawn
+        "line 100 0 200 0\n"  // 7: maps off the display
+        "line 0 5 10 5\n";    // 8: drawn
     const Outcome r = run("--pbm " + file("p.pbm"), script);
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string at = script_path() + ":";
-    EXPECT_EQ(r.err, at + "1: warning: 2 figures drawn while the clip window is still (0,0)-(0,0); set_clip sets it, the first here\n" +
-                         at + "4: warning: 2 figures wholly outside the clip window, so nothing was drawn, the first here\n" +
-                         at + "7: warning: 1 figure dropped because it maps off the display (see set_origin and set_zoom)\n");
+    EXPECT_EQ(r.err,
+              at +
+                  "1: warning: 2 figures drawn while the clip window is still (0,0)-(0,0); set_clip sets it, the first "
+                  "here\n" +
+                  at + "4: warning: 2 figures wholly outside the clip window, so nothing was drawn, the first here\n" +
+                  at + "7: warning: 1 figure dropped because it maps off the display (see set_origin and set_zoom)\n");
     const Outcome quiet = run("--quiet --pbm " + file("q.pbm"), script);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");

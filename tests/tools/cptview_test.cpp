@@ -52,8 +52,9 @@ TEST_F(Cptview, ARunThatWouldPassItsBoundStopsBeforeIt) {
     EXPECT_EQ(r.status, 1);
     // Each fill changes 65,520 bytes, three bytes of record each: after nine,
     // 2 MiB has no room for one more and the 256 KiB a step's texts may take.
-    EXPECT_EQ(r.err, "cptview: " + path("s.cpt") + ":13: the page holds the first 12 calls: the next could take its run "
-                     "past 2 MiB, more than a browser unpacks of one page\n");
+    EXPECT_EQ(r.err, "cptview: " + path("s.cpt") +
+                         ":13: the page holds the first 12 calls: the next could take its run "
+                         "past 2 MiB, more than a browser unpacks of one page\n");
     const std::string page = read_text(path("page.html"));
     EXPECT_NE(page.find("</html>"), std::string::npos);
     EXPECT_EQ(run(std::string("'") + CPTVIEW_PATH + "' --max-run 0 s.cpt p.html").status, 2);

@@ -44,7 +44,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
         sigset_t all, none;
@@ -88,14 +89,16 @@ TEST_F(OutputSafety, NoOutputIsWrittenOverAnInputOrAnotherOutput) {
              {"{ " + kCom + " - - < x.cpt >> x.cpt; }", "cptcom: standard output: the same file as standard input"},
              {kDraw + " --png - --pbm - x.cpt", "cptdraw: standard output: named for two outputs"},
              {kDraw + " --png a.png --pbm ./a.png x.cpt", "cptdraw: ./a.png: the same file as the output a.png"},
-             {"{ " + kDraw + " --png - --pbm y.cpt x.cpt > y.cpt; }", "cptdraw: y.cpt: the same file as standard output"},
+             {"{ " + kDraw + " --png - --pbm y.cpt x.cpt > y.cpt; }",
+              "cptdraw: y.cpt: the same file as standard output"},
          }) {
         SCOPED_TRACE(c.command);
         const ToolRun r = run(c.command);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, c.err + "\n");
         EXPECT_EQ(read_text(dir / "x.cpt"), script);
-        EXPECT_EQ(listing(), (std::vector<std::string>{"L.COM", "err", "link.cpt", "out", "ref.pbm", "x.cpt", "y.cpt"}));
+        EXPECT_EQ(listing(),
+                  (std::vector<std::string>{"L.COM", "err", "link.cpt", "out", "ref.pbm", "x.cpt", "y.cpt"}));
         write("y.cpt", "get_zoom\n");
     }
 }
@@ -153,8 +156,7 @@ TEST_F(OutputSafety, BinaryOutputIsKeptOffATerminal) {
             EXPECT_NE(err.find(": standard output: a terminal, which binary output would garble: redirect it"),
                       std::string::npos)
                 << err;
-        else
-            EXPECT_EQ(err, "");
+        else EXPECT_EQ(err, "");
         // What reached the terminal is read off, so it never fills.
         char drained[4096];
         ::fcntl(master, F_SETFL, O_NONBLOCK);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 #include "picture.h"
 #include "picture_diff.h"
 #include "tools/tool_process.h"
@@ -88,7 +88,7 @@ TEST(PictureDiff, CountsEachSideAndBoxesEveryDifference) {
     std::vector<uint8_t> a = fixture(), b = fixture();
     EXPECT_TRUE(tools::compare_pictures(a, b).same());
     EXPECT_EQ(tools::describe_box(tools::compare_pictures(a, b)), "");
-    light(a, 13, 5);    // only in a
+    light(a, 13, 5);  // only in a
     light(a, 14, 5);
     light(b, 600, 90);  // only in b
     b[0] &= 0x7F;       // (0,0) now only in a

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "frame/entry_table.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/script/script.h"
 #include "row_tracker.h"
 #include "run_record.h"
-#include "script/script.h"
 #include "script_steps.h"
 #include "tools/tool_run.h"
 

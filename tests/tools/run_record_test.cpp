@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cptdrv/script/script.h"
 #include "picture.h"
 #include "run_record.h"
-#include "script/script.h"
 #include "script_steps.h"
 #include "tools/tool_process.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "frame/driver_image.h"
+#include "cptdrv/frame/driver_image.h"
 #include "tools/tool_run.h"
 
 namespace cpt::test {
@@ -28,16 +28,16 @@ struct Tool {
     bool reads_input = true;
 };
 
-const std::vector<Tool> kTools{
-    {"cptdraw", CPTDRAW_PATH, ""},          {"cptdos", CPTDOS_PATH, ""},
-    {"cptcom", CPTCOM_PATH, " out.com"},     {"cptimage", CPTIMAGE_PATH, "", false},
-    {"cptdiff", CPTDIFF_PATH, " zoom.cpt"}, {"cptview", CPTVIEW_PATH, " out.html"}};
+const std::vector<Tool> kTools{{"cptdraw", CPTDRAW_PATH, ""},          {"cptdos", CPTDOS_PATH, ""},
+                               {"cptcom", CPTCOM_PATH, " out.com"},    {"cptimage", CPTIMAGE_PATH, "", false},
+                               {"cptdiff", CPTDIFF_PATH, " zoom.cpt"}, {"cptview", CPTVIEW_PATH, " out.html"}};
 
 class ToolConventions : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("tool_conventions_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        dir = fs::temp_directory_path() /
+              ("tool_conventions_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(dir / "zoom.cpt") << "get_zoom\n";
@@ -47,7 +47,8 @@ protected:
     // Runs a shell command line in dir; its output goes to files outside dir.
     ToolRun run(const std::string& command) {
         const std::string out = dir.string() + ".out", err = dir.string() + ".err";
-        const int raw = std::system(("cd '" + dir.string() + "' && " + command + " >'" + out + "' 2>'" + err + "'").c_str());
+        const int raw =
+            std::system(("cd '" + dir.string() + "' && " + command + " >'" + out + "' 2>'" + err + "'").c_str());
         ToolRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(out), read_text(err)};
         fs::remove(out);
         fs::remove(err);
@@ -79,12 +80,14 @@ TEST_F(ToolConventions, HelpVersionAndUnknownOptionsOnEveryTool) {
         }
         const ToolRun version = run(t.path + " --version");
         EXPECT_EQ(version.status, 0);
-        EXPECT_EQ(version.out, t.name + " (cptdrv) " + CPT_PROJECT_VERSION + "\n" + std::string(frame::kBanner) + "\n" + tools::kCopyrightText);
+        EXPECT_EQ(version.out, t.name + " (cptdrv) " + CPT_PROJECT_VERSION + "\n" + std::string(frame::kBanner) + "\n" +
+                                   tools::kCopyrightText);
 
         const ToolRun bogus = run(t.path + " --bogus zoom.cpt x");
         EXPECT_EQ(bogus.status, 2);
         EXPECT_EQ(bogus.out, "");
-        EXPECT_EQ(bogus.err, t.name + ": unknown option '--bogus'\nTry '" + t.name + " --help' for more information.\n");
+        EXPECT_EQ(bogus.err,
+                  t.name + ": unknown option '--bogus'\nTry '" + t.name + " --help' for more information.\n");
         // Nothing is written for an option: cptimage once wrote a file named --version.
         EXPECT_EQ(listing(), std::vector<std::string>{"zoom.cpt"});
     }
@@ -120,16 +123,19 @@ TEST_F(ToolConventions, OutputPathsAreCheckedBeforeTheWork) {
     };
     const std::string loadinfo = kDos + "/LOADINFO.COM A55B";  // prints the handshake
     for (const Case& c : std::vector<Case>{
-             {CPTDRAW_PATH, "--png /nonexistent/x.png zoom.cpt", "cptdraw: /nonexistent/x.png: No such file or directory"},
+             {CPTDRAW_PATH, "--png /nonexistent/x.png zoom.cpt",
+              "cptdraw: /nonexistent/x.png: No such file or directory"},
              {CPTDRAW_PATH, "--png ok.png --pbm /nonexistent/x.pbm zoom.cpt",
               "cptdraw: /nonexistent/x.pbm: No such file or directory"},
              {CPTDRAW_PATH, "--pbm folder zoom.cpt", "cptdraw: folder: Is a directory"},
              {CPTDRAW_PATH, "--dump-workbuf folder/ zoom.cpt", "cptdraw: folder/: Is a directory"},
              {CPTDRAW_PATH, "--png a --dump-display a zoom.cpt", "cptdraw: a: named for two outputs"},
-             {CPTDOS_PATH, "--png /nonexistent/x.png " + loadinfo, "cptdos: /nonexistent/x.png: No such file or directory"},
+             {CPTDOS_PATH, "--png /nonexistent/x.png " + loadinfo,
+              "cptdos: /nonexistent/x.png: No such file or directory"},
              {CPTDOS_PATH, "--png ok.png --pbm /nonexistent/x.pbm " + loadinfo,
               "cptdos: /nonexistent/x.pbm: No such file or directory"},
-             {CPTDOS_PATH, "--record /nonexistent/x.cpt " + loadinfo, "cptdos: /nonexistent/x.cpt: No such file or directory"},
+             {CPTDOS_PATH, "--record /nonexistent/x.cpt " + loadinfo,
+              "cptdos: /nonexistent/x.cpt: No such file or directory"},
              {CPTDOS_PATH, "--write-dir zoom.cpt " + loadinfo, "cptdos: zoom.cpt: Not a directory"},
              {CPTCOM_PATH, "zoom.cpt /nonexistent/x.com", "cptcom: /nonexistent/x.com: No such file or directory"},
              {CPTIMAGE_PATH, "folder", "cptimage: folder: Is a directory"},
@@ -146,13 +152,16 @@ TEST_F(ToolConventions, OutputPathsAreCheckedBeforeTheWork) {
 TEST_F(ToolConventions, OptionsThatDoNothingAloneAndEmptyValuesAreErrors) {
     const std::string loadinfo = kDos + "/LOADINFO.COM";
     for (const auto& [command, err] : std::vector<std::pair<std::string, std::string>>{
-             {CPTDRAW_PATH + std::string(" --paper zoom.cpt"), "cptdraw: option '--paper' does nothing without '--png' or '--expect'"},
+             {CPTDRAW_PATH + std::string(" --paper zoom.cpt"),
+              "cptdraw: option '--paper' does nothing without '--png' or '--expect'"},
              {CPTDOS_PATH + std::string(" --paper --pbm p.pbm ") + loadinfo,
               "cptdos: option '--paper' does nothing without '--png' or '--window' or '--expect'"},
              {CPTDOS_PATH + std::string(" --record-input r.txt ") + loadinfo,
               "cptdos: option '--record-input' does nothing without '--window'"},
-             {CPTDRAW_PATH + std::string(" --png= zoom.cpt"), "cptdraw: option '--png' needs a value (FILE), got an empty one"},
-             {CPTDOS_PATH + std::string(" --png= ") + loadinfo, "cptdos: option '--png' needs a value (FILE), got an empty one"},
+             {CPTDRAW_PATH + std::string(" --png= zoom.cpt"),
+              "cptdraw: option '--png' needs a value (FILE), got an empty one"},
+             {CPTDOS_PATH + std::string(" --png= ") + loadinfo,
+              "cptdos: option '--png' needs a value (FILE), got an empty one"},
          }) {
         SCOPED_TRACE(command);
         const ToolRun r = run(command);
@@ -197,9 +206,9 @@ TEST_F(ToolConventions, DashIsStandardInputAndStandardOutput) {
 TEST_F(ToolConventions, FilesAreWrittenAllOrNone) {
     std::ofstream(dir / "ok.png") << "old";
     fs::permissions(dir / "ok.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    for (const std::string& command : {std::string(CPTDRAW_PATH) + " --png ok.png --pbm /dev/full zoom.cpt",
-                                      std::string(CPTDOS_PATH) + " --png ok.png --dump-display /dev/full " + kDos +
-                                          "/LOADINFO.COM"}) {
+    for (const std::string& command :
+         {std::string(CPTDRAW_PATH) + " --png ok.png --pbm /dev/full zoom.cpt",
+          std::string(CPTDOS_PATH) + " --png ok.png --dump-display /dev/full " + kDos + "/LOADINFO.COM"}) {
         SCOPED_TRACE(command);
         const ToolRun r = run(command);
         EXPECT_EQ(r.status, 1);

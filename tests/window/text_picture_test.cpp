@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console_font.h"
-#include "platform/text_screen.h"
+#include "cptdrv/platform/text_screen.h"
 #include "text_picture.h"
 #include "tool_main.h"
 

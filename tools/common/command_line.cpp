@@ -6,7 +6,7 @@
 #include <limits>
 #include <sstream>
 
-#include "frame/driver_image.h"
+#include "cptdrv/frame/driver_image.h"
 
 namespace cpt::tools {
 
@@ -138,7 +138,8 @@ bool CommandLine::parse(int argc, const char* const* argv, std::vector<std::stri
             if (i + 1 >= argc) throw UsageError("option " + quoted(name) + " needs a value (" + option->metavar + ")");
             value = argv[++i];
         }
-        if (value.empty()) throw UsageError("option " + quoted(name) + " needs a value (" + option->metavar + "), got an empty one");
+        if (value.empty())
+            throw UsageError("option " + quoted(name) + " needs a value (" + option->metavar + "), got an empty one");
         option->take(value);
     }
     // An option named with several partners needs any one of them.

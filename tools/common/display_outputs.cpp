@@ -1,6 +1,6 @@
 #include "display_outputs.h"
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 
 namespace cpt::tools {
 

@@ -59,8 +59,10 @@ std::optional<OutputFiles::FileId> OutputFiles::identify(const std::string& path
 
 void OutputFiles::check_not_input(const Output& out, const Input& in) const {
     if (!out.id || !(*out.id == in.id)) return;
-    if (out.path == in.path && out.path != "-") throw InputError(output_name(out.path), "named for an input and an output");
-    throw InputError(output_name(out.path), "the same file as " + (in.path == "-" ? "standard input" : "the input " + in.path));
+    if (out.path == in.path && out.path != "-")
+        throw InputError(output_name(out.path), "named for an input and an output");
+    throw InputError(output_name(out.path),
+                     "the same file as " + (in.path == "-" ? "standard input" : "the input " + in.path));
 }
 
 void OutputFiles::input(const std::string& path) {
@@ -84,12 +86,14 @@ std::ostream& OutputFiles::add(const std::string& path, Content content) {
         if (o.path == path) throw InputError(output_name(path), "named for two outputs");
         const bool same = (o.id && out.id && *o.id == *out.id) ||
                           (!o.id && !out.id && !o.spelled.empty() && o.spelled == out.spelled);
-        if (same) throw InputError(output_name(path),
-                                   "the same file as " + (o.path == "-" ? "standard output" : "the output " + o.path));
+        if (same)
+            throw InputError(output_name(path),
+                             "the same file as " + (o.path == "-" ? "standard output" : "the output " + o.path));
     }
     for (const Input& in : inputs_) check_not_input(out, in);
     if (path == "-" && content == Content::Binary && ::isatty(STDOUT_FILENO))
-        throw InputError("standard output", "a terminal, which binary output would garble: redirect it to a file or a pipe");
+        throw InputError("standard output",
+                         "a terminal, which binary output would garble: redirect it to a file or a pipe");
 
     struct stat st {};
     const bool exists = path != "-" && ::stat(path.c_str(), &st) == 0;

@@ -56,12 +56,12 @@ private:
         FileId id;
     };
     struct Output {
-        std::string path;                 // as given
-        std::optional<FileId> id;         // of the file it names, when that exists
-        std::string spelled;              // its path made absolute, for one that does not
-        std::string target;               // the regular file it names, links followed; empty when written in place
-        std::string temporary;            // beside target; empty once renamed
-        std::unique_ptr<FdOutput> file;   // the temporary's, for a regular file
+        std::string path;                // as given
+        std::optional<FileId> id;        // of the file it names, when that exists
+        std::string spelled;             // its path made absolute, for one that does not
+        std::string target;              // the regular file it names, links followed; empty when written in place
+        std::string temporary;           // beside target; empty once renamed
+        std::unique_ptr<FdOutput> file;  // the temporary's, for a regular file
         std::unique_ptr<std::ostream> stream;
     };
     static std::optional<FileId> identify(const std::string& path, bool output);

@@ -38,7 +38,8 @@ public:
         uint64_t n = 0;
         while (at_ < bytes_.size() && std::isdigit(bytes_[at_])) {
             n = n * 10 + (bytes_[at_++] - '0');
-            if (n > kLargestSide) fail(path_, "not a PBM file (a side of more than " + std::to_string(kLargestSide) + ")");
+            if (n > kLargestSide)
+                fail(path_, "not a PBM file (a side of more than " + std::to_string(kLargestSide) + ")");
         }
         return n;
     }

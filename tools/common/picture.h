@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 
 namespace cpt::tools {
 

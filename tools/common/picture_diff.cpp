@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "picture/image_writers.h"
+#include "cptdrv/picture/image_writers.h"
 #include "picture.h"
 
 namespace cpt::tools {

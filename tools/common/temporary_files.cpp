@@ -15,7 +15,7 @@ namespace {
 // Signals whose default ends the process. The faults (SIGSEGV, SIGBUS, ...)
 // are left to whoever handles them: the files of a crashed tool are the least
 // of its troubles, and the sanitizers report through those handlers.
-constexpr std::array kEndingSignals{SIGHUP, SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
+constexpr std::array kEndingSignals{SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM, SIGUSR1,
                                     SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT};
 
 // Paths the handler removes. Written only with the signals held, so the

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "frame/entry_table.h"
-#include "frame/load.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/frame/load.h"
+#include "cptdrv/script/result_line.h"
 #include "player_layout.h"
-#include "script/result_line.h"
 
 namespace cpt::cptcom {
 

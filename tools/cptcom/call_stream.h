@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "script/script.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::cptcom {
 
 struct CallStream {
-    std::vector<uint8_t> bytes;     // ends with Op::End
-    uint32_t largest_data = 0;      // the most bytes of data arguments one call has
-    int largest_data_line = 0;      // that call's script line
+    std::vector<uint8_t> bytes;  // ends with Op::End
+    uint32_t largest_data = 0;   // the most bytes of data arguments one call has
+    int largest_data_line = 0;   // that call's script line
 };
 
 // Directives that read the in-process host (@state, @peek, @console) have no

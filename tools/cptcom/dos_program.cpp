@@ -77,9 +77,9 @@ std::vector<uint8_t> exe_header(uint32_t image_bytes) {
     h[1] = 'Z';
     write16(h, 2, uint16_t(load_bytes % kMzPage));
     write16(h, 4, uint16_t((load_bytes + kMzPage - 1) / kMzPage));
-    write16(h, 6, 0);                                 // relocations
+    write16(h, 6, 0);  // relocations
     write16(h, 8, kMzHeaderBytes / kParagraph);
-    write16(h, 10, extra);                            // the rest of the segment, no more
+    write16(h, 10, extra);  // the rest of the segment, no more
     write16(h, 12, extra);
     write16(h, 14, kPspRelativeSegment);
     write16(h, 16, kStackTop);
@@ -92,8 +92,7 @@ std::vector<uint8_t> exe_header(uint32_t image_bytes) {
 }  // namespace
 
 ProgramForm program_form(const CallStream& calls) {
-    return com_bytes(calls) <= kMaxComBytes && data_fits(calls, ProgramForm::Com) ? ProgramForm::Com
-                                                                                   : ProgramForm::Exe;
+    return com_bytes(calls) <= kMaxComBytes && data_fits(calls, ProgramForm::Com) ? ProgramForm::Com : ProgramForm::Exe;
 }
 
 std::vector<uint8_t> dos_program(const CallStream& calls, ProgramForm form) {

@@ -8,10 +8,10 @@
 
 #include "call_stream.h"
 #include "command_line.h"
+#include "cptdrv/script/script.h"
 #include "dos_program.h"
 #include "input_file.h"
 #include "output_files.h"
-#include "script/script.h"
 #include "tool_main.h"
 
 namespace {
@@ -37,7 +37,8 @@ int run_cptcom(int argc, char** argv) {
     tools::CommandLine cli("cptcom", "[options] SCRIPT OUT", kAbout);
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
-    if (operands.size() != 2) throw tools::UsageError("wants SCRIPT and OUT, got " + std::to_string(operands.size()) + " operands");
+    if (operands.size() != 2)
+        throw tools::UsageError("wants SCRIPT and OUT, got " + std::to_string(operands.size()) + " operands");
     const std::string& script_path = operands[0];
     const std::string& out = operands[1];
     tools::OutputFiles files;

@@ -16,7 +16,7 @@ enum class ArgTag : uint8_t { Word = 0, Out = 1, Data = 2 };
 // (laid out as result_line.h says; a load's DriverRequest from byte 4).
 inline constexpr uint8_t kPlayerResultBytes = 20;
 
-inline constexpr size_t kMaxTextOp = 255;   // bytes of one Op::Text
+inline constexpr size_t kMaxTextOp = 255;  // bytes of one Op::Text
 inline constexpr size_t kMaxCallItems = 255;
 
 // The program runs in one 64 KiB segment, its image at the .COM entry offset.
@@ -30,8 +30,8 @@ struct PlayerLayout {
     uint16_t blob_limit = 0;    // call data stays below this offset
 };
 inline constexpr size_t kLayoutAt = 2;
-inline constexpr size_t kStreamOffsetField = kLayoutAt;      // dword, patched: file offset (.EXE)
-inline constexpr size_t kStreamEndField = kLayoutAt + 4;     // word, patched: end in memory (.COM)
+inline constexpr size_t kStreamOffsetField = kLayoutAt;   // dword, patched: file offset (.EXE)
+inline constexpr size_t kStreamEndField = kLayoutAt + 4;  // word, patched: end in memory (.COM)
 inline constexpr size_t kStreamStartField = kLayoutAt + 6;
 inline constexpr size_t kReadBytesField = kLayoutAt + 8;
 inline constexpr size_t kBlobLimitField = kLayoutAt + 10;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "command_line.h"
+#include "cptdrv/script/script.h"
+#include "cptdrv/script/state_fields.h"
 #include "input_file.h"
 #include "output_files.h"
 #include "picture.h"
 #include "picture_diff.h"
-#include "script/script.h"
 #include "script_steps.h"
-#include "script/state_fields.h"
 #include "tool_main.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "call_observer.h"
 
-#include "frame/entry_table.h"
-#include "platform/far_ptr.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/platform/far_ptr.h"
 
 namespace cpt::cptdos {
 

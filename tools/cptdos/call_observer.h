@@ -8,10 +8,10 @@
 #include <vector>
 #include <ostream>
 
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 #include "pixel_watch.h"
 #include "page_recorder.h"
-#include "script/recorder.h"
+#include "cptdrv/script/recorder.h"
 
 namespace cpt::cptdos {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "command_line.h"
-#include "dos/machine.h"
+#include "cptdrv/dos/machine.h"
 
 namespace cpt::cptdos {
 

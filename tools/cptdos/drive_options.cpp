@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "dos/dos_pc.h"
+#include "cptdrv/dos/dos_pc.h"
 #include "tool_main.h"
 
 namespace cpt::cptdos {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "command_line.h"
-#include "dos/dos_drive.h"
-#include "dos/dos_files.h"
+#include "cptdrv/dos/dos_drive.h"
+#include "cptdrv/dos/dos_files.h"
 
 namespace cpt::cptdos {
 

@@ -40,7 +40,8 @@ std::string exit_status_help() {
            "(or an output could not be written whole), 2 bad options, program, driver, input\n"
            "file or reference, 3 the program was stopped (unsupported service, CPU fault,\n"
            "HLT, instruction or time limit, input ended while it waited for a key); each\n"
-           "plus N with --status-base N\n";
+           "plus N with --status-base N. A stopped program's outputs (--png, --pbm,\n"
+           "--record, ...) are still written, showing the run up to the stop.\n";
 }
 
 }  // namespace cpt::cptdos

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/entry_table.h"
-#include "script/messages.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/script/messages.h"
 
 namespace cpt::cptdraw {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "frame/entry_table.h"
-#include "geometry/map_point.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/geometry/map_point.h"
 
 namespace cpt::cptdraw {
 
@@ -62,7 +62,8 @@ void FigureWarnings::before(const script::Script& script, const script::Step& st
     const driver::DrawingState& s = host.driver().state;
     const std::optional<Extent> f = figure_extent(e.name, std::span(words.data(), step.count), s.cur_x, s.cur_y);
     if (!f) return;
-    if (s.clip_xmin == 0 && s.clip_ymin == 0 && s.clip_xmax == 0 && s.clip_ymax == 0) return note(NoClipWindow, step.line);
+    if (s.clip_xmin == 0 && s.clip_ymin == 0 && s.clip_xmax == 0 && s.clip_ymax == 0)
+        return note(NoClipWindow, step.line);
     const Extent in{std::max<int32_t>(f->x0, s.clip_xmin), std::max<int32_t>(f->y0, s.clip_ymin),
                     std::min<int32_t>(f->x1, s.clip_xmax), std::min<int32_t>(f->y1, s.clip_ymax)};
     if (in.x0 > in.x1 || in.y0 > in.y1) return note(OutsideClipWindow, step.line);
@@ -92,8 +93,9 @@ void FigureWarnings::report(std::ostream& out, std::string_view script_name) con
     for (int k = 0; k < kKinds; ++k) {
         const Count& c = counts_[size_t(k)];
         if (!c.calls) continue;
-        out << script_name << ":" << c.first_line << ": warning: " << c.calls << (c.calls == 1 ? " figure " : " figures ")
-            << kWhat[k] << (c.calls == 1 ? "" : ", the first here") << "\n";
+        out << script_name << ":" << c.first_line << ": warning: " << c.calls
+            << (c.calls == 1 ? " figure " : " figures ") << kWhat[k] << (c.calls == 1 ? "" : ", the first here")
+            << "\n";
     }
 }
 

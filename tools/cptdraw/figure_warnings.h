@@ -13,8 +13,8 @@
 #include <span>
 #include <vector>
 
-#include "host/host.h"
-#include "script/script.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/script/script.h"
 
 namespace cpt::cptdraw {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "frame/driver_image.h"
+#include "cptdrv/frame/driver_image.h"
 #include "output_files.h"
 #include "tool_main.h"
 

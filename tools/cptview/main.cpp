@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "command_line.h"
+#include "cptdrv/script/script.h"
 #include "input_file.h"
 #include "output_files.h"
 #include "page_recorder.h"
-#include "script/script.h"
 #include "script_steps.h"
 #include "tool_main.h"
 #include "viewer_page.h"

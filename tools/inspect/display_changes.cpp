@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "cptdrv/raster/display_memory.h"
 #include "picture.h"
-#include "raster/display_memory.h"
 
 namespace cpt::inspect {
 
@@ -71,7 +71,8 @@ void DisplayChanges::collect(std::span<const uint8_t> display, ScreenBox box, Ch
     };
     // A box at most two words wide (most figures' boxes): one or two reads a
     // row, under masks worked out once.
-    const uint32_t first_at = box.y0 * raster::kRowBytes + first_byte, last_at = box.y1 * raster::kRowBytes + first_byte;
+    const uint32_t first_at = box.y0 * raster::kRowBytes + first_byte,
+                   last_at = box.y1 * raster::kRowBytes + first_byte;
     auto tail_mask = [](uint32_t n) { return ~uint64_t(0) >> (8 * (kWordBytes - n)); };
     if (width <= kWordBytes && last_at + kWordBytes <= tools::kPictureBytes) {
         const uint64_t mask = tail_mask(width);

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "row_tracker.h"
 #include "record_list.h"
+#include "row_tracker.h"
 
 namespace cpt::inspect {
 

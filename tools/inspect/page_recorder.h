@@ -55,7 +55,7 @@ private:
     std::vector<CallLabel> labels_;
     uint64_t max_run_bytes_;
     uint64_t run_bytes_ = 0;  // the steps passed on
-    size_t held_labels_ = 0;   // bytes of labels_
+    size_t held_labels_ = 0;  // bytes of labels_
     size_t steps_ = 0;
 };
 

@@ -4,15 +4,14 @@
 #include <regex>
 
 #include "command_line.h"
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::inspect {
 
 Pixel parse_pixel(const std::string& option, const std::string& text) {
     static const std::regex form(R"(\s*(\d{1,5})\s*,\s*(\d{1,5})\s*)");
     std::smatch m;
-    if (!std::regex_match(text, m, form))
-        throw tools::UsageError(option + " wants X,Y, got '" + text + "'");
+    if (!std::regex_match(text, m, form)) throw tools::UsageError(option + " wants X,Y, got '" + text + "'");
     const unsigned long x = std::stoul(m[1]), y = std::stoul(m[2]);
     if (x > raster::kMaxX || y > raster::kMaxY)
         throw tools::UsageError(option + " " + text + ": the display is x 0.." + std::to_string(raster::kMaxX) +

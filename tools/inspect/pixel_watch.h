@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/raster_ops.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::inspect {
 

@@ -26,11 +26,10 @@ void* allocate(size_t bytes) {
     void* const raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
-    if (aligned != start) munmap(raw, aligned - start);
-    if (const size_t tail = start + mapped - (aligned + kept); tail != 0)
-        munmap(reinterpret_cast<void*>(aligned + kept), tail);
-    void* const p = reinterpret_cast<void*>(aligned);
+    const size_t lead = ((start + kLargePage - 1) & ~uintptr_t(kLargePage - 1)) - start;
+    char* const p = static_cast<char*>(raw) + lead;
+    if (lead != 0) munmap(raw, lead);
+    if (const size_t tail = mapped - lead - kept; tail != 0) munmap(p + kept, tail);
     madvise(p, kept, MADV_HUGEPAGE);  // advice only: where the system has none, small pages serve
     return p;
 }

@@ -4,10 +4,10 @@
 #include <array>
 #include <stdexcept>
 
-#include "frame/entry_table.h"
-#include "geometry/map_point.h"
-#include "raster/display_memory.h"
-#include "raster/raster_ops.h"
+#include "cptdrv/frame/entry_table.h"
+#include "cptdrv/geometry/map_point.h"
+#include "cptdrv/raster/display_memory.h"
+#include "cptdrv/raster/raster_ops.h"
 
 namespace cpt::inspect {
 
@@ -20,12 +20,45 @@ using raster::RasterMode;
 // An entry missing here is merely looked at whole; tests check that each one
 // here changes no row it did not hand the table.
 constexpr std::array<std::string_view, 39> kThroughTable{
-    "get_extent", "get_colour", "set_colour", "get_zoom", "set_zoom", "set_clip", "set_origin",
-    "save_state", "restore_state", "thick_arc", "reserved_entry", "bus_line", "bus_line_rel", "oval",
-    "oval_rel", "styled_line", "styled_line_rel", "grid", "grid_offset", "plot_points", "line",
-    "line_rel", "move_to", "move_rel", "draw_bitmap", "text_cstr", "text_cstr_rel", "text_cstr_sized",
-    "text_cstr_sized_rel", "text_pstr", "text_pstr_rel", "text_pstr_sized", "text_pstr_sized_rel",
-    "wide_line", "wide_line_rel", "fill_rect", "set_xor_mode", "set_or_mode", "get_work_buffer",
+    "get_extent",
+    "get_colour",
+    "set_colour",
+    "get_zoom",
+    "set_zoom",
+    "set_clip",
+    "set_origin",
+    "save_state",
+    "restore_state",
+    "thick_arc",
+    "reserved_entry",
+    "bus_line",
+    "bus_line_rel",
+    "oval",
+    "oval_rel",
+    "styled_line",
+    "styled_line_rel",
+    "grid",
+    "grid_offset",
+    "plot_points",
+    "line",
+    "line_rel",
+    "move_to",
+    "move_rel",
+    "draw_bitmap",
+    "text_cstr",
+    "text_cstr_rel",
+    "text_cstr_sized",
+    "text_cstr_sized_rel",
+    "text_pstr",
+    "text_pstr_rel",
+    "text_pstr_sized",
+    "text_pstr_sized_rel",
+    "wide_line",
+    "wide_line_rel",
+    "fill_rect",
+    "set_xor_mode",
+    "set_or_mode",
+    "get_work_buffer",
 };
 
 // Nothing noted: an empty box that any box taken into it replaces whole, so

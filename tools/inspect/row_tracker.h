@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/driver.h"
-#include "raster/display_memory.h"
+#include "cptdrv/driver/driver.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::inspect {
 

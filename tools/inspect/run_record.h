@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cptdrv/script/state_fields.h"
 #include "display_changes.h"
 #include "row_tracker.h"
-#include "script/state_fields.h"
 
 namespace cpt::inspect {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/driver_image.h"
-#include "script/line_ends.h"
+#include "cptdrv/frame/driver_image.h"
+#include "cptdrv/script/line_ends.h"
 
 namespace cpt::inspect {
 

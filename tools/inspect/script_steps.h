@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "cptdrv/host/host.h"
+#include "cptdrv/platform/simulated_pc.h"
+#include "cptdrv/script/runner.h"
+#include "cptdrv/script/script.h"
 #include "pixel_watch.h"
-#include "platform/simulated_pc.h"
 #include "row_tracker.h"
-#include "script/runner.h"
-#include "script/script.h"
 
 namespace cpt::inspect {
 

@@ -13,8 +13,8 @@
 #include "command_line.h"
 #include "console_font.h"
 #include "output_files.h"
-#include "dos/input_pacer.h"
-#include "dos/machine.h"
+#include "cptdrv/dos/input_pacer.h"
+#include "cptdrv/dos/machine.h"
 #include "live_session.h"
 #include "window.h"
 

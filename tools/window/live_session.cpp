@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "dos/key_codes.h"
-#include "picture/image_writers.h"
+#include "cptdrv/dos/key_codes.h"
+#include "cptdrv/picture/image_writers.h"
 
 namespace cpt::window {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/input_events.h"
-#include "dos/input_pacer.h"
-#include "dos/machine.h"
+#include "cptdrv/dos/input_events.h"
+#include "cptdrv/dos/input_pacer.h"
+#include "cptdrv/dos/machine.h"
 #include "shown_screen.h"
 #include "window.h"
 

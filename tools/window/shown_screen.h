@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console_font.h"
-#include "platform/simulated_pc.h"
+#include "cptdrv/platform/simulated_pc.h"
 
 namespace cpt::window {
 

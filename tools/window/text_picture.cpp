@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 
 namespace cpt::window {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "console_font.h"
-#include "platform/text_screen.h"
+#include "cptdrv/platform/text_screen.h"
 
 namespace cpt::window {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "raster/display_memory.h"
+#include "cptdrv/raster/display_memory.h"
 #include "tool_main.h"
 #include "x11_errors.h"
 

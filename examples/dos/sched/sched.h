@@ -57,14 +57,16 @@
 #define S_READ_ROWS 51
 
 /* farcall.s */
-struct regs { unsigned ax, bx, cx, dx, si, di, flags; };
+struct regs {
+    unsigned ax, bx, cx, dx, si, di, flags;
+};
 #define CARRY 0x0001
 #define ZERO 0x0040
 int drv_load(void);
 int drv(int slot, int count, ...);
-int intr(int number, struct regs *r);
+int intr(int number, struct regs* r);
 unsigned data_seg(void);
-void far_copy(char *to, unsigned seg, unsigned off, int n);
+void far_copy(char* to, unsigned seg, unsigned off, int n);
 void ignore_break(void);
 void mouse_wake_install(void);
 void wake_clear(void);
@@ -117,9 +119,9 @@ extern unsigned ds;
 
 struct object {
     char kind, rot;
-    int x, y, x2, y2;     /* a part's or label's position in x, y; a wire's ends */
-    char ref[6];          /* R1, C2 ... */
-    char text[TEXT_MAX + 1];  /* a part's value or a label's text */
+    int x, y, x2, y2;        /* a part's or label's position in x, y; a wire's ends */
+    char ref[6];             /* R1, C2 ... */
+    char text[TEXT_MAX + 1]; /* a part's value or a label's text */
 };
 
 struct sheet {
@@ -130,60 +132,62 @@ struct sheet {
 
 /* main.c: the editor's state. */
 extern struct sheet sheet;
-extern int zoom, pan_x, pan_y;      /* the view: divisor and the logical top-left corner */
-extern int selected;                 /* index of the selected object, or -1 */
-extern int tool, rot;                /* the palette tool and the rotation of parts to place */
+extern int zoom, pan_x, pan_y; /* the view: divisor and the logical top-left corner */
+extern int selected;           /* index of the selected object, or -1 */
+extern int tool, rot;          /* the palette tool and the rotation of parts to place */
 extern int modified;
 extern char file_name[13];
 
 /* sheet.c */
 int rotate_x(int rot, int lx, int ly);
 int rotate_y(int rot, int lx, int ly);
-int part_pins(struct object *o, int *xs, int *ys);
-void object_box(struct object *o, int *x1, int *y1, int *x2, int *y2);
+int part_pins(struct object* o, int* xs, int* ys);
+void object_box(struct object* o, int* x1, int* y1, int* x2, int* y2);
 int hit_object(int x, int y, int tolerance);
-int add_object(struct object *o);
+int add_object(struct object* o);
 void delete_object(int i);
-void next_ref(int kind, char *ref);
+void next_ref(int kind, char* ref);
 int kind_has_value(int kind);
-extern char *kind_names[];
+extern char* kind_names[];
 
 /* draw.c */
 void view_state(void);
 void ui_begin(void);
 void ui_end(void);
 void draw_view(void);
-void draw_object(struct object *o, int dx, int dy);
+void draw_object(struct object* o, int dx, int dy);
 void draw_selection(void);
-void draw_ghost(struct object *o, int dx, int dy);
+void draw_ghost(struct object* o, int dx, int dy);
 void draw_junctions(void);
-void pstr_set(char *p, char *s);
+void pstr_set(char* p, char* s);
 
 /* ui.c */
 void draw_palette(void);
-void status(char *message);
-void status_prompt(char *prompt, char *field, int show_caret);
+void status(char* message);
+void status_prompt(char* prompt, char* field, int show_caret);
 void status_info(void);
-void status_set_note(char *note);
+void status_set_note(char* note);
 void status_final(void);
 void show_help(void);
 extern char status_text[64];
-struct popup { int active, x, y, w, h, n, sel; };
+struct popup {
+    int active, x, y, w, h, n, sel;
+};
 extern struct popup popup;
-void popup_open(char **items, char **keys, int n, int x, int y);
+void popup_open(char** items, char** keys, int n, int x, int y);
 void popup_close(void);
 void popup_select(int i);
 int popup_row_at(int x, int y);
 
 /* file.c */
-int save_sheet(char *name);
-int load_sheet(char *name);
-int export_picture(char *name);
+int save_sheet(char* name);
+int load_sheet(char* name);
+int export_picture(char* name);
 int list_files(char names[][13], int max);
 
 /* text helpers */
-char *put_int(char *out, int v);
-char *put_str(char *out, char *s);
-int str_len(char *s);
-void str_copy(char *to, char *from, int max);
+char* put_int(char* out, int v);
+char* put_str(char* out, char* s);
+int str_len(char* s);
+void str_copy(char* to, char* from, int max);
 #endif
