@@ -243,12 +243,20 @@ DosResult DosFiles::seek(uint16_t handle, uint8_t origin, int32_t offset) {
     if (!f) return DosResult::fail(kDosErrorInvalidHandle);
     if (origin > 2) return DosResult::fail(kDosErrorInvalidFunction);
     if (!f->device.empty()) return DosResult::of(0);
-    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
-    // From the start, the offset is unsigned: DOS's pointer is 32 bits.
-    const off_t delta = origin == 0 ? off_t(uint32_t(offset)) : off_t(offset);
-    const off_t pos = ::lseek(f->fd.get(), delta, whence);
-    if (pos < 0 || pos > off_t(UINT32_MAX)) return DosResult::fail(kDosErrorSeek);
-    return DosResult::of(uint32_t(pos));
+    // DOS's pointer is 32 bits and wraps: from the start the offset is unsigned,
+    // and a move before the start succeeds, leaving the pointer far past the end
+    // (a read there finds nothing, a write there does not fit).
+    int64_t base = 0;
+    if (origin == 1) {
+        base = ::lseek(f->fd.get(), 0, SEEK_CUR);
+    } else if (origin == 2) {
+        struct ::stat st;
+        base = ::fstat(f->fd.get(), &st) == 0 ? int64_t(st.st_size) : -1;
+    }
+    if (base < 0) return DosResult::fail(kDosErrorAccessDenied);
+    const uint32_t target = origin == 0 ? uint32_t(offset) : uint32_t(base + offset);
+    if (::lseek(f->fd.get(), off_t(target), SEEK_SET) < 0) return DosResult::fail(kDosErrorAccessDenied);
+    return DosResult::of(target);
 }
 
 DosResult DosFiles::duplicate(uint16_t handle) {

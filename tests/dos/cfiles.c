@@ -1,7 +1,7 @@
-/* Buffered and low-level files: write, read back, seek (also past the end),
- * truncate, delete, and the errors of files that are not there. The C library
- * returns a long in DX:AX but reads it from elsewhere: only the low word of
- * lseek's result is printed. */
+/* Buffered and low-level files: write, read back, seek (also past the end and
+ * before the start), truncate, delete, and the errors of files that are not
+ * there. The C library returns a long in DX:AX but reads it from elsewhere:
+ * only the low word of lseek's result is printed. */
 #include <stdio.h>
 #include <fcntl.h>
 #include <errno.h>
@@ -40,6 +40,8 @@ int main()
     lseek(fd, 4L, SEEK_SET);
     write(fd, "", 0);                          /* a write of nothing cuts the file here */
     printf("cut: end %u\n", (unsigned)lseek(fd, 0L, SEEK_END));
+    at = lseek(fd, -10L, SEEK_CUR);            /* before the start: the pointer wraps */
+    printf("10 before the end of 4: %u, reads %d\n", (unsigned)at, read(fd, buf, 4));
     close(fd);
     printf("close twice: %d\n", close(fd));
 

@@ -106,6 +106,7 @@ open: a new handle
 lseek 100: 100, end 103
 gap reads 4 bytes: 0 0 0 0
 cut: end 4
+10 before the end of 4: 65530, reads 0
 close twice: -1
 unlink: 0
 unlink again: -1 errno 2
