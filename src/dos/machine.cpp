@@ -99,6 +99,7 @@ std::string unsupported(uint8_t vector, const cpu::CpuRegisters& c) {
         return "unsupported DOS function " + hex2(ah) + (ah == 0x4B || ah == 0x44 ? " AL=" + hex2(al) : "");
     case platform::kVideoVector: return "unsupported video BIOS function " + hex2(ah);
     case platform::kSystemVector: return "unsupported system service int 15h AH=" + hex2(ah) + " AL=" + hex2(al);
+    case kMouseVector: return "unsupported mouse function " + hex2(ah).substr(0, 2) + hex2(al);  // chosen by AX
     case frame::kTrapVector: return "INT F1h that is no driver routine";
     default: return "unsupported interrupt " + hex2(vector) + " (AH=" + hex2(ah) + ")";
     }

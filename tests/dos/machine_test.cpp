@@ -129,6 +129,7 @@ TEST_F(MachineTest, MisbehavingProgramsAreStoppedWithTheReasonAndAddress) {
              Case{"DIVIDE.COM", "divide error at PSP:0105"},
              Case{"SPIN.COM", "instruction limit of 100000 reached at PSP:01"},
              Case{"UNSUPPORTED.COM", "unsupported DOS function 1Fh at PSP:0102"},
+             Case{"MOUSEFN.COM", "unsupported mouse function 1234h at PSP:0103"},
              Case{"NOCALL.COM", "far call into the driver at DRV:0200, which is no routine"},
              // Named as the program addressed it, not as the image's segment would.
              Case{"ALIASCALL.COM", "far call into the driver at DRV-1:0210, which is no routine"},
