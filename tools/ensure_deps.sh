@@ -10,10 +10,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The compiler, CMake, libpng, zlib, libx86emu, nasm and bcc (the DOS programs),
 # SDL (cptdos's window), help2man (the man pages), and the console font the
 # window's text screen is drawn in.
-build_packages=(cmake g++ make libpng-dev zlib1g-dev libx86emu-dev nasm bcc libsdl2-dev help2man console-setup-linux)
+build_packages=(cmake g++ make libpng-dev zlib1g-dev libx86emu-dev nasm bcc libsdl2-dev libx11-dev help2man console-setup-linux)
 test_packages=(clang clang-format clang-tidy libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev pkg-config
   python3-dev python3-pybind11 python3-pytest python3-numpy doxygen chromium tesseract-ocr tesseract-ocr-eng
-  xvfb xauth xdotool imagemagick)
+  xvfb xauth xdotool imagemagick python3-xlib)
 
 only_build=false
 case ${1:-} in

@@ -64,36 +64,40 @@ struct ByteMasks {
 struct LineEnds {
     size_t count = 0;
     bool nul = false;
+    bool cr = false;  // a CR anywhere: a CR LF, or a CR alone that ends a line too
 };
 
 inline LineEnds count_line_ends(const char* p, const char* end) {
     constexpr size_t kLaneLimit = 255;
     LineEnds n;
 #if defined(__SSE2__)
-    const __m128i line_end = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-    __m128i nuls = zero;
+    const __m128i line_end = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    __m128i nuls = zero, crs = zero;
     while (end - p >= 16) {
         __m128i lanes = zero;
         for (size_t i = 0; i < kLaneLimit && end - p >= 16; ++i, p += 16) {
             const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(c, line_end));  // a match is -1
             nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(c, zero));
+            crs = _mm_or_si128(crs, _mm_cmpeq_epi8(c, cr));
         }
         const __m128i sums = _mm_sad_epu8(lanes, zero);  // two 64-bit sums of eight lanes
         n.count += size_t(_mm_cvtsi128_si64(sums)) + size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
     n.nul = _mm_movemask_epi8(nuls) != 0;
+    n.cr = _mm_movemask_epi8(crs) != 0;
 #else
     constexpr uint64_t kOnes = 0x0101010101010101u, kLow7 = kOnes * 0x7F;
     // Bit 7 set in exactly the bytes of x that are zero.
     const auto zero_bytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-    uint64_t nuls = 0;
+    uint64_t nuls = 0, crs = 0;
     while (end - p >= 8) {
         uint64_t lanes = 0;
         for (size_t i = 0; i < kLaneLimit && end - p >= 8; ++i, p += 8) {
             uint64_t x;
             std::memcpy(&x, p, sizeof x);
             nuls |= zero_bytes(x);
+            crs |= zero_bytes(x ^ (kOnes * '\r'));
             lanes += zero_bytes(x ^ (kOnes * '\n')) >> 7;
         }
         // Pairs of lanes into four 16-bit sums, then those four into the top one.
@@ -101,10 +105,12 @@ inline LineEnds count_line_ends(const char* p, const char* end) {
         n.count += size_t((((lanes & kEvenLanes) + ((lanes >> 8) & kEvenLanes)) * kQuarters) >> 48);
     }
     n.nul = nuls != 0;
+    n.cr = crs != 0;
 #endif
     for (; p < end; ++p) {
         n.count += *p == '\n';
         n.nul |= *p == '\0';
+        n.cr |= *p == '\r';
     }
     return n;
 }

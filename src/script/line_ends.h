@@ -9,8 +9,8 @@
 namespace cpt::script {
 
 // The text with each CR that no LF follows made an LF, so that every form
-// gives the same lines; nullopt when there is none (the common case, found
-// by one pass of memchr).
+// gives the same lines; nullopt when there is none (the common case: the
+// parser calls it only when its count of the lines saw a CR).
 std::optional<std::string> lone_cr_as_lf(std::string_view text);
 
 }  // namespace cpt::script

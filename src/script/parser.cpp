@@ -61,6 +61,11 @@ public:
         const char* const begin = text.data();
         const char* const end = begin + text.size();
         const LineEnds ends = count_line_ends(begin, end);
+        // A CR alone ends a line too: such a text is parsed as its LF form. The
+        // pass that counts the lines tells whether there is a CR at all.
+        if (ends.cr) {
+            if (const std::optional<std::string> lf = lone_cr_as_lf(text)) return parse(*lf);
+        }
         const size_t lines = ends.count + 1;
         const char* const nul = ends.nul ? static_cast<const char*>(std::memchr(begin, '\0', text.size())) : nullptr;
         const uint32_t nul_line = nul ? uint32_t(count_line_ends(begin, nul).count) + 1 : 0;
@@ -367,8 +372,7 @@ private:
 Script parse_script(std::string_view text, std::string_view name) {
     Script script;
     script.name = std::string(name);
-    const std::optional<std::string> lines = lone_cr_as_lf(text);
-    Parser(script, name).parse(lines ? std::string_view(*lines) : text);
+    Parser(script, name).parse(text);
     return script;
 }
 

@@ -148,8 +148,18 @@ TEST_F(OutputSafety, BinaryOutputIsKeptOffATerminal) {
                                            {{kView, "s.cpt", "-"}, 0}}) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
         const pid_t pid = spawn(c.args, terminal);
+        // What reaches the terminal is read off while the tool runs, so that a
+        // page larger than the terminal's buffer never blocks it.
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        char drained[4096];
         int raw = 0;
-        ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+        pid_t done = 0;
+        while ((done = waitpid(pid, &raw, WNOHANG)) == 0) {
+            while (::read(master, drained, sizeof drained) > 0) {
+            }
+            ::usleep(1000);
+        }
+        ASSERT_EQ(done, pid);
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == c.status) << raw;
         const std::string err = read_text(dir / "err");
         if (c.status == 2)
@@ -157,9 +167,6 @@ TEST_F(OutputSafety, BinaryOutputIsKeptOffATerminal) {
                       std::string::npos)
                 << err;
         else EXPECT_EQ(err, "");
-        // What reached the terminal is read off, so it never fills.
-        char drained[4096];
-        ::fcntl(master, F_SETFL, O_NONBLOCK);
         while (::read(master, drained, sizeof drained) > 0) {
         }
     }

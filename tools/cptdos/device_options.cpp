@@ -52,6 +52,7 @@ void DeviceOptions::declare(tools::CommandLine& cli) {
                    "):\nthe program's clock, timer ticks and input events count them",
                [this](const std::string& v) {
                    pace_ = tools::parse_count("--pace", v, 1000, dos::kMaxInstructionsPerSecond);
+                   pace_given_ = true;
                });
 }
 

@@ -17,10 +17,12 @@ public:
     void apply(dos::MachineOptions& options) const;
     // Whether the input file is standard input, which then is not the program's.
     bool input_is_stdin() const { return input_ == "-"; }
+    bool pace_given() const { return pace_given_; }
 
 private:
     std::string input_;
     uint64_t pace_ = dos::kDefaultInstructionsPerSecond;
+    bool pace_given_ = false;
     dos::Moment start_ = dos::kDefaultStart;
 };
 

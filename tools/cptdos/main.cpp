@@ -151,7 +151,7 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
     devices.apply(mo);
-    live.prepare(mo, program_file, pictures.paper(), limits_given);
+    live.prepare(mo, files, program_file, pictures.paper(), limits_given, devices.pace_given());
     dos::Machine machine(std::move(dos_files), mo);
     live.attach(machine);
     dos::RedirectedInput standard_input(0);

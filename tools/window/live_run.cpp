@@ -17,16 +17,24 @@ constexpr int kMaxScale = 16;
 void LiveRun::declare(tools::CommandLine& cli) {
     cli.flag("--window",
              std::string("run the program in a window: its display, keyboard and mouse;\n") + kEndKeyName +
-                 " or closing the window ends the run, " + kScreenshotKeyName + "\nsaves a screenshot",
+                 " or closing the window ends the run, " + kScreenshotKeyName + "\nsaves a screenshot; --paper shows black on white",
              asked_)
         .value("--scale", "N", "the window's pixels a display pixel across and down\n(default: the largest that fits the screen)",
                [&](const std::string& v) { scale_ = int(tools::parse_count("--scale", v, 1, kMaxScale)); })
         .value("--screenshot-dir", "DIR", "where the screenshot key writes PROGRAM-NNN.png (default: .)", screenshot_dir_)
-        .value("--font", "FILE", std::string("the console font (PSF) the text screen is drawn in\n(default ") +
-                                     kDefaultConsoleFont + ")",
+        .value("--font", "FILE",
+               std::string("the console font (PSF) of the text screen, in the window and in\nthe --png of a run that "
+                           "ends in text (default\n") +
+                   kDefaultConsoleFont + ")",
                font_file_)
+        .value("--record-input", "FILE",
+               "write the live session's keys and mouse as an input file;\n"
+               "cptdos --input FILE replays it without a window",
+               record_input_)
         .needs("--scale", "--window")
-        .needs("--screenshot-dir", "--window");
+        .needs("--screenshot-dir", "--window")
+        .needs("--record-input", "--window")
+        .needs("--paper", "--window");  // black on white in the window too
 }
 
 const ConsoleFont& LiveRun::font() {
@@ -34,8 +42,10 @@ const ConsoleFont& LiveRun::font() {
     return *font_;
 }
 
-void LiveRun::prepare(dos::MachineOptions& options, const std::string& program_file, bool paper, bool limits_given) {
+void LiveRun::prepare(dos::MachineOptions& options, tools::OutputFiles& files, const std::string& program_file,
+                      bool paper, bool limits_given, bool pace_given) {
     if (!asked_) return;
+    if (!record_input_.empty()) record_out_ = &files.add(record_input_);
     if (!std::filesystem::is_directory(screenshot_dir_))
         throw tools::InputError(screenshot_dir_, "not a folder for the screenshots");
     font();  // a bad font is reported before the window opens
@@ -49,16 +59,21 @@ void LiveRun::prepare(dos::MachineOptions& options, const std::string& program_f
         options.max_instructions = UINT64_MAX;
         options.max_seconds = 365.0 * 24 * 3600;  // a year
     }
+    // The processor runs flat out and virtual time keeps up with the wall clock by jumps.
+    if (!pace_given) options.instructions_per_second = dos::kMaxInstructionsPerSecond;
     options.between_slices = [this] { return !session_ || session_->between_slices(); };
+    options.pacer = this;
 }
 
 void LiveRun::attach(dos::Machine& machine) {
-    if (window_) session_ = std::make_unique<LiveSession>(machine, *window_, font(), LiveOptions{screenshot_dir_, stem_, paper_});
+    if (!window_) return;
+    session_ = std::make_unique<LiveSession>(machine, *window_, font(), LiveOptions{screenshot_dir_, stem_, paper_});
 }
 
 bool LiveRun::finish() {
     if (!session_) return false;
     session_->finish();
+    if (record_out_) dos::write_input_file(*record_out_, session_->fed());
     return session_->ended();
 }
 

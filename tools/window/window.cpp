@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "cptdrv/raster/display_memory.h"
 #include "tool_main.h"
+#include "x11_errors.h"
 
 namespace cpt::window {
 
@@ -117,32 +119,34 @@ bool display_available() {
 
 struct Window::Sdl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* frame = nullptr;  // the display's pixels, blitted onto the window at its scale
     int scale = 1;
-    bool paper = false;
     uint64_t frames = 0;
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+    std::array<std::array<uint32_t, 8>, 256> eight_pixels{};  // a display byte's pixels, bit 7 first
 
     ~Sdl() {
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
+        if (frame) SDL_FreeSurface(frame);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
+    // The window's own surface, drawn without a renderer: no graphics stack is started for it.
     void present() {
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        SDL_Surface* target = SDL_GetWindowSurface(window);
+        if (!target || SDL_BlitScaled(frame, nullptr, target, nullptr) != 0 || SDL_UpdateWindowSurface(window) != 0)
+            fail("cannot draw in the window");
     }
 };
 
 Window::Window(const WindowOptions& o) {
     if (!display_available())
         throw tools::InputError("--window", "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's shared memory, not a graphics stack
+    tolerate_x11_errors();  // before SDL's start, which sends requests of its own
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot start the video");
     sdl_ = std::make_unique<Sdl>();
-    sdl_->paper = o.paper;
+    for (int b = 0; b < 256; ++b)
+        for (int bit = 0; bit < 8; ++bit)
+            sdl_->eight_pixels[size_t(b)][size_t(bit)] = (((b << bit) & 0x80) != 0) != o.paper ? kLit : kDark;
     int scale = o.scale;
     if (scale == 0) {
         SDL_Rect usable{0, 0, kWidth, kHeight};
@@ -150,14 +154,12 @@ Window::Window(const WindowOptions& o) {
         scale = std::max(1, std::min(usable.w / kWidth, usable.h / kHeight));
     }
     sdl_->scale = scale;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     sdl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
                                     kHeight * scale, SDL_WINDOW_SHOWN);
     if (!sdl_->window) fail("cannot open a window");
-    sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
-    if (!sdl_->renderer) fail("cannot draw in the window");
-    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-    if (!sdl_->texture) fail("cannot make the window's picture");
+    sdl_->frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!sdl_->frame) fail("cannot make the window's picture");
+    SDL_FillRect(sdl_->frame, nullptr, o.paper ? kLit : kDark);
     SDL_ShowCursor(SDL_DISABLE);  // over the window: the program draws its own
 }
 
@@ -167,13 +169,12 @@ int Window::scale() const { return sdl_->scale; }
 uint64_t Window::frames() const { return sdl_->frames; }
 
 void Window::show(std::span<const uint8_t> picture) {
-    const uint32_t on = sdl_->paper ? kDark : kLit, off = sdl_->paper ? kLit : kDark;
-    uint32_t* out = sdl_->pixels.data();
+    auto* pixels = static_cast<uint8_t*>(sdl_->frame->pixels);
     for (int y = 0; y < kHeight; ++y) {
-        const uint8_t* row = picture.data() + size_t(y) * raster::kRowBytes;
-        for (int x = 0; x < kWidth; ++x) *out++ = (row[x >> 3] & (0x80 >> (x & 7))) ? on : off;
+        auto* out = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(sdl_->frame->pitch));
+        for (size_t i = 0; i < raster::kRowBytes; ++i, out += 8)
+            std::copy_n(sdl_->eight_pixels[picture[size_t(y) * raster::kRowBytes + i]].begin(), 8, out);
     }
-    SDL_UpdateTexture(sdl_->texture, nullptr, sdl_->pixels.data(), kWidth * int(sizeof(uint32_t)));
     sdl_->present();
     ++sdl_->frames;
 }
