@@ -30,10 +30,10 @@ std::vector<uint8_t> psf1(const std::vector<std::vector<uint16_t>>& table = {}) 
 
 // A PSF 2 font of two 8 x 2 glyphs, 0x81 and 0x42, for U+2500 and 'A' (U+2500 with a sequence after it).
 std::vector<uint8_t> psf2() {
-    return {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,  // header, flags: a table
-            2,    0,    0,    0,    2, 0, 0, 0, 2,  0, 0, 0, 8, 0, 0, 0,  // 2 glyphs of 2 bytes, 2 x 8
-            0x81, 0x81, 0x42, 0x42,                                       // the glyphs
-            0xE2, 0x94, 0x80, 0xFE, 'x', 'y', 0xFF, 'A', 0xFF};           // U+2500 (sequence xy); A
+    return {0x72, 0xB5, 0x4A, 0x86, 0,   0,   0,    0,   32,  0, 0, 0, 1, 0, 0, 0,  // header, flags: a table
+            2,    0,    0,    0,    2,   0,   0,    0,   2,   0, 0, 0, 8, 0, 0, 0,  // 2 glyphs of 2 bytes, 2 x 8
+            0x81, 0x81, 0x42, 0x42,                                                 // the glyphs
+            0xE2, 0x94, 0x80, 0xFE, 'x', 'y', 0xFF, 'A', 0xFF};                     // U+2500 (sequence xy); A
 }
 
 TEST(ConsoleFont, GlyphsFollowTheUnicodeTableOrThePcOrder) {
@@ -71,7 +71,8 @@ TEST(ConsoleFont, BrokenFilesAreRefusedWithTheirName) {
             ConsoleFont::parse(bytes, "f.psf");
             ADD_FAILURE() << message;
         } catch (const tools::InputError& e) {
-            EXPECT_NE(std::string(e.what()).find("f.psf: not a console font: " + message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("f.psf: not a console font: " + message), std::string::npos)
+                << e.what();
         }
     }
     EXPECT_THROW(ConsoleFont::load("/nonexistent/font.psf.gz"), tools::InputError);

@@ -34,7 +34,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> glyphs_;          // height_ rows a glyph, a blank glyph last
+    std::vector<uint8_t> glyphs_;           // height_ rows a glyph, a blank glyph last
     std::array<uint32_t, 256> glyph_of_{};  // PC character -> glyph index
 };
 

@@ -17,11 +17,14 @@ constexpr int kMaxScale = 16;
 void LiveRun::declare(tools::CommandLine& cli) {
     cli.flag("--window",
              std::string("run the program in a window: its display, keyboard and mouse;\n") + kEndKeyName +
-                 " or closing the window ends the run, " + kScreenshotKeyName + "\nsaves a screenshot; --paper shows black on white",
+                 " or closing the window ends the run, " + kScreenshotKeyName +
+                 "\nsaves a screenshot; --paper shows black on white",
              asked_)
-        .value("--scale", "N", "the window's pixels a display pixel across and down\n(default: the largest that fits the screen)",
+        .value("--scale", "N",
+               "the window's pixels a display pixel across and down\n(default: the largest that fits the screen)",
                [&](const std::string& v) { scale_ = int(tools::parse_count("--scale", v, 1, kMaxScale)); })
-        .value("--screenshot-dir", "DIR", "where the screenshot key writes PROGRAM-NNN.png (default: .)", screenshot_dir_)
+        .value("--screenshot-dir", "DIR", "where the screenshot key writes PROGRAM-NNN.png (default: .)",
+               screenshot_dir_)
         .value("--font", "FILE",
                std::string("the console font (PSF) of the text screen, in the window and in\nthe --png of a run that "
                            "ends in text (default\n") +

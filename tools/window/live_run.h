@@ -12,10 +12,10 @@
 
 #include "command_line.h"
 #include "console_font.h"
-#include "output_files.h"
 #include "cptdrv/dos/input_pacer.h"
 #include "cptdrv/dos/machine.h"
 #include "live_session.h"
+#include "output_files.h"
 #include "window.h"
 
 namespace cpt::window {

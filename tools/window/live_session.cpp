@@ -38,7 +38,8 @@ bool LiveSession::between_slices() {
     if (Clock::now() >= next_frame_) pump(0);
     // Virtual time ahead of the wall clock waits for it (taking events meanwhile); behind it, jumps to it.
     dos::VirtualClock& clock = machine_.pc().virtual_clock();
-    while (!ended_ && clock.now_ms() > wall_ms()) pump(int(std::min<uint64_t>(clock.now_ms() - wall_ms(), 1000 / kFramesPerSecond)));
+    while (!ended_ && clock.now_ms() > wall_ms())
+        pump(int(std::min<uint64_t>(clock.now_ms() - wall_ms(), 1000 / kFramesPerSecond)));
     clock.jump_to(clock.from_ms(wall_ms()));
     return !ended_;
 }
@@ -94,7 +95,9 @@ void LiveSession::take(const std::vector<WindowEvent>& events) {
         case WindowEvent::Kind::Press:
         case WindowEvent::Kind::Release:
             e.kind = w.kind == WindowEvent::Kind::Press ? dos::InputEvent::Kind::Press : dos::InputEvent::Kind::Release;
-            e.button = w.button == 0 ? dos::MouseButton::Left : w.button == 1 ? dos::MouseButton::Right : dos::MouseButton::Middle;
+            e.button = w.button == 0   ? dos::MouseButton::Left
+                       : w.button == 1 ? dos::MouseButton::Right
+                                       : dos::MouseButton::Middle;
             feed(e);
             break;
         case WindowEvent::Kind::Move: break;

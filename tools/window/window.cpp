@@ -17,9 +17,7 @@ namespace {
 constexpr int kWidth = raster::kMaxX + 1, kHeight = raster::kRows;
 constexpr uint32_t kLit = 0xFFFFFFFF, kDark = 0xFF000000;
 
-[[noreturn]] void fail(const std::string& what) {
-    throw tools::InputError("--window", what + ": " + SDL_GetError());
-}
+[[noreturn]] void fail(const std::string& what) { throw tools::InputError("--window", what + ": " + SDL_GetError()); }
 
 // The characters of the main block's keys, unshifted and shifted, by their
 // place on a PC keyboard (SDL's scan codes are places, not characters).
@@ -28,14 +26,18 @@ struct CharacterKey {
     char plain, shifted;
 };
 constexpr CharacterKey kCharacterKeys[] = {
-    {SDL_SCANCODE_1, '1', '!'},          {SDL_SCANCODE_2, '2', '@'},         {SDL_SCANCODE_3, '3', '#'},
-    {SDL_SCANCODE_4, '4', '$'},          {SDL_SCANCODE_5, '5', '%'},         {SDL_SCANCODE_6, '6', '^'},
-    {SDL_SCANCODE_7, '7', '&'},          {SDL_SCANCODE_8, '8', '*'},         {SDL_SCANCODE_9, '9', '('},
-    {SDL_SCANCODE_0, '0', ')'},          {SDL_SCANCODE_MINUS, '-', '_'},     {SDL_SCANCODE_EQUALS, '=', '+'},
-    {SDL_SCANCODE_LEFTBRACKET, '[', '{'}, {SDL_SCANCODE_RIGHTBRACKET, ']', '}'}, {SDL_SCANCODE_BACKSLASH, '\\', '|'},
-    {SDL_SCANCODE_SEMICOLON, ';', ':'},  {SDL_SCANCODE_APOSTROPHE, '\'', '"'}, {SDL_SCANCODE_GRAVE, '`', '~'},
-    {SDL_SCANCODE_COMMA, ',', '<'},      {SDL_SCANCODE_PERIOD, '.', '>'},    {SDL_SCANCODE_SLASH, '/', '?'},
-    {SDL_SCANCODE_KP_DIVIDE, '/', '/'},  {SDL_SCANCODE_KP_MULTIPLY, '*', '*'}, {SDL_SCANCODE_KP_MINUS, '-', '-'},
+    {SDL_SCANCODE_1, '1', '!'},           {SDL_SCANCODE_2, '2', '@'},
+    {SDL_SCANCODE_3, '3', '#'},           {SDL_SCANCODE_4, '4', '$'},
+    {SDL_SCANCODE_5, '5', '%'},           {SDL_SCANCODE_6, '6', '^'},
+    {SDL_SCANCODE_7, '7', '&'},           {SDL_SCANCODE_8, '8', '*'},
+    {SDL_SCANCODE_9, '9', '('},           {SDL_SCANCODE_0, '0', ')'},
+    {SDL_SCANCODE_MINUS, '-', '_'},       {SDL_SCANCODE_EQUALS, '=', '+'},
+    {SDL_SCANCODE_LEFTBRACKET, '[', '{'}, {SDL_SCANCODE_RIGHTBRACKET, ']', '}'},
+    {SDL_SCANCODE_BACKSLASH, '\\', '|'},  {SDL_SCANCODE_SEMICOLON, ';', ':'},
+    {SDL_SCANCODE_APOSTROPHE, '\'', '"'}, {SDL_SCANCODE_GRAVE, '`', '~'},
+    {SDL_SCANCODE_COMMA, ',', '<'},       {SDL_SCANCODE_PERIOD, '.', '>'},
+    {SDL_SCANCODE_SLASH, '/', '?'},       {SDL_SCANCODE_KP_DIVIDE, '/', '/'},
+    {SDL_SCANCODE_KP_MULTIPLY, '*', '*'}, {SDL_SCANCODE_KP_MINUS, '-', '-'},
     {SDL_SCANCODE_KP_PLUS, '+', '+'},
 };
 
@@ -44,16 +46,35 @@ struct NamedKey {
     const char* name;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {SDL_SCANCODE_RETURN, "Enter"},  {SDL_SCANCODE_KP_ENTER, "Enter"}, {SDL_SCANCODE_ESCAPE, "Esc"},
-    {SDL_SCANCODE_TAB, "Tab"},       {SDL_SCANCODE_BACKSPACE, "Backspace"}, {SDL_SCANCODE_SPACE, "Space"},
-    {SDL_SCANCODE_UP, "Up"},         {SDL_SCANCODE_DOWN, "Down"},      {SDL_SCANCODE_LEFT, "Left"},
-    {SDL_SCANCODE_RIGHT, "Right"},   {SDL_SCANCODE_HOME, "Home"},      {SDL_SCANCODE_END, "End"},
-    {SDL_SCANCODE_PAGEUP, "PgUp"},   {SDL_SCANCODE_PAGEDOWN, "PgDn"},  {SDL_SCANCODE_INSERT, "Ins"},
-    {SDL_SCANCODE_DELETE, "Del"},    {SDL_SCANCODE_PAUSE, "Break"},    {SDL_SCANCODE_F1, "F1"},
-    {SDL_SCANCODE_F2, "F2"},         {SDL_SCANCODE_F3, "F3"},          {SDL_SCANCODE_F4, "F4"},
-    {SDL_SCANCODE_F5, "F5"},         {SDL_SCANCODE_F6, "F6"},          {SDL_SCANCODE_F7, "F7"},
-    {SDL_SCANCODE_F8, "F8"},         {SDL_SCANCODE_F9, "F9"},          {SDL_SCANCODE_F10, "F10"},
-    {SDL_SCANCODE_F11, "F11"},       {SDL_SCANCODE_F12, "F12"},
+    {SDL_SCANCODE_RETURN, "Enter"},
+    {SDL_SCANCODE_KP_ENTER, "Enter"},
+    {SDL_SCANCODE_ESCAPE, "Esc"},
+    {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_UP, "Up"},
+    {SDL_SCANCODE_DOWN, "Down"},
+    {SDL_SCANCODE_LEFT, "Left"},
+    {SDL_SCANCODE_RIGHT, "Right"},
+    {SDL_SCANCODE_HOME, "Home"},
+    {SDL_SCANCODE_END, "End"},
+    {SDL_SCANCODE_PAGEUP, "PgUp"},
+    {SDL_SCANCODE_PAGEDOWN, "PgDn"},
+    {SDL_SCANCODE_INSERT, "Ins"},
+    {SDL_SCANCODE_DELETE, "Del"},
+    {SDL_SCANCODE_PAUSE, "Break"},
+    {SDL_SCANCODE_F1, "F1"},
+    {SDL_SCANCODE_F2, "F2"},
+    {SDL_SCANCODE_F3, "F3"},
+    {SDL_SCANCODE_F4, "F4"},
+    {SDL_SCANCODE_F5, "F5"},
+    {SDL_SCANCODE_F6, "F6"},
+    {SDL_SCANCODE_F7, "F7"},
+    {SDL_SCANCODE_F8, "F8"},
+    {SDL_SCANCODE_F9, "F9"},
+    {SDL_SCANCODE_F10, "F10"},
+    {SDL_SCANCODE_F11, "F11"},
+    {SDL_SCANCODE_F12, "F12"},
 };
 
 // The keypad's keys with Num Lock off are the cursor keys, with it on digits.
@@ -63,10 +84,10 @@ struct KeypadKey {
     const char* name;
 };
 constexpr KeypadKey kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_0, '0', "Ins"},  {SDL_SCANCODE_KP_1, '1', "End"},  {SDL_SCANCODE_KP_2, '2', "Down"},
-    {SDL_SCANCODE_KP_3, '3', "PgDn"}, {SDL_SCANCODE_KP_4, '4', "Left"}, {SDL_SCANCODE_KP_5, '5', nullptr},
-    {SDL_SCANCODE_KP_6, '6', "Right"}, {SDL_SCANCODE_KP_7, '7', "Home"}, {SDL_SCANCODE_KP_8, '8', "Up"},
-    {SDL_SCANCODE_KP_9, '9', "PgUp"}, {SDL_SCANCODE_KP_PERIOD, '.', "Del"},
+    {SDL_SCANCODE_KP_0, '0', "Ins"},   {SDL_SCANCODE_KP_1, '1', "End"},      {SDL_SCANCODE_KP_2, '2', "Down"},
+    {SDL_SCANCODE_KP_3, '3', "PgDn"},  {SDL_SCANCODE_KP_4, '4', "Left"},     {SDL_SCANCODE_KP_5, '5', nullptr},
+    {SDL_SCANCODE_KP_6, '6', "Right"}, {SDL_SCANCODE_KP_7, '7', "Home"},     {SDL_SCANCODE_KP_8, '8', "Up"},
+    {SDL_SCANCODE_KP_9, '9', "PgUp"},  {SDL_SCANCODE_KP_PERIOD, '.', "Del"},
 };
 
 // The name of a pressed key as an input file gives it, or nothing for a key
@@ -139,9 +160,10 @@ struct Window::Sdl {
 
 Window::Window(const WindowOptions& o) {
     if (!display_available())
-        throw tools::InputError("--window", "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        throw tools::InputError("--window",
+                                "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the X server's shared memory, not a graphics stack
-    tolerate_x11_errors();  // before SDL's start, which sends requests of its own
+    tolerate_x11_errors();                                // before SDL's start, which sends requests of its own
     if (SDL_Init(SDL_INIT_VIDEO) != 0) fail("cannot start the video");
     sdl_ = std::make_unique<Sdl>();
     for (int b = 0; b < 256; ++b)
@@ -201,18 +223,24 @@ std::vector<WindowEvent> Window::events(int timeout_ms) {
             break;
         }
         case SDL_MOUSEMOTION:
-            out.push_back({WindowEvent::Kind::Move, {}, std::clamp(e.motion.x / sdl_->scale, 0, kWidth - 1),
-                           std::clamp(e.motion.y / sdl_->scale, 0, kHeight - 1), 0});
+            out.push_back({WindowEvent::Kind::Move,
+                           {},
+                           std::clamp(e.motion.x / sdl_->scale, 0, kWidth - 1),
+                           std::clamp(e.motion.y / sdl_->scale, 0, kHeight - 1),
+                           0});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int b = button_index(e.button.button);
             if (b < 0) break;
             // Where it went down or up, should no motion have come before.
-            out.push_back({WindowEvent::Kind::Move, {}, std::clamp(e.button.x / sdl_->scale, 0, kWidth - 1),
-                           std::clamp(e.button.y / sdl_->scale, 0, kHeight - 1), 0});
-            out.push_back({e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::Press : WindowEvent::Kind::Release, {},
-                           0, 0, b});
+            out.push_back({WindowEvent::Kind::Move,
+                           {},
+                           std::clamp(e.button.x / sdl_->scale, 0, kWidth - 1),
+                           std::clamp(e.button.y / sdl_->scale, 0, kHeight - 1),
+                           0});
+            out.push_back(
+                {e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::Press : WindowEvent::Kind::Release, {}, 0, 0, b});
             break;
         }
         default: break;

@@ -20,9 +20,9 @@ inline constexpr const char* kScreenshotKeyName = "Ctrl+F11";
 struct WindowEvent {
     enum class Kind : uint8_t { Key, Move, Press, Release, End, Screenshot };
     Kind kind = Kind::Key;
-    std::string key;  // Key: as an input file names it ("a", "A", "Ctrl+Left", "Shift+F1")
-    int x = 0, y = 0; // Move: display pixels
-    int button = 0;   // Press, Release: 0 left, 1 right, 2 middle
+    std::string key;   // Key: as an input file names it ("a", "A", "Ctrl+Left", "Shift+F1")
+    int x = 0, y = 0;  // Move: display pixels
+    int button = 0;    // Press, Release: 0 left, 1 right, 2 middle
 };
 
 struct WindowOptions {
