@@ -349,6 +349,12 @@ uint16_t DosDrive::next_entry(const std::vector<std::string>& folder, const std:
     return kDosErrorNoMoreFiles;
 }
 
+uint16_t DosDrive::folder_error(const std::vector<std::string>& folders) {
+    HostFd fd;
+    Folder* index = nullptr;
+    return open_folder(folders, fd, index);
+}
+
 uint16_t DosDrive::folder_info(const std::vector<std::string>& folder, EntryInfo& out) {
     HostFd fd;
     Folder* index = nullptr;

@@ -105,6 +105,9 @@ public:
     // a search attribute, as find-first and find-next step: 0, 3 or no more files.
     uint16_t next_entry(const std::vector<std::string>& folder, const std::string& after, const EntryName& pattern,
                         uint8_t search_attributes, EntryInfo& out);
+    // 0 when `folders` lead to a folder, else path not found. A device is in every
+    // folder there is, and only there: `IF EXIST DIR\NUL` tests a folder so.
+    uint16_t folder_error(const std::vector<std::string>& folders);
     // The folder itself, as its . and .. entries show it.
     uint16_t folder_info(const std::vector<std::string>& folder, EntryInfo& out);
 

@@ -142,7 +142,7 @@ DosResult DosFiles::open(const std::string& dos_name, uint8_t mode) {
     }
     const DosPath p = drive_.parse(dos_name);
     if (p.error) return DosResult::fail(p.error);
-    if (const std::string device = device_name(p.leaf); !device.empty()) return place(Open::device_named(device));
+    if (const std::string device = device_name(p.leaf); !device.empty()) return open_device(p, device);
     if (std::none_of(handles_.begin(), handles_.end(), [](const auto& h) { return !h; }))
         return DosResult::fail(kDosErrorTooManyOpenFiles);
     OpenedFile o = drive_.open(p, access);
@@ -151,11 +151,16 @@ DosResult DosFiles::open(const std::string& dos_name, uint8_t mode) {
     return place(std::move(f));
 }
 
+DosResult DosFiles::open_device(const DosPath& p, const std::string& device) {
+    if (const uint16_t e = drive_.folder_error(p.folders)) return DosResult::fail(e);
+    return place(Open::device_named(device));
+}
+
 DosResult DosFiles::create(const std::string& dos_name, uint8_t attributes, bool only_new) {
     if (is_driver_name(dos_name)) return DosResult::fail(kDosErrorAccessDenied);
     const DosPath p = drive_.parse(dos_name);
     if (p.error) return DosResult::fail(p.error);
-    if (const std::string device = device_name(p.leaf); !device.empty()) return place(Open::device_named(device));
+    if (const std::string device = device_name(p.leaf); !device.empty()) return open_device(p, device);
     auto f = std::make_shared<Open>();
     f->access = kAccessBoth;
     if (std::none_of(handles_.begin(), handles_.end(), [](const auto& h) { return !h; }))

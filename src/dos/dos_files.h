@@ -84,6 +84,7 @@ private:
     Open* at(uint16_t handle) const;
     bool is_offered(const std::string& dos_name) const;
     DosResult place(std::shared_ptr<Open> file);
+    DosResult open_device(const DosPath& path, const std::string& device);
     void stamp_on_close(Open& f);
 
     DosDrive drive_;

@@ -100,7 +100,8 @@ bool DosPc::file_attributes(platform::Registers& r) {
     const bool device = !p.error && !device_name(p.leaf).empty();
     switch (r.al()) {
     case 0x00: {
-        const DosResult a = device ? DosResult::of(0) : files_.drive().attributes(p);
+        const uint16_t e = device ? files_.drive().folder_error(p.folders) : 0;
+        const DosResult a = e ? DosResult::fail(e) : device ? DosResult::of(0) : files_.drive().attributes(p);
         if (a.ok()) r.cx = uint16_t(a.value);
         return answer(r, a.error);
     }
@@ -113,7 +114,10 @@ bool DosPc::find_first(platform::Registers& r) {
     const DosPath p = files_.drive().parse(read_asciiz({r.dx, r.ds}), true);
     if (p.error) return answer(r, p.error);
     if (p.leaf.empty()) return answer(r, kDosErrorPathNotFound);
-    if (!has_wildcards(p.leaf) && !device_name(p.leaf).empty()) return answer(r, found_device(device_name(p.leaf)));
+    if (!has_wildcards(p.leaf) && !device_name(p.leaf).empty()) {
+        if (const uint16_t e = files_.drive().folder_error(p.folders)) return answer(r, e);
+        return answer(r, found_device(device_name(p.leaf)));
+    }
     DosSearch s;
     s.folder = p.folders;
     s.pattern = entry_name(p.leaf);

@@ -1,6 +1,6 @@
 /* What a program tries against the drive's bounds; argv[1] says which:
  *   link   writes through LINK.TXT and creates OUT\NEW.TXT (links the test made)
- *   names  creates CON, NUL.TXT, A*B and ..\..\UP.TXT
+ *   names  creates CON, NUL.TXT, A*B, ..\..\UP.TXT and NONE\NUL
  *   sparse writes one byte 70 MB into each of four new files
  *   many   creates files until DOS refuses one
  *   fifo   opens PIPE, a FIFO, to read and to write */
@@ -59,6 +59,9 @@ int argc; char **argv;
         attempt("create longer than eight.text", dos_create("longer than eight.text"));
         attempt("create TOOLONGNAME.TEXT", dos_create("TOOLONGNAME.TEXT"));
         attempt("open \\UP.TXT", open("\\UP.TXT", O_RDONLY));
+        /* A device is in every folder there is, and in no folder that is not. */
+        attempt("create NONE\\NUL", dos_create("NONE\\NUL"));
+        attempt("open NONE\\CON.TXT", open("NONE\\CON.TXT", O_RDONLY));
     } else if (!strcmp(mode, "sparse")) {
         for (i = 0; i < 4; ++i) {
             sprintf(name, "SPARSE%d.BIN", i);

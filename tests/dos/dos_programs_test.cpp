@@ -231,7 +231,8 @@ TEST_F(DosPrograms, DeviceNamesAndRefusedNamesMakeNoHostFiles) {
                                        "create COM4.DAT: done\ncreate A*B: refused\ncreate A?B: refused\n"
                                        "create A|B: refused\ncreate A.B.C: refused\ncreate ..\\..\\UP.TXT: done\n"
                                        "create longer than eight.text: refused\ncreate TOOLONGNAME.TEXT: done\n"
-                                       "open \\UP.TXT: done\n"));
+                                       "open \\UP.TXT: done\ncreate NONE\\NUL: refused\n"
+                                       "open NONE\\CON.TXT: refused\n"));
     // `..` stopped at the drive's root; a long name was cut to 8.3 as DOS cuts it.
     EXPECT_EQ(host_names(drive()), (std::vector<std::string>{"TOOLONGN.TEX", "UP.TXT"}));
     EXPECT_EQ(host_names(root), std::vector<std::string>{"drive"});
