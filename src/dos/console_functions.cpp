@@ -185,7 +185,8 @@ ConsoleFunctions::Result ConsoleFunctions::service(platform::Registers& r, std::
         // The flush is made once: a function that then waits finds the keys typed meanwhile.
         if (!flushed_) {
             if (!redirected_) {
-                while (keyboard_.next(true, true)) {}
+                while (keyboard_.next(true, true)) {
+                }
             }
             pending_scan_ = -1;
             line_.clear();

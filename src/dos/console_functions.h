@@ -22,10 +22,10 @@ namespace cpt::dos {
 class ConsoleFunctions final : public ConsoleInput {
 public:
     enum class Result : uint8_t {
-        Done,      // the registers hold the answer
-        Waits,     // no key yet: ask again once time has passed (registers untouched)
-        Break,     // Ctrl-C: int 23h is owed, then the function starts again
-        NotMine,   // no console input function
+        Done,     // the registers hold the answer
+        Waits,    // no key yet: ask again once time has passed (registers untouched)
+        Break,    // Ctrl-C: int 23h is owed, then the function starts again
+        NotMine,  // no console input function
     };
 
     ConsoleFunctions(Keyboard& keyboard, platform::Memory& memory) : keyboard_(keyboard), memory_(memory) {}
@@ -61,14 +61,14 @@ private:
     Keyboard& keyboard_;
     platform::Memory& memory_;
     RedirectedInput* redirected_ = nullptr;
-    bool skip_lf_ = false;       // a CR ended the last line read from redirected input
+    bool skip_lf_ = false;  // a CR ended the last line read from redirected input
     std::string echo_;
     bool break_owed_ = false;
     bool break_seen_ = false;
-    bool flushed_ = false;       // 0Ch flushed already, and its function waits
-    int pending_scan_ = -1;      // the second byte of a key read as 00h, scan code
-    std::string line_;           // the line being edited (0Ah, or a read of handle 0)
-    std::string line_out_;       // the rest of a line read through handle 0
+    bool flushed_ = false;   // 0Ch flushed already, and its function waits
+    int pending_scan_ = -1;  // the second byte of a key read as 00h, scan code
+    std::string line_;       // the line being edited (0Ah, or a read of handle 0)
+    std::string line_out_;   // the rest of a line read through handle 0
 };
 
 }  // namespace cpt::dos

@@ -21,8 +21,9 @@ bool RedirectedInput::readable() const {
         const auto now = steady_clock::now();
         if (now >= deadline_) return false;
         // Whole milliseconds rounded up, so that the wait never ends before the deadline.
-        const auto left = deadline_ == steady_clock::time_point::max() ? -1
-                          : std::min<int64_t>(ceil<milliseconds>(deadline_ - now).count(), 1'000'000);
+        const auto left = deadline_ == steady_clock::time_point::max()
+                              ? -1
+                              : std::min<int64_t>(ceil<milliseconds>(deadline_ - now).count(), 1'000'000);
         ::pollfd p{fd_, POLLIN, 0};
         const int n = ::poll(&p, 1, int(left));
         if (n > 0 || (n < 0 && errno != EINTR)) return true;  // data, its end, or an error the read reports

@@ -233,7 +233,8 @@ uint16_t DosDrive::rename(const DosPath& from, const DosPath& to) {
     // A folder keeps its place: renamed, never moved; nor is the current one renamed.
     if (folder && (from.folders != to.folders || starts_with(current_, target_of(from)))) return kDosErrorAccessDenied;
     const Entry moved = *src.entry;
-    if (::renameat2(src.folder.get(), moved.host_name.c_str(), dst.folder.get(), to.leaf.c_str(), RENAME_NOREPLACE) != 0)
+    if (::renameat2(src.folder.get(), moved.host_name.c_str(), dst.folder.get(), to.leaf.c_str(), RENAME_NOREPLACE) !=
+        0)
         return kDosErrorAccessDenied;
     src.index->entries.erase(from.leaf);
     // The index pointers stay good: std::map nodes do not move.

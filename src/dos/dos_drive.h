@@ -42,7 +42,11 @@ public:
     ~HostFd();
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
-    int release() { int f = fd_; fd_ = -1; return f; }
+    int release() {
+        int f = fd_;
+        fd_ = -1;
+        return f;
+    }
 
 private:
     int fd_ = -1;

@@ -221,7 +221,8 @@ DosResult DosFiles::write(uint16_t handle, std::span<const uint8_t> bytes) {
     if (!f) return DosResult::fail(kDosErrorInvalidHandle);
     if (f->access == kAccessRead) return DosResult::fail(kDosErrorAccessDenied);
     if (f->device == "CON") {
-        if (console_output_) console_output_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (console_output_)
+            console_output_(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return DosResult::of(uint32_t(bytes.size()));
     }
     if (!f->device.empty()) return DosResult::of(uint32_t(bytes.size()));

@@ -57,22 +57,22 @@ public:
     // A host descriptor of the file a DOS name stands for, opened to read (4B03h).
     OpenedFile open_for_load(const std::string& dos_name);
 
-    DosResult open(const std::string& dos_name, uint8_t mode);                          // 3Dh
-    DosResult create(const std::string& dos_name, uint8_t attributes, bool only_new);   // 3Ch, 5Bh
-    DosResult close(uint16_t handle);                                                 // 3Eh
-    HandleRead read(uint16_t handle, uint16_t count);                                 // 3Fh
-    DosResult write(uint16_t handle, std::span<const uint8_t> bytes);                 // 40h
-    DosResult seek(uint16_t handle, uint8_t origin, int32_t offset);                  // 42h
-    DosResult duplicate(uint16_t handle);                                             // 45h
-    DosResult force_duplicate(uint16_t handle, uint16_t onto);                        // 46h
-    DosResult device_information(uint16_t handle);                                    // 4400h
-    DosResult set_device_information(uint16_t handle, uint16_t info);                 // 4401h
-    DosResult input_status(uint16_t handle);                                          // 4406h
-    DosResult output_status(uint16_t handle);                                         // 4407h
+    DosResult open(const std::string& dos_name, uint8_t mode);                         // 3Dh
+    DosResult create(const std::string& dos_name, uint8_t attributes, bool only_new);  // 3Ch, 5Bh
+    DosResult close(uint16_t handle);                                                  // 3Eh
+    HandleRead read(uint16_t handle, uint16_t count);                                  // 3Fh
+    DosResult write(uint16_t handle, std::span<const uint8_t> bytes);                  // 40h
+    DosResult seek(uint16_t handle, uint8_t origin, int32_t offset);                   // 42h
+    DosResult duplicate(uint16_t handle);                                              // 45h
+    DosResult force_duplicate(uint16_t handle, uint16_t onto);                         // 46h
+    DosResult device_information(uint16_t handle);                                     // 4400h
+    DosResult set_device_information(uint16_t handle, uint16_t info);                  // 4401h
+    DosResult input_status(uint16_t handle);                                           // 4406h
+    DosResult output_status(uint16_t handle);                                          // 4407h
     // 5700h: date in the high word, time in the low.
     DosResult file_stamp(uint16_t handle);
-    DosResult set_file_stamp(uint16_t handle, uint16_t date, uint16_t time);          // 5701h
-    uint16_t remove(const std::string& dos_name);                                     // 41h
+    DosResult set_file_stamp(uint16_t handle, uint16_t date, uint16_t time);  // 5701h
+    uint16_t remove(const std::string& dos_name);                             // 41h
     // What DOS does as a program ends: every handle closed.
     void close_all();
 

@@ -58,8 +58,8 @@ bool DosPc::ioctl(platform::Registers& r) {
         return answer(r, s.ok() ? DosResult::of((r.ax & 0xFF00) | s.value) : s);
     }
     case kIoctlRemovable:  // AX = 1: drive C: is fixed
-        return answer(r, r.bl() == 0 || r.bl() == kDriveNumber + 1 ? DosResult::of(1)
-                                                                    : DosResult::fail(kDosErrorInvalidDrive));
+        return answer(
+            r, r.bl() == 0 || r.bl() == kDriveNumber + 1 ? DosResult::of(1) : DosResult::fail(kDosErrorInvalidDrive));
     default: return false;
     }
 }

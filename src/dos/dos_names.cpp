@@ -10,9 +10,7 @@ namespace {
 constexpr size_t kBaseChars = 8;
 constexpr size_t kExtensionChars = 3;
 
-bool refused_char(unsigned char c) {
-    return c < 0x20 || c == 0x7F || std::strchr("\"*+,/:;<=>?[\\]| ", c) != nullptr;
-}
+bool refused_char(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("\"*+,/:;<=>?[\\]| ", c) != nullptr; }
 
 unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 

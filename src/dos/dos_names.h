@@ -26,7 +26,7 @@ using EntryName = std::array<char, 11>;  // "NAME    EXT"
 std::optional<std::string> dos_name(std::string_view component, bool wildcards = false);
 bool has_wildcards(std::string_view name);
 
-EntryName entry_name(std::string_view name);   // "A.B" -> "A       B  "
+EntryName entry_name(std::string_view name);      // "A.B" -> "A       B  "
 std::string from_entry_name(const EntryName& e);  // and back
 bool entry_matches(const EntryName& pattern, const EntryName& name);
 

@@ -27,18 +27,18 @@ ErrorDetail detail_of(uint16_t error) {
     switch (error) {
     case kDosErrorFileNotFound:
     case kDosErrorPathNotFound:
-    case kDosErrorNoMoreFiles: return {8, 3, 2};      // not found, ask the user again, block device
+    case kDosErrorNoMoreFiles: return {8, 3, 2};       // not found, ask the user again, block device
     case kDosErrorTooManyOpenFiles: return {1, 4, 1};  // out of resource, abort
     case kDosErrorAccessDenied:
-    case kDosErrorFileExists: return {3, 3, 2};        // authorization
+    case kDosErrorFileExists: return {3, 3, 2};  // authorization
     case kDosErrorInvalidHandle:
     case kDosErrorInvalidFunction:
     case kDosErrorInvalidAccess:
-    case kDosErrorInvalidData: return {7, 4, 1};       // application error
+    case kDosErrorInvalidData: return {7, 4, 1};  // application error
     case platform::kDosErrorChainDamaged:
     case platform::kDosErrorNoMemory:
     case platform::kDosErrorBadBlock: return {1, 4, 5};  // memory
-    default: return {13, 4, 1};                        // unknown
+    default: return {13, 4, 1};                          // unknown
     }
 }
 
@@ -263,7 +263,7 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
     case kTimeVector: return time_service(r);
     case kMouseVector: return mouse_.service(r);
     case kBreakVector: console_functions_.note_break(); return true;  // DOS's own: the next console read answers it
-    case kCtrlCVector: terminate(0); return true;  // DOS's own: the program ends
+    case kCtrlCVector: terminate(0); return true;                     // DOS's own: the program ends
     default: return false;
     }
 }
@@ -466,7 +466,8 @@ bool DosPc::extended_error(platform::Registers& r) {
 bool DosPc::load_overlay(platform::Registers& r) {
     const std::string name = read_asciiz({r.dx, r.ds});
     const OpenedFile file = files_.open_for_load(name);
-    if (file.error) return answer(r, file.error == kDosErrorAccessDenied ? kDosErrorAccessDenied : kDosErrorFileNotFound);
+    if (file.error)
+        return answer(r, file.error == kDosErrorAccessDenied ? kDosErrorAccessDenied : kDosErrorFileNotFound);
     const uint16_t segment = memory().read16({r.bx, r.es});
     const uint16_t factor = memory().read16({uint16_t(r.bx + 2), r.es});
     std::vector<uint8_t> bytes;

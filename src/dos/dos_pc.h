@@ -29,7 +29,7 @@ namespace cpt::dos {
 inline constexpr uint8_t kDosVersionMajor = 3;
 inline constexpr uint8_t kDosVersionMinor = 30;
 
-inline constexpr uint8_t kTimerVector = 0x08;     // the timer's interrupt, 18.2 times a second
+inline constexpr uint8_t kTimerVector = 0x08;  // the timer's interrupt, 18.2 times a second
 inline constexpr uint8_t kKeyboardVector = 0x16;
 inline constexpr uint8_t kTimeVector = 0x1A;
 inline constexpr uint8_t kBreakVector = 0x1B;     // Ctrl-Break, called by the BIOS
@@ -98,8 +98,8 @@ public:
     // What the last service left owed, asked once by the Machine.
     enum class Owed : uint8_t {
         Nothing,
-        Wait,    // no input yet: the program waits, and the INT is carried out again
-        Break,   // Ctrl-C: int 23h, then the function again
+        Wait,   // no input yet: the program waits, and the INT is carried out again
+        Break,  // Ctrl-C: int 23h, then the function again
     };
     Owed take_owed();
 

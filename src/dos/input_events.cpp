@@ -136,7 +136,8 @@ private:
             }
             chars.push_back(text[j]);
         }
-        for (++j; j < text.size() && (text[j] == ' ' || text[j] == '\t'); ++j) {}
+        for (++j; j < text.size() && (text[j] == ' ' || text[j] == '\t'); ++j) {
+        }
         if (j < text.size() && text[j] != '#') fail("'type' wants nothing after its text");
         if (chars.empty()) fail("'type' text is empty");
         for (char c : chars) {

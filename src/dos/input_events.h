@@ -35,9 +35,9 @@ inline constexpr uint64_t kMaxWaitMs = 24ull * 3600 * 1000;  // one line's wait,
 struct InputEvent {
     enum class Kind : uint8_t { Key, Move, Press, Release };
     Kind kind = Kind::Key;
-    KeyStroke key;                          // Key
-    int x = 0, y = 0;                       // Move
-    MouseButton button = MouseButton::Left; // Press, Release
+    KeyStroke key;                           // Key
+    int x = 0, y = 0;                        // Move
+    MouseButton button = MouseButton::Left;  // Press, Release
     bool operator==(const InputEvent&) const = default;
 };
 

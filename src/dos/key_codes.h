@@ -14,9 +14,9 @@ namespace cpt::dos {
 enum Modifier : uint8_t { kShift = 1, kCtrl = 2, kAlt = 4 };
 
 struct KeyStroke {
-    uint16_t code = 0;   // scan code << 8 | character
-    uint8_t shift = 0;   // 0040:0017 while the key is down: kLeftShift, kCtrl, kAlt bits
-    std::string name;    // as an input file names it: "a", "Shift+F1", "Ctrl+Break"
+    uint16_t code = 0;  // scan code << 8 | character
+    uint8_t shift = 0;  // 0040:0017 while the key is down: kLeftShift, kCtrl, kAlt bits
+    std::string name;   // as an input file names it: "a", "Shift+F1", "Ctrl+Break"
     bool operator==(const KeyStroke&) const = default;
 };
 

@@ -27,7 +27,8 @@ void Keyboard::reset() {
 // gets the default buffer's wrap instead of a walk through memory.
 uint16_t Keyboard::advance(uint16_t offset) const {
     uint16_t start = word(bda::kBufferStart), end = word(bda::kBufferEnd);
-    if (end <= start || ((end - start) & 1) || end - start < 4) start = bda::kBufferDefault, end = bda::kBufferDefaultEnd;
+    if (end <= start || ((end - start) & 1) || end - start < 4)
+        start = bda::kBufferDefault, end = bda::kBufferDefaultEnd;
     const uint16_t next = uint16_t(offset + 2);
     return next >= end || next < start ? start : next;
 }

@@ -34,7 +34,8 @@ constexpr size_t kForgetEvents = 4096;
 
 // After the mouse's user handler: the interrupted program's registers
 // (pushed AX, BX, CX, DX, SI, DI, BP, DS, ES) popped, then IRET.
-constexpr uint8_t kMouseReturnCode[] = {kIntOpcode, 0x33, 0x07, 0x1F, 0x5D, 0x5F, 0x5E, 0x5A, 0x59, 0x5B, 0x58, kIretOpcode};
+constexpr uint8_t kMouseReturnCode[] = {kIntOpcode, 0x33, 0x07, 0x1F, 0x5D, 0x5F,
+                                        0x5E,       0x5A, 0x59, 0x5B, 0x58, kIretOpcode};
 
 uint32_t linear(uint16_t seg, uint16_t off) { return ((uint32_t(seg) << 4) + off) & platform::kAddressMask; }
 
@@ -130,7 +131,7 @@ Machine::Machine(DosFiles files, MachineOptions options)
     m.write8({uint16_t(kBreakHandlerReturn + 2), kRomSegment}, kIretOpcode);
 
     pc_.set_virtual_clock(VirtualClock(options_.instructions_per_second, options_.clock_start));
-        input_ = std::move(options_.input);
+    input_ = std::move(options_.input);
     options_.input.clear();
     // The single-step trap of a program that does not hook it returns at once, as the BIOS's does.
     m.write8({rom_stub_offset(cpu::kSingleStepVector), kRomSegment}, kIretOpcode);
@@ -138,14 +139,16 @@ Machine::Machine(DosFiles files, MachineOptions options)
     pc_.set_overlay_listener([this](const OverlayLoad& load) { register_driver(load); });
 }
 
-void Machine::load(std::span<const uint8_t> program, const std::string& dos_path, const std::vector<std::string>& args) {
+void Machine::load(std::span<const uint8_t> program, const std::string& dos_path,
+                   const std::vector<std::string>& args) {
     program_ = load_program(pc_, program, dos_path, args);
     cpu_.set_registers(program_.registers);
 }
 
 Outcome Machine::run() {
     const auto budget = std::chrono::duration<double>(options_.max_seconds);
-    deadline_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
+    deadline_ =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
     pc_.set_input_deadline(deadline_);
     uint64_t left = options_.max_instructions;
     cpu::RunResult r;
@@ -214,7 +217,8 @@ TimedEvent Machine::feed(const InputEvent& event) {
 
 bool Machine::vector_is_stub(uint8_t vector) const {
     const platform::Memory& m = pc_.memory();
-    return m.read16({uint16_t(vector * 4), 0}) == rom_stub_offset(vector) && m.read16({uint16_t(vector * 4 + 2), 0}) == kRomSegment;
+    return m.read16({uint16_t(vector * 4), 0}) == rom_stub_offset(vector) &&
+           m.read16({uint16_t(vector * 4 + 2), 0}) == kRomSegment;
 }
 
 // A program that waits for input waits in the BIOS, with interrupts on.
@@ -311,7 +315,8 @@ void Machine::apply(const InputEvent& e) {
 void Machine::deliver_due() {
     const VirtualClock& clock = pc_.virtual_clock();
     const uint64_t now = clock.instant();
-    while (next_input_ < input_.size() && clock.from_ms(input_[next_input_].at_ms) <= now) apply(input_[next_input_++].event);
+    while (next_input_ < input_.size() && clock.from_ms(input_[next_input_].at_ms) <= now)
+        apply(input_[next_input_++].event);
     if (next_input_ >= kForgetEvents) {
         input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(next_input_));
         next_input_ = 0;
@@ -377,7 +382,7 @@ bool Machine::check_time(uint16_t cs, uint16_t ip) {
 
 bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) {
     const uint16_t cs = cpu.instruction_cs(), ip = cpu.instruction_ip();
-    if (cpu.fetch_refused()) return true;  // run() reports the refused fetch
+    if (cpu.fetch_refused()) return true;                // run() reports the refused fetch
     if (kind == cpu::InterruptKind::Trap) return false;  // through the table, to the program's handler or the BIOS's
     const platform::Memory& m = pc_.memory();
     if (kind == cpu::InterruptKind::Software && cpu.protected_mode()) {
@@ -401,7 +406,8 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
 
     const uint16_t stub = rom_stub_offset(vector);
     const bool at_stub = cs == kRomSegment && ip == stub;
-    const bool hooked = m.read16({uint16_t(vector * 4), 0}) != stub || m.read16({uint16_t(vector * 4 + 2), 0}) != kRomSegment;
+    const bool hooked =
+        m.read16({uint16_t(vector * 4), 0}) != stub || m.read16({uint16_t(vector * 4 + 2), 0}) != kRomSegment;
     if (!at_stub && hooked) return false;  // the program's own handler, entered as a real INT
     if (service(vector)) return true;
 
@@ -418,8 +424,9 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
 bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
     const platform::Memory& m = pc_.memory();
     // An image the program loaded by itself is known by the jump that starts it.
-    const bool known = std::any_of(windows_.begin(), windows_.end(), [cs](const DriverWindow& w) { return w.segment == cs; }) ||
-                       (m.read8({0, cs}) == frame::kNearJumpOpcode && m.read16({1, cs}) == frame::kLoadRoutineOffset - 3);
+    const bool known =
+        std::any_of(windows_.begin(), windows_.end(), [cs](const DriverWindow& w) { return w.segment == cs; }) ||
+        (m.read8({0, cs}) == frame::kNearJumpOpcode && m.read16({1, cs}) == frame::kLoadRoutineOffset - 3);
     if (!known) return false;
 
     const std::optional<frame::Routine> routine = frame::routine_at(ip);
@@ -481,7 +488,8 @@ bool Machine::service(uint8_t vector) {
         cpu_.set_registers(c);
         wait_at_ = {ip, cs};
         if (cs == kRomSegment && ip == rom_stub_offset(vector))  // named by the INT that led here
-            wait_at_ = {uint16_t(pc_.memory().read16({c.sp, c.ss}) - 2), pc_.memory().read16({uint16_t(c.sp + 2), c.ss})};
+            wait_at_ = {uint16_t(pc_.memory().read16({c.sp, c.ss}) - 2),
+                        pc_.memory().read16({uint16_t(c.sp + 2), c.ss})};
         waiting_ = true;
         cpu_.stop();
         return true;

@@ -44,32 +44,32 @@ inline constexpr uint16_t kBreakHandlerReturn = 0x0810;
 struct MachineOptions {
     uint64_t max_instructions = kDefaultMaxInstructions;
     double max_seconds = kDefaultMaxSeconds;
-    std::ostream* console = nullptr;  // the program's and the driver's console output, as it comes
-    std::ostream* trace = nullptr;    // one line per platform call
-    bool keep_calls = false;          // keep every platform call for calls()
-    std::optional<uint16_t> dos_free; // largest free block once the driver is loaded
+    std::ostream* console = nullptr;   // the program's and the driver's console output, as it comes
+    std::ostream* trace = nullptr;     // one line per platform call
+    bool keep_calls = false;           // keep every platform call for calls()
+    std::optional<uint16_t> dos_free;  // largest free block once the driver is loaded
     // Virtual time: the pace of instructions and the date and time the program starts at.
     uint64_t instructions_per_second = kDefaultInstructionsPerSecond;
     Moment clock_start = kDefaultStart;
-    std::vector<TimedEvent> input;    // played at their times
-    InputPacer* pacer = nullptr;      // a live feed, asked at every tick and whenever the program waits
+    std::vector<TimedEvent> input;  // played at their times
+    InputPacer* pacer = nullptr;    // a live feed, asked at every tick and whenever the program waits
     // Called between slices of the run (a few milliseconds apart) by a watcher
     // of the running program; returning false stops it.
     std::function<bool()> between_slices;
 };
 
 struct Outcome {
-    bool exited = false;     // by 4Ch, 00h or int 20h; otherwise stopped
+    bool exited = false;  // by 4Ch, 00h or int 20h; otherwise stopped
     uint8_t exit_code = 0;
-    std::string message;     // why the program was stopped
+    std::string message;  // why the program was stopped
     uint64_t instructions = 0;
 };
 
 // A call the program makes into the driver, seen before the routine runs.
 struct DriverCall {
     bool load = false;
-    int slot = 0;              // first slot of the routine, when !load
-    platform::FarPtr args;     // SS:SP+4, the last argument
+    int slot = 0;           // first slot of the routine, when !load
+    platform::FarPtr args;  // SS:SP+4, the last argument
 };
 
 class DriverCallListener {
@@ -163,11 +163,11 @@ private:
     DriverCallListener* listener_ = nullptr;
     std::string stop_message_;
 
-    std::vector<TimedEvent> input_;   // in time order; those before next_input_ have happened
+    std::vector<TimedEvent> input_;  // in time order; those before next_input_ have happened
     size_t next_input_ = 0;
-    uint64_t ticks_done_ = 0;         // timer ticks delivered
-    uint64_t masked_slice_ = 0;       // the next slice while an interrupt waits for IF (0: none waits)
-    bool waiting_ = false;            // the program waits for a key, at wait_at_
+    uint64_t ticks_done_ = 0;    // timer ticks delivered
+    uint64_t masked_slice_ = 0;  // the next slice while an interrupt waits for IF (0: none waits)
+    bool waiting_ = false;       // the program waits for a key, at wait_at_
     platform::FarPtr wait_at_;
     struct BreakReturn {
         uint16_t cs = 0, ip = 0, ss = 0, sp = 0;  // the DOS call to start again, and its stack

@@ -8,8 +8,8 @@ namespace cpt::dos {
 namespace {
 
 constexpr uint16_t kInstalled = 0xFFFF;
-constexpr uint16_t kVersion = 0x0700;       // 7.00
-constexpr uint16_t kPs2Type = 0x0400;       // CH = 4 (PS/2), CL = 0 (no IRQ to name)
+constexpr uint16_t kVersion = 0x0700;  // 7.00
+constexpr uint16_t kPs2Type = 0x0400;  // CH = 4 (PS/2), CL = 0 (no IRQ to name)
 constexpr uint16_t kMaxRatio = 0x7FFF;
 constexpr uint16_t kMaxSensitivity = 100;
 
@@ -63,7 +63,7 @@ void Mouse::release(MouseButton b) { button_event(b, false); }
 
 std::optional<MouseHandlerCall> Mouse::take_handler_call() {
     if (!handler_due()) return std::nullopt;
-    MouseHandlerCall call{handler_, uint16_t(pending_ & handler_mask_), buttons_, x_, y_, uint16_t(total_x_),
+    MouseHandlerCall call{handler_,          uint16_t(pending_ & handler_mask_), buttons_, x_, y_, uint16_t(total_x_),
                           uint16_t(total_y_)};
     pending_ = 0;
     in_handler_ = true;

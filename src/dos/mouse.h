@@ -24,7 +24,7 @@ inline constexpr uint16_t kMouseMaxX = 719, kMouseMaxY = 727;
 
 // Conditions of the user handler's mask (AX when called).
 inline constexpr uint16_t kMouseMoved = 0x01;
-inline constexpr uint16_t kMousePressed = 0x02;   // left; right is << 2, middle << 4
+inline constexpr uint16_t kMousePressed = 0x02;  // left; right is << 2, middle << 4
 inline constexpr uint16_t kMouseReleased = 0x04;
 
 struct MouseHandlerCall {

@@ -55,12 +55,14 @@ std::optional<Moment> parse_moment(const std::string& text) {
         return true;
     };
     // Fixed widths, so that "1990-1-1" or "+1990" are refused rather than guessed at.
-    if (text.size() < 10 || !digits_only(0, 4) || s[4] != '-' || !digits_only(5, 7) || s[7] != '-' || !digits_only(8, 10))
+    if (text.size() < 10 || !digits_only(0, 4) || s[4] != '-' || !digits_only(5, 7) || s[7] != '-' ||
+        !digits_only(8, 10))
         return std::nullopt;
     std::sscanf(s, "%4d-%2d-%2d%n", &t.year, &t.month, &t.day, &used);
     if (text.size() > 10) {
         sep = s[10];
-        if ((sep != 'T' && sep != ' ') || text.size() < 16 || !digits_only(11, 13) || s[13] != ':' || !digits_only(14, 16))
+        if ((sep != 'T' && sep != ' ') || text.size() < 16 || !digits_only(11, 13) || s[13] != ':' ||
+            !digits_only(14, 16))
             return std::nullopt;
         std::sscanf(s + 11, "%2d:%2d", &t.hour, &t.minute);
         if (text.size() > 16) {

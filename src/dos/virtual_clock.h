@@ -18,8 +18,8 @@ namespace cpt::dos {
 // A plain 8086-class PC's pace: a million instructions a virtual second.
 inline constexpr uint64_t kDefaultInstructionsPerSecond = 1'000'000;
 inline constexpr uint64_t kMaxInstructionsPerSecond = 1'000'000'000;
-inline constexpr uint32_t kTimerHz = 1'193'182;   // the timer's input clock
-inline constexpr uint32_t kTimerDivisor = 65'536; // counts between ticks
+inline constexpr uint32_t kTimerHz = 1'193'182;     // the timer's input clock
+inline constexpr uint32_t kTimerDivisor = 65'536;   // counts between ticks
 inline constexpr uint32_t kTicksPerDay = 0x1800B0;  // what the BIOS counts to before midnight
 
 struct Moment {
@@ -37,7 +37,8 @@ Moment host_now();
 
 class VirtualClock final : public DosClock {
 public:
-    explicit VirtualClock(uint64_t instructions_per_second = kDefaultInstructionsPerSecond, Moment start = kDefaultStart);
+    explicit VirtualClock(uint64_t instructions_per_second = kDefaultInstructionsPerSecond,
+                          Moment start = kDefaultStart);
 
     uint64_t rate() const { return rate_; }
     Moment start() const { return start_; }

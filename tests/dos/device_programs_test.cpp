@@ -20,7 +20,7 @@ struct ProgramRun {
 };
 
 ProgramRun run(const std::string& program, const std::string& input, std::vector<std::string> args = {},
-        dos::MachineOptions options = {}) {
+               dos::MachineOptions options = {}) {
     std::ifstream in(fs::path(CPT_DOS_PROGRAMS) / program, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     std::istringstream text(input);
@@ -36,7 +36,8 @@ ProgramRun run(const std::string& program, const std::string& input, std::vector
     return r;
 }
 
-const char* const kKeys = "key a\nkey B\nkey F1\nkey Shift+F1\nkey Up\nkey Ctrl+Up\nkey F11\nwait 500\nkey Enter\nkey Esc\n";
+const char* const kKeys =
+    "key a\nkey B\nkey F1\nkey Shift+F1\nkey Up\nkey Ctrl+Up\nkey F11\nwait 500\nkey Enter\nkey Esc\n";
 
 TEST(DevicePrograms, KeysReachInt16hAsTheBiosGivesThem) {
     const ProgramRun plain = run("KEYS.COM", kKeys);
@@ -51,7 +52,8 @@ TEST(DevicePrograms, AWaitForAKeyThatCannotComeStopsAtOnce) {
     const ProgramRun r = run("KEYS.COM", "key a\nwait 3600000\nkey b\n");
     EXPECT_FALSE(r.outcome.exited);
     EXPECT_EQ(r.console, "1E61/00 -3062/00 -");
-    EXPECT_EQ(r.outcome.message.rfind("input ended while the program waited for a key at ", 0), 0u) << r.outcome.message;
+    EXPECT_EQ(r.outcome.message.rfind("input ended while the program waited for a key at ", 0), 0u)
+        << r.outcome.message;
     // The hour of waiting passed as virtual time, not as instructions.
     EXPECT_LT(r.outcome.instructions, 20'000u);
 }
@@ -75,19 +77,20 @@ TEST(DevicePrograms, TimerTicksReachAHookedInt1ChOnlyWithInterruptsOn) {
 }
 
 TEST(DevicePrograms, MouseHandlerIsFarCalledWithTheEventsState) {
-    const ProgramRun r = run("MOUSE.COM", "wait 100\nmouse 10 20\npress left\nmouse 30 40\nrelease left\nmouse 900 -4\nkey Esc\n");
+    const ProgramRun r =
+        run("MOUSE.COM", "wait 100\nmouse 10 20\npress left\nmouse 30 40\nrelease left\nmouse 900 -4\nkey Esc\n");
     ASSERT_TRUE(r.outcome.exited) << r.outcome.message;
     EXPECT_EQ(r.console,
               "FFFF 0003\r\n"
-              "0000 02CF 0000\r\n"             // state: clamped to 719, 0
-              "0000 0001 000A 0014\r\n"        // one press of the left button, at 10, 20
-              "0167 FD28\r\n"                  // motion: 360 -> 719 across, 364 -> 0 down (x2)
+              "0000 02CF 0000\r\n"                  // state: clamped to 719, 0
+              "0000 0001 000A 0014\r\n"             // one press of the left button, at 10, 20
+              "0167 FD28\r\n"                       // motion: 360 -> 719 across, 364 -> 0 down (x2)
               "0001 0000 000A 0014 FEA2 FD50 \r\n"  // moved, mickeys since the reset
               "0002 0001 000A 0014 FEA2 FD50 \r\n"  // left pressed
               "0001 0001 001E 0028 FEB6 FD78 \r\n"
               "0004 0000 001E 0028 FEB6 FD78 \r\n"  // left released
               "0001 0000 02CF 0000 0167 FD28 \r\n"
-              "0063 0000");                    // the range 0-99 moved it to 99
+              "0063 0000");  // the range 0-99 moved it to 99
 }
 
 const char* const kConsoleInput =
@@ -110,7 +113,8 @@ TEST(DevicePrograms, ConsoleInputEditsLinesAndAnswersCtrlC) {
 
 TEST(DevicePrograms, ConsoleReadsThroughHandleZeroAreEditedLines) {
     // CFILTER.COM copies standard input in upper case; a line starting with Ctrl-Z ends it.
-    const ProgramRun r = run("CFILTER.COM", "type \"abx\"\nkey Backspace\ntype \"c\"\nkey Enter\nkey Ctrl+z\nkey Enter\n");
+    const ProgramRun r =
+        run("CFILTER.COM", "type \"abx\"\nkey Backspace\ntype \"c\"\nkey Enter\nkey Ctrl+z\nkey Enter\n");
     ASSERT_TRUE(r.outcome.exited) << r.outcome.message;
     EXPECT_EQ(r.console, "abx\b \bc\r\nABC\r\n^Z\r\n1 lines, 4 bytes\r\n");  // the C library reads CR LF as one byte
 }

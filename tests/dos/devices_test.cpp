@@ -23,16 +23,36 @@ TEST(KeyNames, GiveThePcBiosWords) {
         uint8_t shift;
     };
     for (const Case& c : {
-             Case{"a", 0x1E61, 0},          Case{"A", 0x1E41, kLeftShift}, Case{"B", 0x3042, kLeftShift},
-             Case{"Shift+a", 0x1E41, kLeftShift}, Case{"!", 0x0221, kLeftShift}, Case{"Enter", 0x1C0D, 0},
-             Case{"Esc", 0x011B, 0},        Case{"Backspace", 0x0E08, 0},  Case{"Tab", 0x0F09, 0},
-             Case{"Shift+Tab", 0x0F00, kLeftShift}, Case{"space", 0x3920, 0}, Case{"F1", 0x3B00, 0},
-             Case{"F10", 0x4400, 0},        Case{"Shift+F1", 0x5400, kLeftShift}, Case{"Ctrl+F1", 0x5E00, kCtrl},
-             Case{"Alt+F10", 0x7100, dos::bda::kAlt}, Case{"F11", 0x8500, 0}, Case{"Shift+F12", 0x8800, kLeftShift},
-             Case{"Ctrl+a", 0x1E01, kCtrl}, Case{"Ctrl+Shift+a", 0x1E01, kCtrl | kLeftShift}, Case{"Alt+a", 0x1E00, dos::bda::kAlt},
-             Case{"Alt+1", 0x7800, dos::bda::kAlt}, Case{"Ctrl+2", 0x0300, kCtrl}, Case{"Ctrl+Enter", 0x1C0A, kCtrl},
-             Case{"Up", 0x48E0, 0},         Case{"PgDn", 0x51E0, 0},       Case{"Ctrl+Left", 0x73E0, kCtrl},
-             Case{"Alt+Del", 0xA300, dos::bda::kAlt}, Case{"Ctrl+Break", 0x0000, kCtrl}, Case{"+", 0x0D2B, kLeftShift},
+             Case{"a", 0x1E61, 0},
+             Case{"A", 0x1E41, kLeftShift},
+             Case{"B", 0x3042, kLeftShift},
+             Case{"Shift+a", 0x1E41, kLeftShift},
+             Case{"!", 0x0221, kLeftShift},
+             Case{"Enter", 0x1C0D, 0},
+             Case{"Esc", 0x011B, 0},
+             Case{"Backspace", 0x0E08, 0},
+             Case{"Tab", 0x0F09, 0},
+             Case{"Shift+Tab", 0x0F00, kLeftShift},
+             Case{"space", 0x3920, 0},
+             Case{"F1", 0x3B00, 0},
+             Case{"F10", 0x4400, 0},
+             Case{"Shift+F1", 0x5400, kLeftShift},
+             Case{"Ctrl+F1", 0x5E00, kCtrl},
+             Case{"Alt+F10", 0x7100, dos::bda::kAlt},
+             Case{"F11", 0x8500, 0},
+             Case{"Shift+F12", 0x8800, kLeftShift},
+             Case{"Ctrl+a", 0x1E01, kCtrl},
+             Case{"Ctrl+Shift+a", 0x1E01, kCtrl | kLeftShift},
+             Case{"Alt+a", 0x1E00, dos::bda::kAlt},
+             Case{"Alt+1", 0x7800, dos::bda::kAlt},
+             Case{"Ctrl+2", 0x0300, kCtrl},
+             Case{"Ctrl+Enter", 0x1C0A, kCtrl},
+             Case{"Up", 0x48E0, 0},
+             Case{"PgDn", 0x51E0, 0},
+             Case{"Ctrl+Left", 0x73E0, kCtrl},
+             Case{"Alt+Del", 0xA300, dos::bda::kAlt},
+             Case{"Ctrl+Break", 0x0000, kCtrl},
+             Case{"+", 0x0D2B, kLeftShift},
          }) {
         SCOPED_TRACE(c.name);
         const std::optional<dos::KeyStroke> k = dos::key_by_name(c.name);
@@ -69,7 +89,7 @@ TEST_F(KeyBuffer, PlainReadsShowE0AsZeroAndPassByTheEnhancedKeys) {
     for (const char* k : {"F11", "Up", "Alt+Enter", "Ctrl+Left", "a"}) press(k);
     EXPECT_EQ(keyboard.next(false, false), 0x4800);  // a peek passes by F11, and takes it
     EXPECT_EQ(keyboard.next(false, true), 0x4800);
-    EXPECT_EQ(keyboard.next(false, true), 0x7300);   // Alt+Enter dropped
+    EXPECT_EQ(keyboard.next(false, true), 0x7300);  // Alt+Enter dropped
     EXPECT_EQ(keyboard.next(false, true), 0x1E61);
     for (const char* k : {"F11", "Up", "Alt+Enter"}) press(k);
     EXPECT_EQ(keyboard.next(true, true), 0x8500);
@@ -226,7 +246,8 @@ TEST(InputFile, BadLinesAreNamedByFileAndLine) {
 
 TEST(InputFile, WhatIsWrittenReadsBackAsTheSameEvents) {
     const std::vector<dos::TimedEvent> e = parse(
-        "wait 7\nkey Ctrl+Break\nkey !\nmouse 3 4\nwait 86400000\nwait 3600000\npress middle\nrelease middle\nwait 1\nkey Alt+F4\n");
+        "wait 7\nkey Ctrl+Break\nkey !\nmouse 3 4\nwait 86400000\nwait 3600000\npress middle\nrelease middle\nwait "
+        "1\nkey Alt+F4\n");
     std::ostringstream out;
     dos::write_input_file(out, e);
     EXPECT_EQ(parse(out.str()), e) << out.str();
@@ -247,7 +268,7 @@ TEST(MouseDriver, ServicesKeepTheirState) {
     EXPECT_EQ(r.dx, 364);
     call(0x08, 0, 500, 100);  // swapped bounds are put in order; the pointer moves into them
     call(0x03);
-    EXPECT_EQ(r.dx, 364);  // inside 100-500 already
+    EXPECT_EQ(r.dx, 364);       // inside 100-500 already
     call(0x07, 0, 0xFFF6, 10);  // a negative bound is 0
     call(0x03);
     EXPECT_EQ(r.cx, 10);

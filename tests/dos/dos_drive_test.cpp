@@ -35,8 +35,8 @@ protected:
 };
 
 TEST_F(DosDriveTest, OnlyDosNamesOfFilesAndFoldersAreSeen) {
-    for (const char* name : {"lower.txt", "Mixed.Txt", "toolongname.txt", "a b", "x.y.z", "con", "aux.txt", "dup.txt",
-                             "DUP.TXT"})
+    for (const char* name :
+         {"lower.txt", "Mixed.Txt", "toolongname.txt", "a b", "x.y.z", "con", "aux.txt", "dup.txt", "DUP.TXT"})
         host_file(name, name);
     fs::create_directory(root / "sub");
     fs::create_symlink("lower.txt", root / "LINK");
@@ -45,12 +45,13 @@ TEST_F(DosDriveTest, OnlyDosNamesOfFilesAndFoldersAreSeen) {
         std::string dos_name;
         uint16_t error;
     };
-    for (const Case& c : {Case{"LOWER.TXT", 0}, Case{"lower.TXT", 0}, Case{"MIXED.TXT", 0}, Case{"DUP.TXT", 0},
-                          Case{"TOOLONGN.TXT", dos::kDosErrorFileNotFound}, Case{"toolongname.txt", dos::kDosErrorFileNotFound},
-                          Case{"X.Y", dos::kDosErrorFileNotFound}, Case{"SUB", dos::kDosErrorAccessDenied},
-                          Case{"LINK", dos::kDosErrorAccessDenied}, Case{"..\\..\\LOWER.TXT", 0},
-                          Case{"SUB\\..\\..\\MIXED.TXT", 0}, Case{"NOPE\\LOWER.TXT", dos::kDosErrorPathNotFound},
-                          Case{"LOWER.TXT\\X", dos::kDosErrorPathNotFound}, Case{"A:\\LOWER.TXT", dos::kDosErrorPathNotFound}}) {
+    for (const Case& c :
+         {Case{"LOWER.TXT", 0}, Case{"lower.TXT", 0}, Case{"MIXED.TXT", 0}, Case{"DUP.TXT", 0},
+          Case{"TOOLONGN.TXT", dos::kDosErrorFileNotFound}, Case{"toolongname.txt", dos::kDosErrorFileNotFound},
+          Case{"X.Y", dos::kDosErrorFileNotFound}, Case{"SUB", dos::kDosErrorAccessDenied},
+          Case{"LINK", dos::kDosErrorAccessDenied}, Case{"..\\..\\LOWER.TXT", 0}, Case{"SUB\\..\\..\\MIXED.TXT", 0},
+          Case{"NOPE\\LOWER.TXT", dos::kDosErrorPathNotFound}, Case{"LOWER.TXT\\X", dos::kDosErrorPathNotFound},
+          Case{"A:\\LOWER.TXT", dos::kDosErrorPathNotFound}}) {
         SCOPED_TRACE(c.dos_name);
         EXPECT_EQ(open_error(d, c.dos_name), c.error);
     }
@@ -156,12 +157,12 @@ TEST_F(DosDriveTest, WriteQuotaCountsGrowthAndGaps) {
         uint64_t left_after;
     };
     for (const Case& c : {
-             Case{0, 0, 100, 100, 900},          // growth
-             Case{100, 0, 100, 100, 900},        // an overwrite costs nothing
-             Case{100, 50, 100, 100, 850},       // half of it grows the file
-             Case{0, 800, 100, 50, 0},           // the gap counts: only what fits is written
-             Case{0, 0, 1, 0, 0},                // nothing left
-             Case{10, 5, 5, 5, 0},               // still, within a file
+             Case{0, 0, 100, 100, 900},     // growth
+             Case{100, 0, 100, 100, 900},   // an overwrite costs nothing
+             Case{100, 50, 100, 100, 850},  // half of it grows the file
+             Case{0, 800, 100, 50, 0},      // the gap counts: only what fits is written
+             Case{0, 0, 1, 0, 0},           // nothing left
+             Case{10, 5, 5, 5, 0},          // still, within a file
          }) {
         EXPECT_EQ(d.charge_write(c.size, c.position, c.count), c.fits);
         EXPECT_EQ(d.bytes_left(), c.left_after);

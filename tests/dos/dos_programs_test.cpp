@@ -228,11 +228,11 @@ TEST_F(DosPrograms, DeviceNamesAndRefusedNamesMakeNoHostFiles) {
     // write() to CON is raw: its LF stays alone.
     EXPECT_EQ(console.str(), with_crlf("create CON: done\n") + "on the console\n" +
                                  with_crlf("create nul.txt: done\nwrite to nul.txt: 4\n"
-                                       "create COM4.DAT: done\ncreate A*B: refused\ncreate A?B: refused\n"
-                                       "create A|B: refused\ncreate A.B.C: refused\ncreate ..\\..\\UP.TXT: done\n"
-                                       "create longer than eight.text: refused\ncreate TOOLONGNAME.TEXT: done\n"
-                                       "open \\UP.TXT: done\ncreate NONE\\NUL: refused\n"
-                                       "open NONE\\CON.TXT: refused\n"));
+                                           "create COM4.DAT: done\ncreate A*B: refused\ncreate A?B: refused\n"
+                                           "create A|B: refused\ncreate A.B.C: refused\ncreate ..\\..\\UP.TXT: done\n"
+                                           "create longer than eight.text: refused\ncreate TOOLONGNAME.TEXT: done\n"
+                                           "open \\UP.TXT: done\ncreate NONE\\NUL: refused\n"
+                                           "open NONE\\CON.TXT: refused\n"));
     // `..` stopped at the drive's root; a long name was cut to 8.3 as DOS cuts it.
     EXPECT_EQ(host_names(drive()), (std::vector<std::string>{"TOOLONGN.TEX", "UP.TXT"}));
     EXPECT_EQ(host_names(root), std::vector<std::string>{"drive"});

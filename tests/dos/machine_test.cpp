@@ -138,7 +138,8 @@ TEST_F(MachineTest, MisbehavingProgramsAreStoppedWithTheReasonAndAddress) {
         const dos::Outcome o = run(c.program, {}, 100'000);
         EXPECT_FALSE(o.exited);
         std::string expected = c.message;
-        if (auto at = expected.find("PSP"); at != std::string::npos) expected.replace(at, 3, hex4(machine->program().psp));
+        if (auto at = expected.find("PSP"); at != std::string::npos)
+            expected.replace(at, 3, hex4(machine->program().psp));
         if (auto at = expected.find("DRV-1"); at != std::string::npos)
             expected.replace(at, 5, hex4(uint16_t(machine->driver().code_segment - 1)));
         if (auto at = expected.find("DRV"); at != std::string::npos)
@@ -180,13 +181,15 @@ TEST_F(MachineTest, HostileProgramsAreStoppedWithinTheirLimits) {
              Case{"wrmsr-loop.com", 1000, "invalid opcode (int 06h) at PSP:010C"},
              // BOUND within its bounds runs on; outside them it faults.
              Case{"bound.com", 1000, "BOUND range exceeded (int 05h) at PSP:010B"},
-             Case{"int21-protected.com", 1000, "int 21h in protected mode, where neither DOS nor the BIOS serves it, at PSP:010A"},
+             Case{"int21-protected.com", 1000,
+                  "int 21h in protected mode, where neither DOS nor the BIOS serves it, at PSP:010A"},
          }) {
         SCOPED_TRACE(c.file);
         console.str("");
         // The string store zeroes its own code: a timer tick that cut it short would
         // resume at what it wrote there. Ticks come too seldom for that at this pace.
-        pace = c.file == "rep-stosb-a32.com" ? 100 * dos::kDefaultInstructionsPerSecond : dos::kDefaultInstructionsPerSecond;
+        pace = c.file == "rep-stosb-a32.com" ? 100 * dos::kDefaultInstructionsPerSecond
+                                             : dos::kDefaultInstructionsPerSecond;
         load(fs::path(CPT_SOURCE_DIR) / "fuzz/regressions/cptdos" / c.file, {}, c.limit);
         const dos::Outcome o = machine->run();
         EXPECT_FALSE(o.exited);
@@ -302,9 +305,9 @@ TEST_F(MachineTest, ReadBackFileHoldsTheRowsTheDisplayShowed) {
     ASSERT_EQ(file.size(), 728u * 90);
     ASSERT_EQ(at_close.display.size(), 65536u);
     EXPECT_TRUE(std::equal(file.begin(), file.end(), at_close.display.begin()));
-    EXPECT_EQ(file[0], 0xFF);                 // row 0 filled, outside the inverted frame
-    EXPECT_EQ(file[5 * 90 + 45], 0xFF);       // inside the frame, outside the rectangle
-    EXPECT_EQ(file[300 * 90 + 45], 0x00);     // the rectangle, inverted
+    EXPECT_EQ(file[0], 0xFF);              // row 0 filled, outside the inverted frame
+    EXPECT_EQ(file[5 * 90 + 45], 0xFF);    // inside the frame, outside the rectangle
+    EXPECT_EQ(file[300 * 90 + 45], 0x00);  // the rectangle, inverted
 }
 
 }  // namespace

@@ -57,9 +57,11 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
              Case{"", 2, "no program given"},
              Case{"--frobnicate LOADINFO.COM", 2, "unknown option '--frobnicate'"},
              Case{"NOSUCH.COM", 2, "cptdos: NOSUCH.COM: No such file or directory\n"},
-             Case{"--driver /nonexistent/CPT9000.DRV LOADINFO.COM", 2, "/nonexistent/CPT9000.DRV: No such file or directory"},
+             Case{"--driver /nonexistent/CPT9000.DRV LOADINFO.COM", 2,
+                  "/nonexistent/CPT9000.DRV: No such file or directory"},
              Case{"--max-instructions 0 LOADINFO.COM", 2, "'--max-instructions' wants a number of at least 1, got '0'"},
-             Case{std::string(CPT_SOURCE_DIR) + "/fuzz/regressions/cptdos/idiv-overflow.com", 3, "stopped: divide error at "},
+             Case{std::string(CPT_SOURCE_DIR) + "/fuzz/regressions/cptdos/idiv-overflow.com", 3,
+                  "stopped: divide error at "},
              Case{"--max-seconds 0.2 --max-instructions 100000000000 SPIN.COM", 3,
                   "stopped: time limit of 0.2 s reached at "},
              Case{"--max-seconds 0 SPIN.COM", 2, "--max-seconds wants a positive number of seconds, got '0'"},
@@ -135,7 +137,8 @@ TEST_F(CptdosTool, DriveOptionsAndRedirectedInput) {
                   "created 0 files, then errno 13\r\n", ""},
              Case{"--max-new-files 2 --drive " + drive.string() + " CSANDBOX.COM many", 0,
                   "created 2 files, then errno 13\r\n", ""},
-             Case{"--drive /nonexistent/drive CFILTER.COM", 2, "", "cptdos: /nonexistent/drive: No such file or directory"},
+             Case{"--drive /nonexistent/drive CFILTER.COM", 2, "",
+                  "cptdos: /nonexistent/drive: No such file or directory"},
              Case{"--drive " + (dir / "in.txt").string() + " CFILTER.COM", 2, "", "in.txt: Not a directory"},
          }) {
         SCOPED_TRACE(c.args);
@@ -147,8 +150,9 @@ TEST_F(CptdosTool, DriveOptionsAndRedirectedInput) {
     // A pipe that neither writes nor ends (a FIFO the run itself holds open both
     // ways) once held the run in its read for ever; the time limit ends it.
     ASSERT_EQ(::mkfifo((dir / "silent").c_str(), 0644), 0);
-    const ToolRun silent = tool("timeout 60 " + std::string(CPTDOS_PATH),
-                                "--max-seconds 0.5 --drive " + drive.string() + " CFILTER.COM <> " + (dir / "silent").string());
+    const ToolRun silent =
+        tool("timeout 60 " + std::string(CPTDOS_PATH),
+             "--max-seconds 0.5 --drive " + drive.string() + " CFILTER.COM <> " + (dir / "silent").string());
     EXPECT_EQ(silent.status, 3) << silent.err;
     EXPECT_NE(silent.err.find("stopped: time limit of 0.5 s reached"), std::string::npos) << silent.err;
     size_t files = 0;
@@ -198,14 +202,15 @@ TEST_F(CptdosTool, RecordingReplaysToTheSameDisplay) {
     const std::string recorded = read_text(script);
     // The handshake first, then the calls with their literals, in the program's order.
     EXPECT_EQ(recorded.substr(0, recorded.find('\n')), "@load 0xA55A");
-    for (const char* line : {"\nopen_display _ 4 _\nset_clip 0 0 719 727\nget_extent _ _\n",
-                             "\nmove_to -5 10\n", "\ntext_cstr 0 \"DOS host\" 100 400\n",
-                             "\ntext_pstr \"hello\" 100 420\n", "\nplot_points 4 [600,600,1,0,0,1,2,2]\n",
+    for (const char* line : {"\nopen_display _ 4 _\nset_clip 0 0 719 727\nget_extent _ _\n", "\nmove_to -5 10\n",
+                             "\ntext_cstr 0 \"DOS host\" 100 400\n", "\ntext_pstr \"hello\" 100 420\n",
+                             "\nplot_points 4 [600,600,1,0,0,1,2,2]\n",
                              "\ndraw_bitmap bytes:FF8181FFAA55F00FFF8181FFAA55F00F 8 2 500 400 0 0 0\n",
                              "\nsave_area 40 40 55 40\nget_work_buffer\n"})
         EXPECT_NE(recorded.find(line), std::string::npos) << line << "\nin:\n" << recorded;
 
-    const ToolRun replay = tool(CPTDRAW_PATH, "--dump-display " + (dir / "replayed.bin").string() + " " + script.string());
+    const ToolRun replay =
+        tool(CPTDRAW_PATH, "--dump-display " + (dir / "replayed.bin").string() + " " + script.string());
     ASSERT_EQ(replay.status, 0) << replay.err;
     const std::string shown = read_text(dump);
     ASSERT_EQ(shown.size(), 65536u);
@@ -217,7 +222,8 @@ std::string without_host_directives(const std::string& out) {
     std::istringstream in(out);
     std::string line, kept;
     while (std::getline(in, line))
-        if (!line.starts_with("state:") && !line.starts_with("peek ") && !line.starts_with("console:")) kept += line + "\n";
+        if (!line.starts_with("state:") && !line.starts_with("peek ") && !line.starts_with("console:"))
+            kept += line + "\n";
     return kept;
 }
 
@@ -239,12 +245,14 @@ std::string expect_same_both_ways(CptdosTool& t, const fs::path& script, const f
     const fs::path record = t.dir / "run.rec";
     const ToolRun made = t.tool(CPTCOM_PATH, script.string() + " " + program.string());
     EXPECT_EQ(made.status, 0) << made.err;
-    const ToolRun in_process = t.tool(CPTDRAW_PATH, "--dump-display " + (t.dir / "a.bin").string() + " " + script.string());
+    const ToolRun in_process =
+        t.tool(CPTDRAW_PATH, "--dump-display " + (t.dir / "a.bin").string() + " " + script.string());
     EXPECT_EQ(in_process.status, 0) << in_process.err;
-    const ToolRun emulated =
-        t.cptdos("--record " + record.string() + " --dump-display " + (t.dir / "b.bin").string() + " " + program.string());
+    const ToolRun emulated = t.cptdos("--record " + record.string() + " --dump-display " + (t.dir / "b.bin").string() +
+                                      " " + program.string());
     EXPECT_EQ(emulated.status, 0) << emulated.err;
-    const ToolRun replayed = t.tool(CPTDRAW_PATH, "--dump-display " + (t.dir / "c.bin").string() + " " + record.string());
+    const ToolRun replayed =
+        t.tool(CPTDRAW_PATH, "--dump-display " + (t.dir / "c.bin").string() + " " + record.string());
     EXPECT_EQ(replayed.status, 0) << replayed.err;
 
     const std::string a = read_text(t.dir / "a.bin");
@@ -302,8 +310,12 @@ LongScript long_script(int min_calls) {
     while (s.calls < min_calls) {
         const std::string x = num(680), y = num(690);
         switch (next(18)) {
-        case 0: same("fill_rect " + x + " " + y + " " + std::to_string(std::stoi(x) + 1 + int(next(30))) + " " + y); break;
-        case 1: same("invert_rect " + x + " " + y + " " + x + " " + std::to_string(std::stoi(y) + int(next(20)))); break;
+        case 0:
+            same("fill_rect " + x + " " + y + " " + std::to_string(std::stoi(x) + 1 + int(next(30))) + " " + y);
+            break;
+        case 1:
+            same("invert_rect " + x + " " + y + " " + x + " " + std::to_string(std::stoi(y) + int(next(20))));
+            break;
         case 2: same("line " + x + " " + y + " " + num(720) + " " + num(728)); break;
         case 3: same("move_to " + x + " " + y); break;
         case 4: same("line_rel " + signed_num(30) + " " + signed_num(30)); break;
@@ -377,8 +389,8 @@ TEST_F(CptdosTool, CptcomFailuresLeaveNoOutput) {
 // An .EXE whose calls were cut short or damaged in its file stops with a message and status 6.
 TEST_F(CptdosTool, PlayerStopsOnABrokenStream) {
     const fs::path program = dir / "p.exe";
-    const ToolRun made = tool(CPTCOM_PATH, (fs::path(CPT_SOURCE_DIR) / "examples" / "01-rectangles.cpt").string() + " " +
-                                               program.string());
+    const ToolRun made = tool(
+        CPTCOM_PATH, (fs::path(CPT_SOURCE_DIR) / "examples" / "01-rectangles.cpt").string() + " " + program.string());
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string good = read_text(program);
     const size_t last_page = uint8_t(good[2]) | uint8_t(good[3]) << 8, pages = uint8_t(good[4]) | uint8_t(good[5]) << 8;

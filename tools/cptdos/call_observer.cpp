@@ -15,7 +15,8 @@ std::string result_text(const dos::DriverCall& call, const platform::Registers& 
     case frame::ResultKind::None: return {};
     case frame::ResultKind::Word: return std::string(e.name) + ": result=" + std::to_string(r.ax);
     case frame::ResultKind::Byte: return std::string(e.name) + ": result=" + std::to_string(r.al());
-    case frame::ResultKind::FarPointer: return std::string(e.name) + ": result=" + platform::to_string(platform::FarPtr{r.ax, r.dx});
+    case frame::ResultKind::FarPointer:
+        return std::string(e.name) + ": result=" + platform::to_string(platform::FarPtr{r.ax, r.dx});
     }
     return {};
 }

@@ -5,13 +5,13 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 #include "cptdrv/dos/machine.h"
-#include "pixel_watch.h"
-#include "page_recorder.h"
 #include "cptdrv/script/recorder.h"
+#include "page_recorder.h"
+#include "pixel_watch.h"
 
 namespace cpt::cptdos {
 

@@ -34,7 +34,9 @@ namespace {
 dos::Moment parse_clock(const std::string& text) {
     if (text == "now") return dos::host_now();
     const std::optional<dos::Moment> m = dos::parse_moment(text);
-    if (!m) throw tools::UsageError("--clock wants now, YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (1980 to 2099), got '" + text + "'");
+    if (!m)
+        throw tools::UsageError("--clock wants now, YYYY-MM-DD or YYYY-MM-DDTHH:MM[:SS] (1980 to 2099), got '" + text +
+                                "'");
     return *m;
 }
 

@@ -19,7 +19,8 @@ void DriveOptions::declare(tools::CommandLine& cli) {
         .flag("--read-only", "the program may read drive C: but change nothing there", limits_.read_only)
         .value("--max-write-bytes", "N",
                "bytes by which the program may grow files, gaps left by a seek\n"
-               "included (default " + std::to_string(dos::kDefaultMaxWriteBytes) + "); past it a write is short",
+               "included (default " +
+                   std::to_string(dos::kDefaultMaxWriteBytes) + "); past it a write is short",
                [this](const std::string& v) {
                    limits_.max_write_bytes = tools::parse_count("--max-write-bytes", v, 0, uint64_t(1) << 40);
                })

@@ -10,24 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "data_file.h"
-#include "display_outputs.h"
-#include "device_options.h"
-#include "cptdrv/dos/machine.h"
-#include "expectation.h"
 #include "call_observer.h"
-#include "drive_options.h"
+#include "command_line.h"
 #include "cptdrv/dos/console_input.h"
-#include "exit_status.h"
+#include "cptdrv/dos/machine.h"
 #include "cptdrv/host/driver_check.h"
 #include "cptdrv/host/mz_image.h"
+#include "data_file.h"
+#include "device_options.h"
+#include "display_outputs.h"
+#include "drive_options.h"
+#include "exit_status.h"
+#include "expectation.h"
 #include "input_file.h"
 #include "live_run.h"
 #include "output_files.h"
 #include "pixel_watch.h"
-#include "viewer_page.h"
 #include "tool_main.h"
+#include "viewer_page.h"
 
 namespace {
 
@@ -51,9 +51,8 @@ constexpr const char* kDosHelp =
 double parse_seconds(const std::string& option, const std::string& text) {
     constexpr double kMaxSeconds = 365.0 * 24 * 3600;
     char* end = nullptr;
-    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isdigit(c) || c == '.';
-    });
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                    [](unsigned char c) { return std::isdigit(c) || c == '.'; });
     const double v = plain ? std::strtod(text.c_str(), &end) : 0;
     if (!plain || *end != 0 || !(v > 0) || v > kMaxSeconds)
         throw tools::UsageError(option + " wants a positive number of seconds, got '" + text + "'");
@@ -88,7 +87,8 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
                    max_instructions = tools::parse_count("--max-instructions", v, 1, UINT64_MAX);
                    limits_given = true;
                })
-        .value("--max-seconds", "S", "stop the program after S seconds (default " + std::to_string(int(dos::kDefaultMaxSeconds)) + ")",
+        .value("--max-seconds", "S",
+               "stop the program after S seconds (default " + std::to_string(int(dos::kDefaultMaxSeconds)) + ")",
                [&](const std::string& v) {
                    max_seconds = parse_seconds("--max-seconds", v);
                    limits_given = true;
@@ -118,13 +118,15 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.empty()) throw tools::UsageError("no program given");
     const std::string program_file = operands[0];
-    if (program_file == "-") throw tools::UsageError("PROGRAM cannot be standard input: the program's folder holds its files");
+    if (program_file == "-")
+        throw tools::UsageError("PROGRAM cannot be standard input: the program's folder holds its files");
     const std::vector<std::string> program_args(operands.begin() + 1, operands.end());
 
     if (driver.empty()) {
         const std::optional<std::filesystem::path> shipped = tools::find_data_file(dos::kDriverFileName);
         if (!shipped)
-            throw tools::InputError(dos::kDriverFileName, "not found beside cptdos nor in its data folder; name one with --driver");
+            throw tools::InputError(dos::kDriverFileName,
+                                    "not found beside cptdos nor in its data folder; name one with --driver");
         driver = shipped->string();
     }
     try {
@@ -177,7 +179,8 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
         status = statuses.stopped();
     }
     // The display at a stop is still what the program drew: it is written as well.
-    pictures.write(machine.pc().memory().display(), pictures.png_asked() ? live.shown(machine.pc()) : std::vector<uint8_t>{});
+    pictures.write(machine.pc().memory().display(),
+                   pictures.png_asked() ? live.shown(machine.pc()) : std::vector<uint8_t>{});
     watch.report(*mo.console, machine.pc().memory().display());
     if (watch.full()) {
         std::cerr << "cptdos: --why: " << watch.full_message() << "\n";
@@ -200,5 +203,6 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
 
 int main(int argc, char** argv) {
     cptdos::ExitStatuses statuses;
-    return tools::run_tool("cptdos", [&] { return run_cptdos(argc, argv, statuses); }, statuses.thrown());
+    return tools::run_tool(
+        "cptdos", [&] { return run_cptdos(argc, argv, statuses); }, statuses.thrown());
 }
