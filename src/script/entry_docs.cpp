@@ -298,16 +298,6 @@ constexpr bool docs_match_table() {
 }
 static_assert(docs_match_table(), "an entry's description names another entry or other arguments than the EntryTable");
 
-std::string_view result_text(frame::ResultKind r) {
-    switch (r) {
-    case frame::ResultKind::None: return "none";
-    case frame::ResultKind::Word: return "word";
-    case frame::ResultKind::Byte: return "byte";
-    case frame::ResultKind::FarPointer: return "far pointer";
-    }
-    return "";
-}
-
 }  // namespace
 
 const std::array<EntryDoc, frame::kSlotCount> kEntryDocs = kDocs;

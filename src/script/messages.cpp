@@ -22,6 +22,16 @@ std::string quoted_token(std::string_view token) {
     return out;
 }
 
+std::string_view result_text(frame::ResultKind result) {
+    switch (result) {
+    case frame::ResultKind::None: return "none";
+    case frame::ResultKind::Word: return "word";
+    case frame::ResultKind::Byte: return "byte";
+    case frame::ResultKind::FarPointer: return "far pointer";
+    }
+    return "";
+}
+
 std::string_view kind_text(char kind) {
     switch (kind) {
     case 'u': return "unsigned word";

@@ -21,6 +21,10 @@ std::string quoted_token(std::string_view token);
 // and the entry list: "unsigned word", "out-word pointer _", ...
 std::string_view kind_text(char kind);
 
+// What an entry of a ResultKind returns, for the entry list and the reference:
+// "none", "word", "byte", "far pointer".
+std::string_view result_text(frame::ResultKind result);
+
 // The same with its article: "an unsigned word", "a point list [x,y,...]".
 std::string kind_description(char kind);
 

@@ -8,28 +8,14 @@
 
 namespace cpt::cptdraw {
 
-namespace {
-
-std::string_view result_text(frame::ResultKind r) {
-    switch (r) {
-    case frame::ResultKind::None: return "none";
-    case frame::ResultKind::Word: return "word";
-    case frame::ResultKind::Byte: return "byte";
-    case frame::ResultKind::FarPointer: return "far pointer";
-    }
-    return "";
-}
-
-}  // namespace
-
 void write_entry_list(std::ostream& out) {
     out << "slot entry                bytes result      arguments (name: kind, in the host's order)\n";
     for (int slot = 0; slot < frame::kSlotCount; ++slot) {
         const frame::EntryInfo& e = frame::kEntryTable[size_t(slot)];
         char head[96];
         std::snprintf(head, sizeof head, "%4d %-20.*s %5u %-*.*s", slot, int(e.name.size()), e.name.data(),
-                      unsigned(e.arg_bytes), e.args.empty() ? 0 : 11, int(result_text(e.result).size()),
-                      result_text(e.result).data());
+                      unsigned(e.arg_bytes), e.args.empty() ? 0 : 11, int(script::result_text(e.result).size()),
+                      script::result_text(e.result).data());
         out << head;
         for (size_t i = 0; i < e.args.size(); ++i)
             out << (i ? ", " : " ") << frame::arg_name(e, i) << ": " << script::kind_text(e.args[i]);
