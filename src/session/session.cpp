@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "cptdrv/frame/driver_image.h"
@@ -59,11 +60,9 @@ std::string Session::run(std::string_view text, std::string_view name) {
 }
 
 CallResult Session::call(std::string_view entry, std::span<const uint16_t> words) {
-    int slot = -1;
-    for (int i = 0; i < cpt::frame::kSlotCount; ++i)
-        if (cpt::frame::kEntryTable[size_t(i)].name == entry) slot = i;
-    if (slot < 0) throw std::invalid_argument("no entry is named '" + std::string(entry) + "'");
-    const cpt::frame::EntryInfo& e = cpt::frame::kEntryTable[size_t(slot)];
+    const std::optional<int> slot = cpt::frame::slot_by_name(entry);
+    if (!slot) throw std::invalid_argument("no entry is named '" + std::string(entry) + "'");
+    const cpt::frame::EntryInfo& e = cpt::frame::kEntryTable[size_t(*slot)];
 
     size_t wanted = 0;
     for (const char kind : e.args) {
@@ -96,7 +95,7 @@ CallResult Session::call(std::string_view entry, std::span<const uint16_t> words
         pushed.push_back(p.offset);
     }
 
-    const cpt::host::CallResult r = host.call(slot, pushed);
+    const cpt::host::CallResult r = host.call(*slot, pushed);
     CallResult result{r.ax, r.dx, {}};
     for (const auto& [p, bytes] : outs) {
         std::vector<uint8_t> out(bytes);
