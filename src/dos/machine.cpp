@@ -590,6 +590,9 @@ void Machine::drain() {
     if (options_.console && !text.empty()) {
         options_.console->write(text.data(), std::streamsize(text.size()));
         options_.console->flush();
+        // Nothing the program writes from here on could be seen: it goes no further.
+        if (!*options_.console)
+            stop("its console output could not be written", cpu_.instruction_cs(), cpu_.instruction_ip());
     }
     pc_.clear_console();
 }

@@ -80,6 +80,15 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
     }
 }
 
+TEST_F(CptdosTool, AConsoleThatCannotBeWrittenStopsTheProgramAtTheWrite) {
+    // At its INT 21h 09h. tool() sends standard output to a file of its own: /dev/full is given inside braces.
+    const ToolRun r = tool("{ " + std::string(CPTDOS_PATH), "PRINTSPIN.COM > /dev/full; }");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "cptdos: PRINTSPIN.COM stopped: its console output could not be written at 0105:0105\n"
+              "cptdos: standard output: cannot write: No space left on device\n");
+}
+
 // A program's exit code can be any of cptdos's own statuses; --status-base
 // moves those, wherever it stands among the options, and whenever cptdos chose
 // the status a line on standard error says so.
