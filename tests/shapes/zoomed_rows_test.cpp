@@ -40,8 +40,8 @@ TEST_F(ZoomedRows, RowsLandingOnOneScreenRowAreOneSpan) {
     EXPECT_EQ(table_row(2), std::pair(1441, -2));
     EXPECT_EQ(table_row(350), std::pair(-5, 2));
     fill(true);  // through the line entry, which plots a one-pixel line as a pixel
-    EXPECT_EQ(log(),
-              (std::vector<PrimCall>{{Prim::Solid, 10, 5, 14, 5}, {Prim::Pixel, 60, 6}, {Prim::Solid, 10, 355, 11, 355}}));
+    EXPECT_EQ(log(), (std::vector<PrimCall>{
+                         {Prim::Solid, 10, 5, 14, 5}, {Prim::Pixel, 60, 6}, {Prim::Solid, 10, 355, 11, 355}}));
     EXPECT_EQ(cur(), std::pair(2, 700));  // the right end of the lowest logical row
 }
 
@@ -62,8 +62,9 @@ TEST_F(ZoomedRows, FiguresAreTheirZoomOneRowsGatheredOntoScreenRows) {
         std::vector<int> args;
         if (arc) {
             const int cx = pick(-50, 770), cy = top + pick(-50, 780), r = pick(1, 200);
-            args = {cx, cy, cx + pick(-300, 300), cy + pick(-300, 300), cx + pick(-300, 300), cy + pick(-300, 300),
-                    r, pick(0, 30)};
+            args = {
+                cx, cy,         cx + pick(-300, 300), cy + pick(-300, 300), cx + pick(-300, 300), cy + pick(-300, 300),
+                r,  pick(0, 30)};
         } else {
             const int len = pick(0, 3) == 0 ? 600 : 80;
             const int x1 = pick(-50, 770), y1 = top + pick(-50, 780);
@@ -84,7 +85,8 @@ TEST_F(ZoomedRows, FiguresAreTheirZoomOneRowsGatheredOntoScreenRows) {
         for (const auto& [y, ext] : row_extents()) {
             auto [it, fresh] = expected.try_emplace(bottom_row + y / zoom, ext.first / zoom, ext.second / zoom);
             if (!fresh)
-                it->second = {std::min(it->second.first, ext.first / zoom), std::max(it->second.second, ext.second / zoom)};
+                it->second = {std::min(it->second.first, ext.first / zoom),
+                              std::max(it->second.second, ext.second / zoom)};
         }
         Pixels want;
         for (const auto& [y, ext] : expected)
