@@ -112,7 +112,8 @@ void fill_diagonal(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_
 }
 
 void fill_general(driver::Driver& d, const Corners& c) {
-    const auto& [p1, p2, p3, p4] = c.p;
+    // P1..P4 by name, as variables a lambda can capture.
+    const Point p1 = c.p[0], p2 = c.p[1], p3 = c.p[2], p4 = c.p[3];
     // Every edge runs between two corners, so no row beyond theirs is reached.
     const auto [top, bottom] = std::minmax({p1.y, p2.y, p3.y, p4.y});
     // P1-P3 and P2-P4 are parallel, and so are the ends P1-P2 and P3-P4;
