@@ -2,12 +2,15 @@
 // inside main.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "standard_output.h"
 #include "tool_main.h"
 
 namespace cpt::test {
@@ -134,6 +137,18 @@ TEST(RunTool, EveryExceptionBecomesAMessageAndAStatus) {
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
         EXPECT_EQ(status, c.status);
     }
+}
+
+// exit() in the middle of a tool's run (as Xlib calls it when the X server goes
+// away) once crashed flushing std::cout through its destroyed buffer.
+TEST(RunToolDeathTest, ExitDuringTheRunEndsCleanly) {
+    EXPECT_EXIT(
+        {
+            tools::take_standard_output();
+            std::cout << "written\n";
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
 }
 
 }  // namespace
