@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
-#include <limits>
 #include <sstream>
 
 #include "cptdrv/frame/driver_image.h"
@@ -201,10 +200,9 @@ uint64_t parse_count(const std::string& option, const std::string& text, uint64_
     uint64_t n = 0;
     const auto [end, ec] = std::from_chars(first, last, n, hex ? 16 : 10);
     if (first == last || ec != std::errc() || end != last || n < lo || n > hi) {
-        const std::string range = hi == std::numeric_limits<uint64_t>::max()
-                                      ? "of at least " + std::to_string(lo)
-                                      : "from " + std::to_string(lo) + " to " + std::to_string(hi);
-        throw UsageError("option " + quoted(option) + " wants a number " + range + ", got " + quoted(text));
+        // The whole range, also when its top is the 64-bit limit: a value past it is refused too.
+        throw UsageError("option " + quoted(option) + " wants a number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", got " + quoted(text));
     }
     return n;
 }
