@@ -107,6 +107,12 @@ void ZoomedRows::fill_screen() const {
                          uint16_t(last_drawn + 1 - first_drawn));
 }
 
+void fill_zoomed_table(driver::Driver& d, FillOut out, const SpanTable& table) {
+    ZoomedRows rows(d);
+    rows.add(table);
+    out == FillOut::Logical ? rows.fill_logical() : rows.fill_screen();
+}
+
 void fill_zoomed_figure(driver::Driver& d, FillOut out, int32_t top, int32_t bottom,
                         void (*walk)(void* context, SpanTable& table), void* context) {
     ZoomedRows rows(d);

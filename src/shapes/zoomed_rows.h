@@ -57,6 +57,11 @@ private:
 
 enum class FillOut { Logical, Screen };
 
+// One table's rows gathered and filled out: what fill_spans_logical and
+// fill_spans_screen do at a zoom divisor other than 1 (out of line, so that
+// their frames at zoom 1 hold no ZoomedRows).
+void fill_zoomed_table(driver::Driver& d, FillOut out, const SpanTable& table);
+
 // fill_figure at a zoom divisor other than 1, out of line: walk(context,
 // table) puts the figure's edges into a fresh table.
 void fill_zoomed_figure(driver::Driver& d, FillOut out, int32_t top, int32_t bottom,
