@@ -197,6 +197,10 @@ attributes of a missing file: -2
 3301h on, 3300h: 1
 3Dh invalid access code: -12
 3Dh no name: -2, drive alone: -2
+3700h: AL 00 DL /
+3800h: country 1, date format 0, "$" "," "." "-" ":" ",", 2 decimals, case map 1
+3800h country 49: -2
+2Fh 4300h: AL 00
 )"},
              Case{"CBIOS.COM", {}, "", R"(int 11h: 0030, 0040:0010 0030
 int 12h: 640 KiB, 0040:0013 640
