@@ -248,6 +248,7 @@ bool DosPc::list_of_lists(platform::Registers& r) {
 }
 
 void DosPc::interrupt(uint8_t vector, platform::Registers& regs) {
+    bda::load_cursor_fields(memory(), *this);
     platform::SimulatedPc::interrupt(vector, regs);
     bda::store_video_fields(memory(), *this);
 }

@@ -248,6 +248,24 @@ chain ends with Z after 3 blocks, at a000
     }
 }
 
+// The cursor is where the BIOS keeps it: one a program moves there by itself is
+// where the video BIOS then writes, and where it leaves it is there to read.
+TEST_F(DosPrograms, TheCursorIsWhereTheBiosDataAreaKeepsIt) {
+    dos::DosPc pc(dos::DosFiles(drive(), CPT_DRIVER_IMAGE));
+    platform::Memory& m = pc.memory();
+    m.write16({0x50, 0x40}, 0x0305);  // page 0: row 3, column 5
+    m.write16({0x60, 0x40}, 0x2000);  // hidden
+    platform::Registers r;
+    r.ax = 0x0300;
+    pc.interrupt(0x10, r);
+    EXPECT_EQ(r.dx, 0x0305);
+    EXPECT_EQ(r.cx, 0x2000);
+    r.ax = 0x0E78;
+    pc.interrupt(0x10, r);
+    EXPECT_EQ(pc.text_screen().cell(3, 5).character, 'x');
+    EXPECT_EQ(m.read16({0x50, 0x40}), 0x0306);
+}
+
 std::vector<std::string> host_names(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
