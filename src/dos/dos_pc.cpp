@@ -248,9 +248,11 @@ bool DosPc::list_of_lists(platform::Registers& r) {
 }
 
 void DosPc::interrupt(uint8_t vector, platform::Registers& regs) {
-    bda::load_cursor_fields(memory(), *this);
+    // Only the video BIOS and DOS's console output move the cursor or change the mode.
+    const bool video = vector == platform::kVideoVector || vector == platform::kDosVector;
+    if (video) bda::load_cursor_fields(memory(), *this);
     platform::SimulatedPc::interrupt(vector, regs);
-    bda::store_video_fields(memory(), *this);
+    if (video) bda::store_video_fields(memory(), *this);
 }
 
 DosPc::Owed DosPc::take_owed() {

@@ -67,8 +67,9 @@ class DosPc : public platform::SimulatedPc {
 public:
     DosPc(DosFiles files, platform::SimulatedPcConfig config = {});
 
-    // Every service between the BIOS data area's cursor fields, read as the program
-    // may have set them, and its video fields, written as the video BIOS keeps them.
+    // Every service; a video or DOS service between the BIOS data area's cursor fields,
+    // read as the program may have set them, and its video fields, written as the video
+    // BIOS keeps them.
     void interrupt(uint8_t vector, platform::Registers& regs) override;
 
     DosFiles& files() { return files_; }
