@@ -63,7 +63,7 @@ void draw_clipped(driver::Driver& d, const ClipSegment& seg, Stroke stroke) {
 }
 
 // Clips the line from (x, y) by (dx, dy) and draws what is left: the path of
-// every line that line_from's one test refuses. Kept out of line_from, whose
+// every line not wholly inside the window at zoom 1. Kept out of line_from, whose
 // fast path would otherwise pay for building this one's segment.
 [[gnu::noinline]] void clip_and_draw(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
     const driver::DrawingState& s = d.state;
@@ -92,24 +92,12 @@ void line_from(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) 
     const driver::DrawingState& s = d.state;
     const int16_t x1 = int16_t(x + dx), y1 = int16_t(y + dy);
     // At zoom 1 a line wholly inside the window is left whole by clipping, and
-    // mapping subtracts the window's corner and adds the origin. When the
-    // window so mapped lies on the display, so do both ends, and the line
-    // goes straight to the screen; any other line takes the whole path, which
-    // draws it or drops it.
-    if (s.zoom == 1) {
-        const int32_t w = s.clip_xmax - s.clip_xmin, h = s.clip_ymax - s.clip_ymin;
-        const int32_t i0 = x - s.clip_xmin, i1 = x1 - s.clip_xmin, j0 = y - s.clip_ymin, j1 = y1 - s.clip_ymin;
-        // Unsigned, w >= 0 and i in 0..w are each one compare.
-        const bool window_on_display =
-            uint32_t(s.origin_x) <= raster::kMaxX && uint32_t(w) <= uint32_t(raster::kMaxX - s.origin_x) &&
-            uint32_t(s.origin_y) <= raster::kMaxY && uint32_t(h) <= uint32_t(raster::kMaxY - s.origin_y);
-        if (window_on_display && uint32_t(i0) <= uint32_t(w) && uint32_t(i1) <= uint32_t(w) &&
-            uint32_t(j0) <= uint32_t(h) && uint32_t(j1) <= uint32_t(h)) {
-            screen_line_on_display(*d.raster, driver::display(d),
-                                   {uint16_t(i0 + s.origin_x), uint16_t(j0 + s.origin_y)},
-                                   {uint16_t(i1 + s.origin_x), uint16_t(j1 + s.origin_y)});
-            return;
-        }
+    // mapping subtracts the window's corner and adds the origin: one add
+    // modulo 2^16 an axis.
+    if (s.zoom == 1 && inside(s, x, y) && inside(s, x1, y1)) {
+        const uint16_t ox = uint16_t(s.origin_x - s.clip_xmin), oy = uint16_t(s.origin_y - s.clip_ymin);
+        solid_screen_line(d, {uint16_t(x + ox), uint16_t(y + oy)}, {uint16_t(x1 + ox), uint16_t(y1 + oy)});
+        return;
     }
     clip_and_draw(d, x, y, dx, dy);
 }

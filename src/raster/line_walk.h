@@ -86,7 +86,7 @@ inline constexpr auto kShortCarries = [] {
 // A steep short line walked from (x1, y1), a pixel a row. The steps are chosen
 // by masks, as a compiler turns a choice between two steps into a branch on
 // the line's direction. Precondition: both ends on the display,
-// |dx| < |dy| < kShortWalk.
+// |dx| <= |dy| < kShortWalk.
 inline ShortWalk short_steep_walk(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     const int32_t dx = int32_t(x2) - x1, dy = int32_t(y2) - y1;
     const uint32_t left = uint32_t(dx >> 31), up = uint32_t(dy >> 31);  // all ones, or 0

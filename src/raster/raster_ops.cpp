@@ -119,7 +119,7 @@ template <typename Combine>
 
 // A line one step long on both axes is its two ends. A short line (line_walk.h)
 // goes a row at a time when shallow, each row's run one word, and pixel by
-// pixel when steep. Longer lines go to sorted_line.
+// pixel, a pixel a row, when steep or at 45 degrees. Longer lines go to sorted_line.
 template <typename Combine>
 void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (!ends_on_display(x1, y1, x2, y2)) return;
@@ -136,7 +136,7 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         sorted_line<Combine>(display, x1, y1, x2, y2);
         return;
     }
-    if (std::abs(dx) >= std::abs(dy)) {
+    if (std::abs(dx) > std::abs(dy)) {
         short_shallow_runs(x1, y1, x2, y2, [display](uint16_t offset, uint64_t masks) {
             combine_word<Combine>(display, offset, __builtin_bswap64(masks));
         });
