@@ -17,16 +17,19 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "in text mode.",
      "work_segment: receives the WorkBuffer's segment when there is a WorkBuffer at the end of the call\n"
      "max_zoom: the largest zoom divisor the host will use; it sizes the ZoomMap\n"
-     "status: receives the outcome byte (0 when both blocks were had)",
+     "status: receives the outcome byte: 0 when there is a WorkBuffer (a refused ZoomMap is not reported here), "
+     "else the DOS error code with which the WorkBuffer was refused",
      "the word 0, always"},
     {"close_display",
      "Returns the display to text mode if open_display switched it to graphics, then detaches (as detach_display).", "",
      ""},
     {"attach_display",
      "Takes the ZoomMap and the 16 KiB WorkBuffer from the top of DOS memory, without switching the display.",
-     "work_segment: receives the WorkBuffer's segment when there is a WorkBuffer at the end of the call\n"
+     "work_segment: receives the WorkBuffer's segment when there is a WorkBuffer at the end of the call, unless the "
+     "ZoomMap was refused\n"
      "max_zoom: the largest zoom divisor the host will use; it sizes the ZoomMap\n"
-     "status: receives the outcome byte (0 when both blocks were had)",
+     "status: receives the outcome byte: 0 when both blocks were had, 8 when the ZoomMap was refused (the "
+     "WorkBuffer is then not asked for), else the DOS error code with which the WorkBuffer was refused",
      "the word 0, always"},
     {"detach_display", "Gives the ZoomMap and the WorkBuffer back to DOS.", "", ""},
     {"get_work_buffer", "Tells where the WorkBuffer is.", "",
