@@ -12,6 +12,7 @@
 #include "cptdrv/shapes/span_edges.h"
 #include "cptdrv/shapes/span_table.h"
 #include "cptdrv/shapes/wide_sqrt.h"
+#include "cptdrv/shapes/zoomed_rows.h"
 
 namespace cpt::shapes {
 
@@ -111,15 +112,16 @@ void fill_diagonal(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_
 }
 
 void fill_general(driver::Driver& d, const Corners& c) {
-    const auto& [p1, p2, p3, p4] = c.p;
+    // P1..P4 by name, as variables a lambda can capture.
+    const Point p1 = c.p[0], p2 = c.p[1], p3 = c.p[2], p4 = c.p[3];
     // Every edge runs between two corners, so no row beyond theirs is reached.
     const auto [top, bottom] = std::minmax({p1.y, p2.y, p3.y, p4.y});
-    SpanTable table(d, top, bottom);
     // P1-P3 and P2-P4 are parallel, and so are the ends P1-P2 and P3-P4;
     // the order of the edges does not change a row's least and greatest x.
-    walk_parallel_edges_stepped(table, p1, p3, p2, p4);
-    walk_parallel_edges_stepped(table, p1, p2, p3, p4);
-    fill_spans_screen(d, table);
+    fill_figure(d, FillOut::Screen, top, bottom, [&](SpanTable& table) {
+        walk_parallel_edges_stepped(table, p1, p3, p2, p4);
+        walk_parallel_edges_stepped(table, p1, p2, p3, p4);
+    });
 }
 
 void draw(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t w, uint8_t flag) {
