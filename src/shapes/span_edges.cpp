@@ -85,33 +85,47 @@ std::array<uint32_t, N> first_rows(const SpanTable& table, Point a, const std::a
 }
 
 // Bresenham's walk along x from a to b (a.x < b.x, |b.y - a.y| < b.x - a.x),
-// inserted into the table once for each offset: the points of a row come one
-// after another, so each row's run goes in as one span, as the points one at
-// a time would each read back the row the one before had just written. The
-// edges a + offset to b + offset are to lie within the 16-bit coordinates.
+// inserted into the table once for each offset. The points of a row come one
+// after another, so the walk goes a row at a time and each row's run goes in
+// as one span. The walk's y at step x is (2 minor x + major - 1) div (2 major),
+// so row r >= 1 starts at first(r) = (2 major r - major + 2 minor) div
+// (2 minor), stepped from row to row by the quotient and remainder of
+// 2 major / (2 minor). The edges a + offset to b + offset are to lie within
+// the 16-bit coordinates.
 template <size_t N>
 void walk_runs_along_x(SpanTable& table, Point a, Point b, const std::array<Delta, N>& offsets) {
     const int32_t major = int32_t(b.x) - a.x, minor = std::abs(int32_t(b.y) - a.y);
-    const int32_t minor_step = a.y <= b.y ? 1 : -1;
+    const uint32_t minor_step = a.y <= b.y ? 1 : uint32_t(-1);
     const uint32_t count = uint32_t(table.rows().count);
     std::array<uint32_t, N> row = first_rows(table, a, offsets);
     const auto insert = [&](int32_t first, int32_t last) {
-        for (size_t k = 0; k < N; ++k)
+        for (size_t k = 0; k < N; ++k) {
             if (row[k] < count) table.widen_row(row[k], int16_t(first + offsets[k].dx), int16_t(last + offsets[k].dx));
-    };
-    int32_t e = 2 * minor - major;
-    int32_t run = a.x;
-    for (int32_t x = a.x; x != b.x; ++x) {
-        if (e > 0) {
-            insert(run, x);
-            run = x + 1;
-            for (uint32_t& r : row) r += uint32_t(minor_step);
-            e += 2 * minor - 2 * major;
-        } else {
-            e += 2 * minor;
+            row[k] += minor_step;
         }
+    };
+    if (minor > 0) {
+        // Below 2^18: the coordinates are 16-bit, so major and minor are below 2^17.
+        const uint32_t divisor = 2 * uint32_t(minor);
+        const uint32_t step = 2 * uint32_t(major) / divisor, step_rem = 2 * uint32_t(major) % divisor;
+        const uint32_t start = uint32_t(major) + divisor;
+        uint32_t first = start / divisor, rem = start % divisor;
+        int32_t run = a.x;
+        for (int32_t r = 0; r < minor; ++r) {
+            const int32_t next = a.x + int32_t(first);
+            insert(run, next - 1);
+            run = next;
+            // The carry as a mask rather than a branch, which the slope would
+            // make unpredictable.
+            const uint32_t sum = rem + step_rem;
+            const uint32_t carry = sum >= divisor;
+            first += step + carry;
+            rem = sum - (divisor & -carry);
+        }
+        insert(run, b.x);
+        return;
     }
-    insert(run, b.x);
+    insert(a.x, b.x);
 }
 
 // Bresenham's walk along y from a to b (a.y < b.y, |b.x - a.x| < b.y - a.y):
@@ -131,11 +145,11 @@ void walk_points_along_y(SpanTable& table, Point a, Point b, const std::array<De
             ++row[k];
         }
         if (i == major) break;
-        // The minor step taken by selection rather than a branch, which the
+        // The minor step taken by a mask rather than a branch, which the
         // slope would make unpredictable.
-        const bool step = e > 0;
-        m += step ? minor_step : 0;
-        e += step ? 2 * minor - 2 * major : 2 * minor;
+        const int32_t step = -int32_t(e > 0);
+        m += minor_step & step;
+        e += 2 * minor - (2 * major & step);
     }
 }
 

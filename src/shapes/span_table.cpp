@@ -93,12 +93,6 @@ bool columns_on_display(const driver::DrawingState& s) {
     return s.clip_xmin <= s.clip_xmax && left >= 0 && right <= raster::kMaxX;
 }
 
-// ... and one column in from the 16-bit ends, as clipped_rows_on_display needs.
-bool columns_on_display_within_range(const driver::DrawingState& s) {
-    return columns_on_display(s) && s.clip_xmin > std::numeric_limits<int16_t>::min() &&
-           s.clip_xmax < std::numeric_limits<int16_t>::max();
-}
-
 // Each row clipped to the window, moved by the origin at zoom 1 and cut to the
 // display's columns; an empty span for a row with nothing to draw.
 struct ScreenRows {
@@ -162,7 +156,7 @@ void clipped_rows(const driver::DrawingState& s, const SpanTable& table, ScreenR
 int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
     table.store();
     ScreenRows out;
-    if (columns_on_display_within_range(d.state)) clipped_rows_on_display(d.state, table, out);
+    if (window_columns_on_display(d.state)) clipped_rows_on_display(d.state, table, out);
     else clipped_rows(d.state, table, out);
     if (out.last_drawn >= 0)
         d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row + out.first_drawn),
@@ -195,5 +189,26 @@ void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
 }
 
 void fill_spans_screen(driver::Driver& d, const SpanTable& table) { draw_screen_rows(d, table); }
+
+bool window_columns_on_display(const driver::DrawingState& s) {
+    return columns_on_display(s) && s.clip_xmin > std::numeric_limits<int16_t>::min() &&
+           s.clip_xmax < std::numeric_limits<int16_t>::max();
+}
+
+void fill_spans_screen_inside(driver::Driver& d, const SpanTable& table) {
+    assert(window_columns_on_display(d.state));
+    table.store();
+    const uint32_t count = uint32_t(table.rows().count);
+    if (count == 0) return;
+    const uint16_t k = uint16_t(d.state.origin_x - d.state.clip_xmin);
+    std::array<raster::Span, raster::kRows> spans;
+    const SpanRow* rows = table.data();
+    for (uint32_t i = 0; i < count; ++i) {
+        assert(table.row_inside(i, d.state) && rows[i].min_x >= d.state.clip_xmin &&
+               rows[i].max_x <= d.state.clip_xmax);
+        spans[i] = {uint16_t(uint16_t(rows[i].min_x) + k), uint16_t(uint16_t(rows[i].max_x) + k)};
+    }
+    d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row), spans.data(), uint16_t(count));
+}
 
 }  // namespace cpt::shapes

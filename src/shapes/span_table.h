@@ -132,4 +132,14 @@ void fill_spans_logical(driver::Driver& d, const SpanTable& table);
 // drawn by the solid line rasterizer. The current position is left alone.
 void fill_spans_screen(driver::Driver& d, const SpanTable& table);
 
+// Whether the window's columns all land on the display at zoom 1, one column
+// in from the 16-bit ends: a row clipped to the window and moved by the origin
+// lands on the display, and the sums fit 16 bits.
+bool window_columns_on_display(const driver::DrawingState& s);
+
+// fill_spans_screen for a table every row of which holds something within the
+// window's columns, in a window for which window_columns_on_display holds: no
+// row is clipped, so each is only moved by the origin.
+void fill_spans_screen_inside(driver::Driver& d, const SpanTable& table);
+
 }  // namespace cpt::shapes
