@@ -54,7 +54,7 @@ SpanTable::SpanTable(driver::Driver& d, int32_t reach_top, int32_t reach_bottom)
     const SpanRow empty{saturate(int32_t(d.state.clip_xmax) + kSpanEmptyMargin),
                         saturate(int32_t(d.state.clip_xmin) - kSpanEmptyMargin)};
     empty_ = empty;
-    std::fill_n(row_.begin(), rows_.count, empty);
+    std::fill_n(padded_.begin(), kPadRows + rows_.count + kPadRows, empty);
 }
 
 namespace {
@@ -80,7 +80,7 @@ void SpanTable::store() const {
         return;
     }
     out = store_rows(out, empty_, rows_.first_y - window_.first_y);
-    std::memcpy(out, row_.data(), size_t(rows_.count) * kSpanEntryBytes);
+    std::memcpy(out, data(), size_t(rows_.count) * kSpanEntryBytes);
     out += size_t(rows_.count) * kSpanEntryBytes;
     store_rows(out, empty_, window_.first_y + window_.count - (rows_.first_y + rows_.count));
 }
