@@ -6,7 +6,10 @@
 # installs only what the tools need. Extra arguments go to cmake's configure
 # step. QUIET=1 prints one progress line and keeps the compiler's output in
 # BUILD/build.log, shown only when the build fails.
+# usage: tools/build.sh [CMAKE_CONFIGURE_OPTION...]
+# example: JOBS=6 PRESET=sanitizer bash tools/build.sh -DCPT_WERROR=ON
 set -euo pipefail
+case ${1:-} in -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${PRESET:-release}
 source "$root/tools/build_dir.sh"

@@ -7,8 +7,12 @@
 # top, so it cannot hold a cycle), and an include that names no folder.
 # Prints each fault as FILE:LINE: what is wrong, and exits 1 if there is one.
 # Usage: tools/check_layers.sh [SOURCE_DIR]
+# example: bash tools/check_layers.sh
 set -euo pipefail
-if [[ ${1:-} == --help ]]; then sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0; fi
+case ${1:-} in
+    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "$0: unknown option '$1' (see --help)" >&2; exit 2 ;;
+esac
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 

@@ -4,6 +4,8 @@
 # run as root; otherwise names the missing ones and stops. For the tests it
 # then puts puppeteer-core (which drives the installed chromium and downloads
 # no browser) into .node/ for the test of the viewer page.
+# usage: tools/ensure_deps.sh [--build]
+# example: sudo bash tools/ensure_deps.sh --build
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -19,7 +21,8 @@ only_build=false
 case ${1:-} in
   --build) only_build=true ;;
   "") ;;
-  *) echo "usage: $0 [--build]" >&2; exit 2 ;;
+  -h|--help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "$0: unknown option '$1'; usage: $0 [--build] (see --help)" >&2; exit 2 ;;
 esac
 packages=("${build_packages[@]}")
 $only_build || packages+=("${test_packages[@]}")

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Formats the project's C++ sources (every tracked .cpp and .h) with
 # clang-format and the style of .clang-format.
+# usage: tools/format.sh [--check]
 #   tools/format.sh           rewrites the files in place
 #   tools/format.sh --check   changes nothing; lists each file that is not
 #                             formatted, with the lines it would change, and
 #                             exits 1 if there is one
+# example: bash tools/format.sh --check
 # The output of clang-format differs a little between its versions; the tree
 # is formatted with Debian's clang-format 14.
 set -euo pipefail
@@ -12,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 case ${1:-} in
   "") check=false ;;
   --check) check=true ;;
-  --help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   *) echo "format.sh: unknown option '$1' (--check, --help)" >&2; exit 2 ;;
 esac
 if ! command -v clang-format >/dev/null; then

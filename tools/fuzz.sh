@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan and UBSan, into build-fuzz/) and runs one.
+# usage:
 #   tools/fuzz.sh TARGET SECONDS     fuzz for that long; the corpus is kept and grows in
 #                                    fuzz/corpus/TARGET, a crash file lands in fuzz/crashes/TARGET
 #   tools/fuzz.sh TARGET --runs N    N inputs from a fixed seed, starting from the seeds alone
 #                                    (what CI runs)
 # Either way the inputs that once broke the target (fuzz/regressions/TARGET) run first.
 # TARGET: script (the cptdraw script parser and runner) or cptdos (program loading and running).
+# example: bash tools/fuzz.sh script 60
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage() { echo "usage: tools/fuzz.sh script|cptdos SECONDS | tools/fuzz.sh script|cptdos --runs N" >&2; exit 2; }
+case ${1:-} in
+    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "fuzz.sh: unknown option '$1'; TARGET comes first (see --help)" >&2; exit 2 ;;
+esac
+usage() { echo "usage: tools/fuzz.sh script|cptdos SECONDS | tools/fuzz.sh script|cptdos --runs N (see --help)" >&2; exit 2; }
 [[ $# -eq 2 || $# -eq 3 ]] || usage
 target=$1
 case $target in script|cptdos) ;; *) usage ;; esac

@@ -3,6 +3,7 @@
 # picture differs from its reference in tests/golden/ (with a picture of the
 # difference), and only then, once confirmed, writes the new references.
 # usage: tools/rebless.sh [--yes] [BUILD_DIR]
+# example: bash tools/rebless.sh --yes build
 set -euo pipefail
 
 yes=0
@@ -14,6 +15,7 @@ for arg in "$@"; do
             echo "usage: $0 [--yes] [BUILD_DIR]"
             echo "Shows what changed in the example pictures against tests/golden/, then asks"
             echo "before writing the new references (--yes writes without asking)."
+            echo "example: bash $0 --yes build"
             exit 0 ;;
         -*) echo "$0: unknown option '$arg'" >&2; exit 2 ;;
         *) build=$arg ;;

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Renders every examples/*.cpt to OUTDIR/NAME.png with an already built cptdraw.
 # usage: tools/run_examples.sh BUILD_DIR OUTDIR
+# example: bash tools/run_examples.sh build out
 set -euo pipefail
 
+usage() {
+    echo "usage: $0 BUILD_DIR OUTDIR"
+    echo "Renders examples/*.cpt to OUTDIR/NAME.png with BUILD_DIR's cptdraw (build it first)."
+    echo "example: bash $0 build out"
+}
+case ${1:-} in
+    -h|--help) usage; exit 0 ;;
+    -*) echo "$0: unknown option '$1' (see --help)" >&2; exit 2 ;;
+esac
 if [[ $# -ne 2 ]]; then
-    echo "usage: $0 BUILD_DIR OUTDIR" >&2
-    echo "Renders examples/*.cpt to OUTDIR/NAME.png with BUILD_DIR's cptdraw (build it first)." >&2
+    usage >&2
     exit 2
 fi
 build_dir=$1

@@ -26,6 +26,25 @@ std::optional<MouseButton> parse_button(const std::string& s) {
     return std::nullopt;
 }
 
+// A word of the file as a message quotes it: bytes other than printable ASCII
+// as \xHH, so a binary file read by mistake shows as text; cut short when long.
+std::string quoted(const std::string& word) {
+    constexpr size_t kShown = 40;
+    std::string out = "'";
+    for (size_t i = 0; i < word.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            constexpr const char* kHex = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out + (word.size() > kShown ? "...'" : "'");
+}
+
 std::optional<int64_t> parse_integer(const std::string& s) {
     int64_t v = 0;
     const char* end = s.data() + s.size();
@@ -89,36 +108,36 @@ private:
             while (blank(i)) ++i;
         }
         auto want = [&](size_t n, const char* form) {
-            if (args.size() != n) fail(std::string("'") + verb + "' wants " + form);
+            if (args.size() != n) fail(quoted(verb) + " wants " + form);
         };
         if (verb == "key") {
             // "key #" names the key: a comment cannot follow a key on its line.
             if (args.empty() && text.find('#', end) != std::string::npos) args.push_back("#");
             want(1, "one key name");
             const std::optional<KeyStroke> k = key_by_name(args[0]);
-            if (!k) fail("unknown key '" + args[0] + "'");
+            if (!k) fail("unknown key " + quoted(args[0]));
             add({InputEvent::Kind::Key, *k, 0, 0, MouseButton::Left});
         } else if (verb == "mouse") {
             want(2, "X and Y");
             const std::optional<int64_t> x = parse_integer(args[0]), y = parse_integer(args[1]);
             if (!x || !y || *x < -kMaxCoordinate || *x > kMaxCoordinate || *y < -kMaxCoordinate || *y > kMaxCoordinate)
-                fail("mouse wants two whole numbers between -32767 and 32767, got '" + args[0] + " " + args[1] + "'");
+                fail("mouse wants two whole numbers between -32767 and 32767, got " + quoted(args[0] + " " + args[1]));
             add({InputEvent::Kind::Move, {}, int(*x), int(*y), MouseButton::Left});
         } else if (verb == "press" || verb == "release" || verb == "click") {
             want(1, "left, right or middle");
             const std::optional<MouseButton> b = parse_button(args[0]);
-            if (!b) fail("unknown button '" + args[0] + "' (left, right or middle)");
+            if (!b) fail("unknown button " + quoted(args[0]) + " (left, right or middle)");
             if (verb != "release") add({InputEvent::Kind::Press, {}, 0, 0, *b});
             if (verb != "press") add({InputEvent::Kind::Release, {}, 0, 0, *b});
         } else if (verb == "wait") {
             want(1, "a number of milliseconds");
             const std::optional<int64_t> ms = parse_integer(args[0]);
             if (!ms || *ms < 0 || uint64_t(*ms) > kMaxWaitMs)
-                fail("wait wants milliseconds from 0 to " + std::to_string(kMaxWaitMs) + ", got '" + args[0] + "'");
+                fail("wait wants milliseconds from 0 to " + std::to_string(kMaxWaitMs) + ", got " + quoted(args[0]));
             waits_ += uint64_t(*ms);
             waited_ = true;
         } else {
-            fail("unknown event '" + verb + "' (key, type, mouse, press, release, click, wait)");
+            fail("unknown event " + quoted(verb) + " (key, type, mouse, press, release, click, wait)");
         }
     }
 

@@ -46,6 +46,9 @@ struct Driver {
 
 inline raster::DisplayMemory display(const Driver& d) { return d.display_memory; }
 
+// The display a loop of plot_dot calls writes into, taken once before the loop.
+inline raster::DisplayMemory select_display(const Driver& d) { return d.display_memory; }
+
 inline WorkBuffer work_buffer(Driver& d) {
     if (d.work_buffer_segment == 0) return {};
     return WorkBuffer{

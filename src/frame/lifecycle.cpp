@@ -110,7 +110,10 @@ uint16_t attach_display(driver::Driver& d, FarPtr work_segment, uint16_t max_zoo
 uint16_t open_display(driver::Driver& d, FarPtr work_segment, uint16_t max_zoom, FarPtr status) {
     attach_display(d, work_segment, max_zoom, status);
     if (d.state.graphics_on == 0xFF) {
-        d.platform.memory().write8(status, 0);
+        // Already open: the WorkBuffer is provided again, as the switch to
+        // graphics does, so a refused ZoomMap stays hidden but status says 0
+        // only when a WorkBuffer exists (after detach_display it may not).
+        provide_work_buffer(d, work_segment, status);
     } else {
         d.state.graphics_on = 0xFF;
         switch_to_graphics(d, work_segment, status);

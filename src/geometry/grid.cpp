@@ -34,12 +34,12 @@ void grid_offset(driver::Driver& d, uint16_t spacing, int16_t ox, int16_t oy) {
     const uint16_t x0 = uint16_t(uint16_t(ox) / s.zoom + s.origin_x);
     const uint16_t y0 = uint16_t(uint16_t(oy) / s.zoom + s.origin_y);
     if (!raster::on_display(x0, y0)) return;
-    const raster::DisplayMemory display = driver::display(d);  // select_display
+    const raster::DisplayMemory display = driver::select_display(d);
     if (step == 0) {
         // Every dot falls on the first one's pixel: plotting it once for an odd
         // count and twice for an even one combines it exactly as nx * ny plots.
-        d.raster->plot_pixel(display, x0, y0);
-        if ((nx * ny) % 2 == 0) d.raster->plot_pixel(display, x0, y0);
+        raster::plot_dot(*d.raster, display, x0, y0);
+        if ((nx * ny) % 2 == 0) raster::plot_dot(*d.raster, display, x0, y0);
         return;
     }
     // Within the host's limits the grid lies on the display; otherwise the

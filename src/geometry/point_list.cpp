@@ -19,7 +19,7 @@ void plot_points(driver::Driver& d, int16_t count, platform::FarPtr points) {
     const auto [x0, y0] = pair(0);
     s.cur_x = x0;
     s.cur_y = y0;
-    const raster::DisplayMemory display = driver::display(d);  // select_display
+    const raster::DisplayMemory display = driver::select_display(d);
     plot_logical_point(d, display, 0, 0);
     const int16_t n = std::min(count, kMaxPointCount);
     for (int16_t j = 1; j < n; ++j) {

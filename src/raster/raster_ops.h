@@ -73,4 +73,10 @@ struct RasterOps {
 
 const RasterOps& raster_ops(RasterMode mode);
 
+// The dot primitive: plot_pixel's combine, into the display the caller's loop
+// selected once (driver::select_display) instead of once a dot.
+inline void plot_dot(const RasterOps& ops, DisplayMemory display, uint16_t x, uint16_t y) {
+    ops.plot_pixel(display, x, y);
+}
+
 }  // namespace cpt::raster

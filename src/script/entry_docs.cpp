@@ -17,16 +17,19 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "in text mode.",
      "work_segment: receives the WorkBuffer's segment when there is a WorkBuffer at the end of the call\n"
      "max_zoom: the largest zoom divisor the host will use; it sizes the ZoomMap\n"
-     "status: receives the outcome byte (0 when both blocks were had)",
+     "status: receives the outcome byte: 0 when there is a WorkBuffer (a refused ZoomMap is not reported here), "
+     "else the DOS error code with which the WorkBuffer was refused",
      "the word 0, always"},
     {"close_display",
      "Returns the display to text mode if open_display switched it to graphics, then detaches (as detach_display).", "",
      ""},
     {"attach_display",
      "Takes the ZoomMap and the 16 KiB WorkBuffer from the top of DOS memory, without switching the display.",
-     "work_segment: receives the WorkBuffer's segment when there is a WorkBuffer at the end of the call\n"
+     "work_segment: receives the WorkBuffer's segment when there is a WorkBuffer at the end of the call, unless the "
+     "ZoomMap was refused\n"
      "max_zoom: the largest zoom divisor the host will use; it sizes the ZoomMap\n"
-     "status: receives the outcome byte (0 when both blocks were had)",
+     "status: receives the outcome byte: 0 when both blocks were had, 8 when the ZoomMap was refused (the "
+     "WorkBuffer is then not asked for), else the DOS error code with which the WorkBuffer was refused",
      "the word 0, always"},
     {"detach_display", "Gives the ZoomMap and the WorkBuffer back to DOS.", "", ""},
     {"get_work_buffer", "Tells where the WorkBuffer is.", "",
@@ -52,7 +55,7 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "xmax: the right edge\n"
      "ymax: the bottom edge",
      ""},
-    {"set_origin", "Sets the screen origin: the logical point that lands on screen pixel (0,0).",
+    {"set_origin", "Sets the screen origin: the screen pixel on which the clip window's top-left corner lands.",
      "x: the origin's x\n"
      "y: the origin's y",
      ""},
@@ -157,7 +160,8 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      ""},
     {"draw_bitmap",
      "Draws a host bitmap (one bit a pixel, rows of whole bytes, the leftmost pixel in bit 7) at an offset from the "
-     "current position, clipped and zoomed, after an optional turn or mirror.",
+     "current position, after an optional turn or mirror. A bitmap pixel is one screen pixel at any zoom; the clip "
+     "window cuts it in whole bytes and rows.",
      "bitmap: the bitmap's bytes, bytes:HEX\n"
      "rows: rows to draw, as the bitmap stands after the transform\n"
      "bytes_per_row: bytes a row, as the bitmap stands after the transform\n"
@@ -169,34 +173,34 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "4-7 the same after a left-to-right mirror",
      ""},
     {"text_cstr", "Moves the current position to (x, y) and, at zoom 1 only, draws the text in the 8 x 8 bitmap font.",
-     "max_len: the most characters taken from the text\n"
+     "max_len: one less than the most characters taken from the text (at most 255 are)\n"
      "text: the text, NUL-terminated\n"
      "x: the text's x\n"
      "y: the text's y",
      ""},
     {"text_cstr_rel", "As text_cstr, at the current position moved by (dx, dy).",
-     "max_len: the most characters taken from the text\n"
+     "max_len: one less than the most characters taken from the text (at most 255 are)\n"
      "text: the text, NUL-terminated\n"
      "dx: the offset in x\n"
      "dy: the offset in y",
      ""},
     {"text_cstr_sized",
-     "Moves the current position to (x, y) and draws the text at a size: size 1 in the bitmap font, larger sizes in "
-     "the stroke font, scaled, clipped and zoomed like lines.",
-     "max_len: the most characters taken from the text\n"
+     "Moves the current position to (x, y) and draws the text at a size: size 1 at zoom 1 in the bitmap font, any "
+     "other size or zoom in the stroke font, scaled, clipped and zoomed like lines; size 0 draws nothing.",
+     "max_len: one less than the most characters taken from the text (at most 255 are)\n"
      "text: the text, NUL-terminated\n"
      "x: the text's x\n"
      "y: the text's y\n"
      "size: the font size, signed",
      ""},
     {"text_cstr_sized_rel", "As text_cstr_sized, at the current position moved by (dx, dy).",
-     "max_len: the most characters taken from the text\n"
+     "max_len: one less than the most characters taken from the text (at most 255 are)\n"
      "text: the text, NUL-terminated\n"
      "dx: the offset in x\n"
      "dy: the offset in y\n"
      "size: the font size, signed",
      ""},
-    {"text_pstr", "Moves the current position to (x, y) and draws the text in the 8 x 8 bitmap font.",
+    {"text_pstr", "Moves the current position to (x, y) and, at zoom 1 only, draws the text in the 8 x 8 bitmap font.",
      "text: the text, length-prefixed\n"
      "x: the text's x\n"
      "y: the text's y",
@@ -207,8 +211,9 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "dy: the offset in y",
      ""},
     {"text_pstr_sized",
-     "Draws the text at (x, y) at a size, in the bitmap font at size 1 and in the stroke font above; a text that "
-     "starts with the marker string is drawn in the alternate symbol set.",
+     "Draws the text at (x, y) at a size, in the bitmap font at size 1 and zoom 1, in the stroke font otherwise. "
+     "The marker string (length 0, then the byte FFh) draws nothing: it makes the first character of the next stroke "
+     "text, when below 20h, a symbol of the alternate set.",
      "text: the text, length-prefixed\n"
      "x: the text's x\n"
      "y: the text's y\n"
@@ -382,10 +387,11 @@ print one and `@peek` takes one.
 
 ## Coordinates, the clip window and what "nothing drawn" means
 
-Figures take logical coordinates. The origin (`set_origin`) is subtracted,
-the result divided by the zoom divisor (`set_zoom`, through the ZoomMap),
-and what is outside the clip window (`set_clip`, logical, inclusive) is not
-drawn. The screen is 720 x 728 pixels, (0,0) at the top left, (719,727) at the
+Figures take logical coordinates. What lies outside the clip window
+(`set_clip`, logical, inclusive) is not drawn; a point inside it lands on the
+screen at its offset from the window's top-left corner, divided by the zoom
+divisor (`set_zoom`, through the ZoomMap), plus the origin (`set_origin`).
+The screen is 720 x 728 pixels, (0,0) at the top left, (719,727) at the
 bottom right.
 
 The clip window starts as (0,0)-(0,0), a single point: a script that never

@@ -297,7 +297,7 @@ void outline(driver::Driver& d, int16_t cx, int16_t cy, int16_t a, int16_t b, Ov
     }
     d.state.cur_x = cx;
     d.state.cur_y = cy;
-    const raster::DisplayMemory display = driver::display(d);  // select_display
+    const raster::DisplayMemory display = driver::select_display(d);
     const auto none = [](int32_t, int32_t) {};
     if (const std::optional<geometry::ScreenPoint> centre = unclipped_centre(d.state, cx, cy, a, b)) {
         plot_unclipped(d, display, *centre, kind, gap, rho);

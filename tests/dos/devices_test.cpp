@@ -234,6 +234,10 @@ TEST(InputFile, BadLinesAreNamedByFileAndLine) {
              Case{"type \"\xC3\xA9\"\n", "in.txt:1: no key types the character 195"},
              Case{"type abc\n", "in.txt:1: 'type' wants \"TEXT\""},
              Case{"\n\njump 3\n", "in.txt:3: unknown event 'jump' (key, type, mouse, press, release, click, wait)"},
+             // A binary file's bytes are shown escaped, never sent to the terminal as they are.
+             Case{"\x1B[2J\xFF 1\n",
+                  "in.txt:1: unknown event '\\x1B[2J\\xFF' (key, type, mouse, press, release, click, wait)"},
+             Case{"key \x07\x80\n", "in.txt:1: unknown key '\\x07\\x80'"},
          }) {
         try {
             parse(c.text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "cptdrv/frame/lifecycle.h"
 #include "cptdrv/geometry/zoom_map.h"
@@ -96,19 +97,42 @@ TEST_F(Lifecycle, OpenSavesTheVideoStateSwitchesAndClears) {
     EXPECT_EQ(driver().raster->mode, raster::RasterMode::Or);
 }
 
-TEST_F(Lifecycle, SecondOpenReportsSuccessAndLeavesTheDisplayAlone) {
+// A second open leaves the display and the saved video state alone, hides a
+// refused ZoomMap and reports the WorkBuffer: 0 and its segment while one
+// exists, the DOS error (work_segment untouched) when none can be had.
+struct SecondOpenCase {
+    const char* name;
+    bool detach_first;      // detach_display while open: no blocks left
+    uint16_t largest_free;  // for the second open
+    uint8_t status;
+    bool work_buffer;
+};
+
+void PrintTo(const SecondOpenCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondOpen : public Lifecycle, public ::testing::WithParamInterface<SecondOpenCase> {};
+
+TEST_P(SecondOpen, ReportsTheWorkBufferAndLeavesTheDisplayAlone) {
+    const SecondOpenCase& c = GetParam();
     open_or_attach(0, 1);
     display()[100] = 0x42;
-    // Make any new allocation fail: the second open must still say 0.
-    pc.dos().limit_largest_free(0);
-    call("detach_display");  // frees the blocks; graphics stay on
-    pc.dos().limit_largest_free(0);
-    const OpenResult again = open_or_attach(0, 2);
-    EXPECT_EQ(again.status, 0);
+    if (c.detach_first) call("detach_display");
+    pc.dos().limit_largest_free(c.largest_free);
+    const OpenResult again = open_or_attach(0, 90);
+    EXPECT_EQ(again.status, c.status);
+    EXPECT_EQ(driver().work_buffer_segment != 0, c.work_buffer);
+    EXPECT_EQ(again.work_segment, c.work_buffer ? driver().work_buffer_segment : 0xEEEE);
+    EXPECT_EQ(driver().state.zoom_map.segment, 0);
     EXPECT_EQ(display()[100], 0x42);
-    EXPECT_EQ(driver().state.saved_video_mode, 7);
+    EXPECT_EQ(driver().state.graphics_on, 0xFF);
     EXPECT_EQ(count_calls(platform::kVideoVector, 0x0F), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondOpen,
+                         ::testing::Values(SecondOpenCase{"ZoomMapRefusedWorkBufferKept", false, 100, 0, true},
+                                           SecondOpenCase{"DetachedAndNoMemory", true, 0, 8, false},
+                                           SecondOpenCase{"DetachedRoomForTheWorkBufferOnly", true, 0x500, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, CloseReturnsToTextAndReleasesEverything) {
     platform::video_select_page(pc, 2);

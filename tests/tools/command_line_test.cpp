@@ -2,12 +2,15 @@
 // inside main.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "standard_output.h"
 #include "tool_main.h"
 
 namespace cpt::test {
@@ -68,7 +71,11 @@ TEST(CommandLine, UsageErrors) {
              {{"--bogus"}, "unknown option '--bogus'"},
              {{"--bogus=1"}, "unknown option '--bogus'"},
              {{"-x"}, "unknown option '-x'"},
-             {{"--pn", "x"}, "unknown option '--pn'"},
+             // A near miss is named; "-x" is near nothing.
+             {{"--pn", "x"}, "unknown option '--pn'; did you mean '--png'?"},
+             {{"-dump", "x"}, "unknown option '-dump'; did you mean '--dump'?"},
+             {{"--hlep"}, "unknown option '--hlep'; did you mean '--help'?"},
+             {{"---"}, "unknown option '---'"},
              {{"--png"}, "option '--png' needs a value (FILE)"},
              {{"--png="}, "option '--png' needs a value (FILE), got an empty one"},
              {{"--png", ""}, "option '--png' needs a value (FILE), got an empty one"},
@@ -90,7 +97,7 @@ TEST(CommandLine, HelpListsEveryOptionInItsColumn) {
     std::string value;
     CommandLine cli("tool", "[options] FILE", "Does a thing.\n");
     cli.flag("--a-rather-long-option-name", "first line\nsecond line", flag).value("--v", "X", "a value", value);
-    cli.epilogue("exit status: 0\n");
+    cli.epilogue("exit status: 0\n").example("tool --v 1 f", "does it once");
     EXPECT_EQ(cli.help_text(),
               "usage: tool [options] FILE\n"
               "Does a thing.\n"
@@ -103,7 +110,11 @@ TEST(CommandLine, HelpListsEveryOptionInItsColumn) {
               "  -h, --help              show this text\n"
               "  --version               show the tool's and the driver's version\n"
               "\n"
-              "exit status: 0\n");
+              "exit status: 0\n"
+              "\n"
+              "examples:\n"
+              "  tool --v 1 f\n"
+              "      does it once\n");
 }
 
 TEST(RunTool, EveryExceptionBecomesAMessageAndAStatus) {
@@ -126,6 +137,18 @@ TEST(RunTool, EveryExceptionBecomesAMessageAndAStatus) {
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
         EXPECT_EQ(status, c.status);
     }
+}
+
+// exit() in the middle of a tool's run (as Xlib calls it when the X server goes
+// away) once crashed flushing std::cout through its destroyed buffer.
+TEST(RunToolDeathTest, ExitDuringTheRunEndsCleanly) {
+    EXPECT_EXIT(
+        {
+            tools::take_standard_output();
+            std::cout << "written\n";
+            std::exit(4);
+        },
+        ::testing::ExitedWithCode(4), "");
 }
 
 }  // namespace

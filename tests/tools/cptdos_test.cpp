@@ -78,6 +78,16 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         }
     }
+    // A bad --font is refused before the program runs (it was read only once the run was over).
+    std::ofstream(dir / "font.psf") << "no font\n";
+    const ToolRun font =
+        cptdos("--font " + (dir / "font.psf").string() + " --png " + (dir / "x.png").string() + " LOADINFO.COM A55A");
+    EXPECT_EQ(font.status, 2);
+    EXPECT_EQ(font.out, "");
+    EXPECT_NE(font.err.find("font.psf: not a console font"), std::string::npos) << font.err;
+    EXPECT_NE(cptdos("--font " + (dir / "font.psf").string() + " LOADINFO.COM A55A")
+                  .err.find("'--font' does nothing without '--window' or '--png'"),
+              std::string::npos);
 }
 
 // A program's exit code can be any of cptdos's own statuses; --status-base

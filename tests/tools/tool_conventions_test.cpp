@@ -76,6 +76,7 @@ TEST_F(ToolConventions, HelpVersionAndUnknownOptionsOnEveryTool) {
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.out.rfind("usage: " + t.name + " ", 0), 0u) << r.out;
             EXPECT_NE(r.out.find("--version"), std::string::npos);
+            EXPECT_NE(r.out.find("\nexamples:\n  "), std::string::npos) << r.out;
             EXPECT_EQ(r.err, "");
         }
         const ToolRun version = run(t.path + " --version");
@@ -88,9 +89,43 @@ TEST_F(ToolConventions, HelpVersionAndUnknownOptionsOnEveryTool) {
         EXPECT_EQ(bogus.out, "");
         EXPECT_EQ(bogus.err,
                   t.name + ": unknown option '--bogus'\nTry '" + t.name + " --help' for more information.\n");
+        const ToolRun near = run(t.path + " --hepl");
+        EXPECT_EQ(near.status, 2);
+        EXPECT_EQ(near.err.substr(0, near.err.find('\n')),
+                  t.name + ": unknown option '--hepl'; did you mean '--help'?");
         // Nothing is written for an option: cptimage once wrote a file named --version.
         EXPECT_EQ(listing(), std::vector<std::string>{"zoom.cpt"});
     }
+}
+
+// The scripts a user runs answer --help with a usage line and an example and,
+// where an option cannot be meant for cmake, refuse an unknown one.
+TEST_F(ToolConventions, ScriptsHaveHelpAndRefuseUnknownOptions) {
+    struct Script {
+        std::string name;
+        bool refuses_unknown;  // build.sh and test.sh hand other options to cmake
+    };
+    for (const Script& s : std::vector<Script>{{"build", false},
+                                               {"test", false},
+                                               {"examples", true},
+                                               {"run_examples", true},
+                                               {"ensure_deps", true},
+                                               {"fuzz", true},
+                                               {"rebless", true},
+                                               {"format", true},
+                                               {"check_layers", true}}) {
+        SCOPED_TRACE(s.name);
+        const std::string script = "bash " + std::string(CPT_SOURCE_DIR) + "/tools/" + s.name + ".sh";
+        const ToolRun help = run(script + " --help");
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_NE(help.out.find("sage:"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("example: "), std::string::npos) << help.out;
+        if (!s.refuses_unknown) continue;
+        const ToolRun bogus = run(script + " --bogus");
+        EXPECT_EQ(bogus.status, 2);
+        EXPECT_NE(bogus.err.find("--bogus"), std::string::npos) << bogus.err;
+    }
+    EXPECT_EQ(listing(), std::vector<std::string>{"zoom.cpt"});
 }
 
 TEST_F(ToolConventions, BadInputFilesAreNamedWithTheReason) {

@@ -60,11 +60,12 @@ timeout 20 "$cptdos" --png "$work/text_ref.png" CLICKDRAW.COM </dev/null >/dev/n
 
 window_id() { wid=$(xdotool search --onlyvisible --name "^cptdos: $1 " 2>/dev/null | tail -1); [ -n "$wid" ]; }
 shoot() { import -window "$wid" "$1" 2>/dev/null; }
-# True when the window's picture, shrunk by the scale $2 (default 2), is exactly
-# $1 and each square of scale x scale pixels is one colour.
+# True when the window's picture (or its part $3, WxH+X+Y), shrunk by the scale
+# $2 (default 2), is exactly $1 and each square of scale x scale pixels is one colour.
 shows() {
   local scale=${2:-2}
   shoot "$work/shot.png" || return 1
+  if [ -n "${3:-}" ]; then convert "$work/shot.png" -crop "$3" +repage "$work/shot.png" || return 1; fi
   convert "$work/shot.png" -sample "$((100 / scale))%" -colorspace Gray "$work/small.png"
   compare -metric AE "$work/small.png" "$1" null: 2>/dev/null || return 1
   convert "$work/small.png" -sample "$((100 * scale))%" "$work/back.png"
@@ -110,6 +111,18 @@ xdotool key ctrl+F11
 until_true 30 test -s "$work/shots/clickdraw-001.png" || fail "Ctrl+F11 wrote no clickdraw-001.png"
 compare -metric AE "$work/shots/clickdraw-001.png" "$work/square.png" null: 2>/dev/null || fail "the screenshot differs"
 
+# A larger window shows the display at the largest whole scale it holds, centred
+# on unlit pixels, and a click lands on the display pixel it is seen over.
+xdotool windowsize "$wid" 1500 1500
+until_true 30 bash -c "xdotool getwindowgeometry $wid | grep -q 'Geometry: 1500x1500'" || fail "the window was not resized"
+until_true 30 shows "$work/square.png" 2 1440x1456+30+22 || fail "the resized window does not show the display at (30, 22), 2 by 2"
+shoot "$work/shot.png"
+[ "$(convert "$work/shot.png" -fill black -draw "rectangle 30,22 1469,1477" -format "%[fx:maxima]" info:)" = 0 ] ||
+  fail "the resized window is lit outside the display"
+xdotool mousemove --window "$wid" 831 1023 click 1
+convert "$work/square.png" -fill white -draw "rectangle 400,500 415,515" "$work/square.png"
+until_true 30 shows "$work/square.png" 2 1440x1456+30+22 || fail "a click in the resized window missed (400, 500)"
+
 # A key ends the program; its --pbm holds the square, and so does the replay without a window.
 xdotool key q
 until_true 30 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "CLICKDRAW.COM did not end on a key"
@@ -148,4 +161,30 @@ status=0; wait "$run_pid" || status=$?; run_pid=
 [ "$status" = 0 ] || fail "the closed run ended with status $status"
 grep -q "ended in the window" "$work/err" || fail "the closed run said: $(cat "$work/err")"
 [ -s "$work/closed.pbm" ] || fail "the closed run wrote no PBM"
+# Another client destroying the window ends the run as closing it does (it ran on
+# with no window, for a year's time limit).
+rm -f "$work/closed.pbm"
+timeout 120 "$cptdos" --window --pbm "$work/closed.pbm" CLICKDRAW.COM >/dev/null 2>"$work/err" &
+run_pid=$!
+until_true 30 window_id CLICKDRAW.COM || fail "no window to destroy"
+xdotool windowclose "$wid" || fail "cannot destroy the window"
+until_true 30 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "destroying the window did not end the run"
+status=0; wait "$run_pid" || status=$?; run_pid=
+[ "$status" = 0 ] || fail "the run whose window was destroyed ended with status $status"
+grep -q "another program destroyed the window" "$work/err" || fail "the destroyed run said: $(cat "$work/err")"
+[ -s "$work/closed.pbm" ] || fail "the run whose window was destroyed wrote no PBM"
+
+# So does the X server going away, last since it ends this test's server: the
+# outputs are written, and nothing crashes on the way out (it once did in exit()).
+rm -f "$work/closed.pbm"
+timeout 120 "$cptdos" --window --pbm "$work/closed.pbm" CLICKDRAW.COM >/dev/null 2>"$work/err" &
+run_pid=$!
+until_true 30 window_id CLICKDRAW.COM || fail "no window before the server ends"
+kill "$xvfb_pid"; xvfb_pid=
+until_true 30 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "the run went on without its X server"
+status=0; wait "$run_pid" || status=$?; run_pid=
+[ "$status" = 0 ] || fail "the run whose X server ended gave status $status"
+grep -q "connection to the X server was lost" "$work/err" || fail "the run without its server said: $(cat "$work/err")"
+[ -s "$work/closed.pbm" ] || fail "the run without its server wrote no PBM"
+
 echo "live window: every check passed"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cptdrv/frame/driver_image.h"
+#include "cptdrv/script/nearest_names.h"
 
 namespace cpt::tools {
 
@@ -63,9 +64,23 @@ CommandLine& CommandLine::options_before_operands() {
     return *this;
 }
 
+CommandLine& CommandLine::example(const std::string& command, const std::string& what) {
+    examples_.emplace_back(command, what);
+    return *this;
+}
+
 CommandLine& CommandLine::epilogue(const std::string& text) {
     epilogue_ = text;
     return *this;
+}
+
+std::string CommandLine::nearest_option(const std::string& name) const {
+    std::vector<std::string_view> names{"--help", "--version"};
+    for (const Option& o : options_) names.push_back(o.name);
+    // "-png" is compared as "--png".
+    const size_t start = name.find_first_not_of('-');
+    if (start == std::string::npos) return "";
+    return script::did_you_mean("--" + name.substr(start), names);
 }
 
 const CommandLine::Option* CommandLine::find(const std::string& name) const {
@@ -124,7 +139,7 @@ bool CommandLine::parse(int argc, const char* const* argv, std::vector<std::stri
         const size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
         const Option* option = name.starts_with("--") ? find(name) : nullptr;
-        if (!option) throw UsageError("unknown option " + quoted(name));
+        if (!option) throw UsageError("unknown option " + quoted(name) + nearest_option(name));
         given_.push_back(name);
         if (!option->take) {
             if (eq != std::string::npos) throw UsageError("option " + quoted(name) + " takes no value");
@@ -168,6 +183,10 @@ std::string CommandLine::help_text() const {
     if (!epilogue_.empty()) out << "\n" << epilogue_;
     std::string text = out.str();
     if (text.back() != '\n') text += '\n';
+    if (!examples_.empty()) {
+        text += "\nexamples:\n";
+        for (const auto& [command, what] : examples_) text += "  " + command + "\n      " + what + "\n";
+    }
     return text;
 }
 

@@ -47,6 +47,8 @@ public:
     // Options are read only before the first operand; the operands after it
     // are passed on as they are (a program and its own arguments).
     CommandLine& options_before_operands();
+    // A command line --help shows under "examples:", with what it does.
+    CommandLine& example(const std::string& command, const std::string& what);
     // Text printed after the list of options by --help.
     CommandLine& epilogue(const std::string& text);
 
@@ -71,9 +73,12 @@ private:
         bool* seen = nullptr;
     };
     const Option* find(const std::string& name) const;
+    // "; did you mean '--png'?" for a mistyped option, or "".
+    std::string nearest_option(const std::string& name) const;
 
     std::string name_, synopsis_, about_, epilogue_;
     std::vector<Option> options_;
+    std::vector<std::pair<std::string, std::string>> examples_;
     std::vector<std::pair<std::string, std::string>> needs_;
     std::vector<std::string> given_;
     bool options_before_operands_ = false;

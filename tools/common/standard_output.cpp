@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <exception>
 #include <iostream>
 #include <memory>
 
@@ -14,6 +15,17 @@ namespace {
 struct Taken {
     std::unique_ptr<FdOutput> buffer;
     std::streambuf* own = nullptr;
+    // A library that calls exit() in the middle of the run (Xlib, when the
+    // X server goes away) destroys this before std::cout is flushed for the
+    // last time: std::cout gets its own buffer back, with what was written.
+    ~Taken() {
+        if (!buffer) return;
+        std::cout.rdbuf(own);
+        try {
+            buffer->flush();
+        } catch (const std::exception&) {
+        }
+    }
 };
 
 Taken& taken() {

@@ -35,10 +35,13 @@ bool names_exe(const std::string& path) {
 
 int run_cptcom(int argc, char** argv) {
     tools::CommandLine cli("cptcom", "[options] SCRIPT OUT", kAbout);
+    cli.example("cptcom examples/05-schematic.cpt s.com && cptdos s.com", "a script as a DOS program, then run")
+        .example("cptcom long.cpt LONG.EXE", "an .EXE, for a script of any length");
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2)
-        throw tools::UsageError("wants SCRIPT and OUT, got " + std::to_string(operands.size()) + " operands");
+        throw tools::UsageError("wants SCRIPT and OUT, got " + std::to_string(operands.size()) +
+                                (operands.size() == 1 ? " operand" : " operands"));
     const std::string& script_path = operands[0];
     const std::string& out = operands[1];
     tools::OutputFiles files;

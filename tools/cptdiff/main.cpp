@@ -66,7 +66,9 @@ int run_cptdiff(int argc, char** argv) {
               "a PNG of the displays where the runs part: grey where both are lit,\n"
               "orange where only A is, blue where only B is",
               diff_path)
-        .epilogue(kEpilogue);
+        .epilogue(kEpilogue)
+        .example("cptdiff --diff parted.png before.cpt after.cpt",
+                 "where two recordings part, with a picture of both displays there");
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2) throw tools::UsageError("wants two scripts, A and B");

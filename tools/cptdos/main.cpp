@@ -111,7 +111,11 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
                "make the largest free DOS block PARAS paragraphs once\nthe program has loaded the driver",
                [&](const std::string& v) { dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
         .options_before_operands()
-        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::kDevicesHelp + "\n" + cptdos::exit_status_help());
+        .epilogue(cptdos::dos_services_help() + kDosHelp + cptdos::kDevicesHelp + "\n" + cptdos::exit_status_help())
+        .example("cptdos --png draw.png DRAW.EXE K", "run a program and write its final display as a PNG")
+        .example("cptdos --window SCHED.COM", "use a program live in a window (Ctrl+F12 ends the run)")
+        .example("cptdos --input session.txt --record calls.cpt --expect live.pbm SKETCH.COM",
+                 "replay recorded keys and mouse, keep the driver calls, check the display");
     statuses.declare(cli);
     statuses.read_early(cli, argc, argv);
     std::vector<std::string> operands;
@@ -153,7 +157,7 @@ int run_cptdos(int argc, char** argv, cptdos::ExitStatuses& statuses) {
     mo.trace = trace ? &std::cerr : nullptr;
     mo.dos_free = dos_free;
     devices.apply(mo);
-    live.prepare(mo, files, program_file, pictures.paper(), limits_given, devices.pace_given());
+    live.prepare(mo, files, program_file, pictures.paper(), pictures.png_asked(), limits_given, devices.pace_given());
     dos::Machine machine(std::move(dos_files), mo);
     live.attach(machine);
     dos::RedirectedInput standard_input(0);

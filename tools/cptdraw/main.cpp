@@ -89,7 +89,14 @@ bool parse_options(int argc, char** argv, Options& o) {
         .value("--dos-free", "PARAS",
                "make the largest free DOS block PARAS paragraphs once the\ndriver image is loaded",
                [&](const std::string& v) { o.dos_free = uint16_t(tools::parse_count("--dos-free", v, 0, 0xFFFF)); })
-        .epilogue(kScriptHelp);
+        .epilogue(kScriptHelp)
+        .example("cptdraw --png schematic.png examples/05-schematic.cpt",
+                 "run an example script and write what the display shows as a PNG")
+        .example("printf 'set_clip 0 0 719 727\\nline 0 0 719 727\\n' | cptdraw --pbm line.pbm -",
+                 "a script from standard input")
+        .example("cptdraw --expect tests/golden/01-rectangles.pbm examples/01-rectangles.cpt",
+                 "compare the final display with a reference picture")
+        .example("cptdraw --entries fill_rect", "what an entry does and the arguments it takes");
     return cli.parse(argc, argv, o.operands);
 }
 

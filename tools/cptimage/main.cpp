@@ -14,6 +14,7 @@ using namespace cpt;
 int run_cptimage(int argc, char** argv) {
     tools::CommandLine cli("cptimage", "FILE",
                            "Writes the CPT-9000 driver image (an MZ executable) to FILE, - for standard output.\n");
+    cli.example("cptimage CPT9000.DRV", "the image a DOS program loads as an overlay");
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 1) throw tools::UsageError(operands.empty() ? "no FILE given" : "more than one FILE given");

@@ -39,7 +39,8 @@ int run_cptview(int argc, char** argv) {
               [&](const std::string& v) {
                   max_run = tools::parse_count("--max-run", v, 1, inspect::PageRecorder::kMaxRunBytes >> 20) << 20;
               })
-        .epilogue(kEpilogue);
+        .epilogue(kEpilogue)
+        .example("cptview examples/05-schematic.cpt schematic.html", "a page to step through the script's calls");
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2) throw tools::UsageError("wants SCRIPT and OUT.html");

@@ -29,7 +29,10 @@ void LiveRun::declare(tools::CommandLine& cli) {
                std::string("the console font (PSF) of the text screen, in the window and in\nthe --png of a run that "
                            "ends in text (default\n") +
                    kDefaultConsoleFont + ")",
-               font_file_)
+               [&](const std::string& v) {
+                   font_file_ = v;
+                   font_given_ = true;
+               })
         .value("--record-input", "FILE",
                "write the live session's keys and mouse as an input file;\n"
                "cptdos --input FILE replays it without a window",
@@ -37,6 +40,8 @@ void LiveRun::declare(tools::CommandLine& cli) {
         .needs("--scale", "--window")
         .needs("--screenshot-dir", "--window")
         .needs("--record-input", "--window")
+        .needs("--font", "--window")
+        .needs("--font", "--png")
         .needs("--paper", "--window");  // black on white in the window too
 }
 
@@ -46,7 +51,10 @@ const ConsoleFont& LiveRun::font() {
 }
 
 void LiveRun::prepare(dos::MachineOptions& options, tools::OutputFiles& files, const std::string& program_file,
-                      bool paper, bool limits_given, bool pace_given) {
+                      bool paper, bool png_asked, bool limits_given, bool pace_given) {
+    // A bad --font is reported before the program runs, not once its run is over;
+    // the default is read only if a run that ends in text needs it.
+    if (png_asked && font_given_) font();
     if (!asked_) return;
     if (!record_input_.empty()) record_out_ = &files.add(record_input_);
     if (!std::filesystem::is_directory(screenshot_dir_))

@@ -27,9 +27,10 @@ public:
 
     // Before the machine is made: opens the window (throws tools::InputError
     // when there is no display), hooks the run into it and lifts the limits
-    // a live session has no use for, unless they were given.
+    // a live session has no use for, unless they were given. A --font for the
+    // window or the PNG is read here.
     void prepare(dos::MachineOptions& options, tools::OutputFiles& files, const std::string& program_file, bool paper,
-                 bool limits_given, bool pace_given);
+                 bool png_asked, bool limits_given, bool pace_given);
     // Once the machine exists, before it runs.
     void attach(dos::Machine& machine);
     // After the run: the last picture in the window, the session's events
@@ -50,7 +51,7 @@ private:
     std::string font_file_ = kDefaultConsoleFont, screenshot_dir_ = ".", record_input_;
     std::ostream* record_out_ = nullptr;
     std::string title_, stem_;
-    bool paper_ = false;
+    bool paper_ = false, font_given_ = false;
     std::optional<ConsoleFont> font_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<LiveSession> session_;

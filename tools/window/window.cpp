@@ -1,9 +1,11 @@
 #include "window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 
 #include "cptdrv/raster/display_memory.h"
@@ -141,21 +143,47 @@ bool display_available() {
 struct Window::Sdl {
     SDL_Window* window = nullptr;
     SDL_Surface* frame = nullptr;  // the display's pixels, blitted onto the window at its scale
+    // The largest whole scale the window's size holds, and where the display
+    // lands at it: centred, the rest of the window in the unlit colour. A
+    // pointer is mapped back through the same place, so it stays on the pixel
+    // it is seen over whatever size the window is given.
     int scale = 1;
+    SDL_Rect place{0, 0, kWidth, kHeight};
+    uint32_t unlit = kDark;
     uint64_t frames = 0;
+    ::Window x_window = 0;  // the X window, watched for another client destroying it
+    bool gone = false;      // destroyed, or the X server's connection lost: nothing more is drawn
+
     std::array<std::array<uint32_t, 8>, 256> eight_pixels{};  // a display byte's pixels, bit 7 first
 
     ~Sdl() {
         if (frame) SDL_FreeSurface(frame);
+        // Over a lost connection SDL would ask the server to close what is gone.
+        if (x11_connection_lost()) return;
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
+    void fit() {
+        int w = kWidth, h = kHeight;
+        SDL_GetWindowSize(window, &w, &h);
+        scale = std::max(1, std::min(w / kWidth, h / kHeight));
+        // A window smaller than the display shows its top left corner.
+        place = {std::max(0, (w - kWidth * scale) / 2), std::max(0, (h - kHeight * scale) / 2), kWidth * scale,
+                 kHeight * scale};
+    }
     // The window's own surface, drawn without a renderer: no graphics stack is started for it.
     void present() {
+        if (gone || x11_connection_lost()) return;
         SDL_Surface* target = SDL_GetWindowSurface(window);
-        if (!target || SDL_BlitScaled(frame, nullptr, target, nullptr) != 0 || SDL_UpdateWindowSurface(window) != 0)
+        if (!target) fail("cannot draw in the window");
+        if (target->w > place.w || target->h > place.h) SDL_FillRect(target, nullptr, unlit);
+        SDL_Rect to = place;  // the blit clips it
+        if (SDL_BlitScaled(frame, nullptr, target, &to) != 0 || SDL_UpdateWindowSurface(window) != 0)
             fail("cannot draw in the window");
     }
+    // The display pixel under a point of the window, the nearest one off it.
+    int display_x(int x) const { return std::clamp((x - place.x) / scale, 0, kWidth - 1); }
+    int display_y(int y) const { return std::clamp((y - place.y) / scale, 0, kHeight - 1); }
 };
 
 Window::Window(const WindowOptions& o) {
@@ -175,13 +203,22 @@ Window::Window(const WindowOptions& o) {
         SDL_GetDisplayUsableBounds(0, &usable);
         scale = std::max(1, std::min(usable.w / kWidth, usable.h / kHeight));
     }
-    sdl_->scale = scale;
     sdl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                                    kHeight * scale, SDL_WINDOW_SHOWN);
+                                    kHeight * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!sdl_->window) fail("cannot open a window");
+    SDL_SetWindowMinimumSize(sdl_->window, kWidth, kHeight);
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(sdl_->window, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+        sdl_->x_window = wm.info.x11.window;
+        watch_x11_connection(wm.info.x11.display);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the window's DestroyNotify
+    }
+    sdl_->unlit = o.paper ? kLit : kDark;
+    sdl_->fit();
     sdl_->frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!sdl_->frame) fail("cannot make the window's picture");
-    SDL_FillRect(sdl_->frame, nullptr, o.paper ? kLit : kDark);
+    SDL_FillRect(sdl_->frame, nullptr, sdl_->unlit);
     SDL_ShowCursor(SDL_DISABLE);  // over the window: the program draws its own
 }
 
@@ -203,13 +240,31 @@ void Window::show(std::span<const uint8_t> picture) {
 
 std::vector<WindowEvent> Window::events(int timeout_ms) {
     std::vector<WindowEvent> out;
+    // A window that is gone ends the run, once.
+    if (!sdl_->gone && x11_connection_lost()) {
+        sdl_->gone = true;
+        out.push_back({WindowEvent::Kind::End, {}, 0, 0, 0});
+    }
+    if (sdl_->gone) return out;
     SDL_Event e;
     bool got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) != 0 : SDL_PollEvent(&e) != 0;
     for (; got; got = SDL_PollEvent(&e) != 0) {
         switch (e.type) {
         case SDL_QUIT: out.push_back({WindowEvent::Kind::End, {}, 0, 0, 0}); break;
+        case SDL_SYSWMEVENT: {
+            const SDL_SysWMmsg* m = e.syswm.msg;
+            if (m && m->subsystem == SDL_SYSWM_X11 && m->msg.x11.event.type == DestroyNotify &&
+                m->msg.x11.event.xdestroywindow.window == sdl_->x_window && !sdl_->gone) {
+                std::fprintf(stderr, "cptdos: --window: another program destroyed the window\n");
+                sdl_->gone = true;
+                out.push_back({WindowEvent::Kind::End, {}, 0, 0, 0});
+            }
+            break;
+        }
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) sdl_->present();  // what it showed, again
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sdl_->fit();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                sdl_->present();  // what it showed, again
             break;
         case SDL_KEYDOWN: {
             const SDL_Keysym& k = e.key.keysym;
@@ -223,22 +278,14 @@ std::vector<WindowEvent> Window::events(int timeout_ms) {
             break;
         }
         case SDL_MOUSEMOTION:
-            out.push_back({WindowEvent::Kind::Move,
-                           {},
-                           std::clamp(e.motion.x / sdl_->scale, 0, kWidth - 1),
-                           std::clamp(e.motion.y / sdl_->scale, 0, kHeight - 1),
-                           0});
+            out.push_back({WindowEvent::Kind::Move, {}, sdl_->display_x(e.motion.x), sdl_->display_y(e.motion.y), 0});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int b = button_index(e.button.button);
             if (b < 0) break;
             // Where it went down or up, should no motion have come before.
-            out.push_back({WindowEvent::Kind::Move,
-                           {},
-                           std::clamp(e.button.x / sdl_->scale, 0, kWidth - 1),
-                           std::clamp(e.button.y / sdl_->scale, 0, kHeight - 1),
-                           0});
+            out.push_back({WindowEvent::Kind::Move, {}, sdl_->display_x(e.button.x), sdl_->display_y(e.button.y), 0});
             out.push_back(
                 {e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::Press : WindowEvent::Kind::Release, {}, 0, 0, b});
             break;
