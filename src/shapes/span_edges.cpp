@@ -90,6 +90,7 @@ std::array<uint32_t, N> first_rows(const SpanTable& table, Point a, const std::a
 // greatest in the high one).
 using Lanes = int32_t __attribute__((vector_size(16)));
 using Halves = int16_t __attribute__((vector_size(16)));
+using HalvesBits = uint16_t __attribute__((vector_size(16)));
 constexpr int32_t kLanes = int32_t(sizeof(Lanes) / sizeof(int32_t));
 static_assert(sizeof(SpanRow) == sizeof(int32_t) && kLanes <= int32_t(SpanTable::kPadRows) + 1);
 constexpr Lanes kLeast{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -132,7 +133,8 @@ void widen_lanes(SpanTable& table, const std::array<uint32_t, N>& row, int32_t f
         SpanRow* out = table.data() + int32_t(row[k]) + first;
         Halves had;
         std::memcpy(&had, out, sizeof had);
-        const Halves p = Halves(runs) + int16_t(offsets[k].dx);
+        // Added as unsigned halves: the sums wrap at 16 bits, as the points' coordinates do.
+        const Halves p = Halves(HalvesBits(runs) + uint16_t(offsets[k].dx));
         const Lanes least = Lanes(p < had ? p : had), greatest = Lanes(p > had ? p : had);
         const Lanes widened = (least & kLeast) | (greatest & ~kLeast);
         const Lanes v = (widened & on_edge) | (Lanes(had) & ~on_edge);
