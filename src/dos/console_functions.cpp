@@ -32,11 +32,16 @@ ConsoleFunctions::Take ConsoleFunctions::next_char(bool take, uint8_t& c) {
         return Take::Char;
     }
     if (redirected_) {
-        if (!take) return Take::Char;  // a redirected input is always ready: a byte, or its end
-        int ch = redirected_->read_byte();
-        if (ch == '\n' && std::exchange(skip_lf_, false)) ch = redirected_->read_byte();
-        skip_lf_ = false;
+        int ch = redirected_->peek();
+        if (ch == '\n' && std::exchange(skip_lf_, false)) {
+            redirected_->read_byte();
+            ch = redirected_->peek();
+        }
         if (ch < 0) return Take::End;
+        if (take) {
+            redirected_->read_byte();
+            skip_lf_ = false;
+        }
         c = uint8_t(ch);
         return Take::Char;
     }

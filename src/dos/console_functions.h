@@ -1,6 +1,8 @@
 // DOS console input: int 21h 01h, 06h (DL = FFh), 07h, 08h, 0Ah, 0Bh and 0Ch.
 // They read the BIOS keyboard, or standard input when cptdos's own is
-// redirected (a file, a pipe or a socket), to its end. As the keyboard's
+// redirected (a file, a pipe or a socket), to its end, where 01h, 07h and 08h
+// give Ctrl-Z (1Ah), 06h no character (ZF set, AL 00h) and 0Bh none ready
+// (AL 00h), as for a file whose end 44h 06h reports. As the keyboard's
 // ConsoleInput, reads of CON through a handle get a line as 0Ah edits it.
 //
 // Ctrl-C read by 01h, 08h, 0Ah or 0Bh, or a Ctrl-Break seen since, is echoed

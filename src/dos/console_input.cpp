@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace cpt::dos {
 
@@ -33,17 +34,29 @@ bool RedirectedInput::readable() const {
 ConsoleRead RedirectedInput::read(uint16_t count) {
     ConsoleRead r;
     r.state = ConsoleRead::State::Ready;  // zero bytes: the end, as a redirected file gives it
+    if (count == 0) return r;
+    size_t have = 0;
+    if (ahead_ != kNone) {  // what peek() found comes first; more only if it is there at once
+        const int b = std::exchange(ahead_, kNone);
+        if (b < 0) return r;
+        r.bytes.push_back(uint8_t(b));
+        have = 1;
+        ::pollfd p{fd_, POLLIN, 0};
+        if (count == 1 || ::poll(&p, 1, 0) <= 0) return r;
+    } else if (!readable()) {
+        return r;
+    }
     r.bytes.resize(count);
     ssize_t got = 0;
-    if (count && !readable()) count = 0;
     do {
-        got = count ? ::read(fd_, r.bytes.data(), count) : 0;
+        got = ::read(fd_, r.bytes.data() + have, count - have);
     } while (got < 0 && errno == EINTR);
-    r.bytes.resize(got > 0 ? size_t(got) : 0);
+    r.bytes.resize(have + (got > 0 ? size_t(got) : 0));
     return r;
 }
 
 int RedirectedInput::read_byte() {
+    if (ahead_ != kNone) return std::exchange(ahead_, kNone);
     uint8_t c = 0;
     ssize_t got = 0;
     if (!readable()) return -1;
@@ -51,6 +64,11 @@ int RedirectedInput::read_byte() {
         got = ::read(fd_, &c, 1);
     } while (got < 0 && errno == EINTR);
     return got == 1 ? c : -1;
+}
+
+int RedirectedInput::peek() {
+    if (ahead_ == kNone) ahead_ = read_byte();
+    return ahead_;
 }
 
 }  // namespace cpt::dos

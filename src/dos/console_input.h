@@ -37,9 +37,12 @@ class RedirectedInput final : public ConsoleInput {
 public:
     explicit RedirectedInput(int fd) : fd_(fd) {}
     ConsoleRead read(uint16_t count) override;
-    bool ready() override { return true; }
+    // Whether a byte is there to read: false only at the end, as for a file (44h 06h, 0Bh).
+    bool ready() override { return peek() >= 0; }
     // One byte, or -1 at the end: for the console input functions.
     int read_byte();
+    // The byte read_byte() gives next, left to be read; -1 at the end.
+    int peek();
     // A read that finds nothing by then gives up (as if at the end), so that a pipe
     // that never writes cannot hold the run past its time limit, which the run then meets.
     void set_deadline(std::chrono::steady_clock::time_point t) { deadline_ = t; }
@@ -49,6 +52,8 @@ private:
     bool readable() const;
 
     int fd_;
+    static constexpr int kNone = -2;
+    int ahead_ = kNone;  // a byte peek() took from the descriptor, or the end (-1) it found
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 
@@ -129,6 +130,10 @@ OpenedFile DosFiles::open_for_load(const std::string& dos_name) {
 DosResult DosFiles::open(const std::string& dos_name, uint8_t mode) {
     const uint8_t access = mode & 7;
     if (access > kAccessBoth) return DosResult::fail(kDosErrorInvalidAccess);
+    // No name (or a drive alone) names no entry of the folder: DOS finds no such file.
+    if (dos_name.empty() || (dos_name.size() == 2 && dos_name[1] == ':' &&
+                             std::toupper(static_cast<unsigned char>(dos_name[0])) == kDriveLetter))
+        return DosResult::fail(kDosErrorFileNotFound);
     auto f = std::make_shared<Open>();
     f->access = access;
     f->info = kInfoNotWritten | kDriveNumber;

@@ -16,16 +16,14 @@ constexpr size_t kDtaNameBytes = 13;
 constexpr size_t kMaxSearches = 64;
 
 // Free space as 36h reports it: 512-byte sectors, 64 to a cluster.
-constexpr uint16_t kSectorBytes = 512, kClusterSectors = 64;
+constexpr uint16_t kClusterSectors = 64;
 constexpr uint32_t kClusterBytes = uint32_t(kSectorBytes) * kClusterSectors;
 
 // 29h: the characters that end a name in an FCB, and the separators it may skip first.
 bool ends_fcb_name(uint8_t c) { return c < 0x20 || std::strchr(" .\"/\\[]:|<>+=;,", c) != nullptr; }
-bool fcb_separator(uint8_t c) { return std::strchr(":.;,=+", c) != nullptr; }
+bool fcb_separator(uint8_t c) { return c != 0 && std::strchr(":.;,=+", c) != nullptr; }
 
 uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 'a' + 'A') : c; }
-
-bool drive_is_ours(uint8_t dl) { return dl == 0 || dl == kDriveNumber + 1; }
 
 }  // namespace
 
@@ -189,10 +187,14 @@ void DosPc::fill_dta(const DosSearch& s, const EntryInfo& e) {
 }
 
 bool DosPc::parse_file_name(platform::Registers& r) {
+    const FcbParse parsed = parse_fcb(r.al(), {r.si, r.ds}, {r.di, r.es});
+    r.si = parsed.end.offset;
+    r.set_al(parsed.result);
+    return true;
+}
+
+DosPc::FcbParse DosPc::parse_fcb(uint8_t flags, platform::FarPtr p, platform::FarPtr fcb) {
     platform::Memory& m = memory();
-    const uint8_t flags = r.al();
-    platform::FarPtr p{r.si, r.ds};
-    const platform::FarPtr fcb{r.di, r.es};
     // A segment with no end to its text ends the parse where it wraps.
     uint32_t left = 0xFFFF;
     auto at = [&] { return left ? m.read8(p) : uint8_t(0); };
@@ -252,9 +254,7 @@ bool DosPc::parse_file_name(platform::Registers& r) {
         for (size_t i = 0; i < 3; ++i) wildcards |= m.read8(fcb + uint16_t(9 + i)) == '?';
     }
     add_work(0xFFFF - left + 12);
-    r.si = p.offset;
-    r.set_al(bad_drive ? 0xFF : wildcards ? 0x01 : 0x00);
-    return true;
+    return {uint8_t(bad_drive ? 0xFF : wildcards ? 0x01 : 0x00), p};
 }
 
 }  // namespace cpt::dos

@@ -52,10 +52,12 @@ enum DosFunction : uint8_t {
     kResize = 0x4A,
     kExec = 0x4B,
     kExit = 0x4C,
+    kReturnCode = 0x4D,
     kFindFirst = 0x4E,
     kFindNext = 0x4F,
     kSetPsp = 0x50,
     kGetPsp = 0x51,
+    kListOfLists = 0x52,
     kVerifyState = 0x54,
     kRename = 0x56,
     kFileStamp = 0x57,
@@ -76,6 +78,9 @@ enum IoctlFunction : uint8_t {
     kIoctlInputStatus = 0x06,
     kIoctlOutputStatus = 0x07,
     kIoctlRemovable = 0x08,
+    kIoctlRemote = 0x09,
+    kIoctlHandleRemote = 0x0A,
+    kIoctlDriveMap = 0x0E,
 };
 
 }  // namespace cpt::dos

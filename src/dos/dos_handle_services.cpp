@@ -58,8 +58,19 @@ bool DosPc::ioctl(platform::Registers& r) {
         return answer(r, s.ok() ? DosResult::of((r.ax & 0xFF00) | s.value) : s);
     }
     case kIoctlRemovable:  // AX = 1: drive C: is fixed
-        return answer(
-            r, r.bl() == 0 || r.bl() == kDriveNumber + 1 ? DosResult::of(1) : DosResult::fail(kDosErrorInvalidDrive));
+        return answer(r, drive_is_ours(r.bl()) ? DosResult::of(1) : DosResult::fail(kDosErrorInvalidDrive));
+    case kIoctlRemote:  // DX bit 12 clear: drive C: is local
+        if (!drive_is_ours(r.bl())) return answer(r, kDosErrorInvalidDrive);
+        r.dx = 0;
+        return answer(r, 0);
+    case kIoctlHandleRemote: {  // DX bit 15 clear: every file and device is local
+        const DosResult info = files_.device_information(r.bx);
+        if (info.ok()) r.dx = uint16_t(info.value & 0x7FFF);
+        return answer(r, info.error);
+    }
+    case kIoctlDriveMap:  // AL = 0: drive C: has one letter, and only one drive exists
+        if (!drive_is_ours(r.bl())) return answer(r, kDosErrorInvalidDrive);
+        return answer(r, DosResult::of(r.ax & 0xFF00));
     default: return false;
     }
 }

@@ -15,6 +15,10 @@ namespace cpt::dos {
 // The drive's letter and number (0 is A:): the one drive there is.
 inline constexpr char kDriveLetter = 'C';
 inline constexpr uint8_t kDriveNumber = 2;
+inline constexpr uint16_t kSectorBytes = 512;  // the drive's sector, as 36h and 52h tell it
+// A drive number as the DL or BL of a DOS function gives it (0 the default,
+// 1 A:): whether it names drive C:.
+inline constexpr bool drive_is_ours(uint8_t drive) { return drive == 0 || drive == kDriveNumber + 1; }
 // A current folder, as 47h gives it, fits 64 bytes with its NUL.
 inline constexpr size_t kMaxFolderPathBytes = 63;
 

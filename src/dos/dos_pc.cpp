@@ -19,6 +19,16 @@ constexpr uint16_t kMaxPathBytes = 128;
 constexpr uint16_t kDtaInPsp = 0x80;
 constexpr uint16_t kMzHeaderBytes = 28;
 
+// DOS's list of lists (52h), in DOS's own data below the first memory block:
+// the first block's segment in the word before it, then the tables of DOS 3.
+// Those of them this DOS does not keep (drive parameters, file tables, the
+// current folders, buffers, devices but NUL) point nowhere: FFFF:FFFF.
+constexpr platform::FarPtr kListOfListsAt{0x0010, 0x0080};
+constexpr uint16_t kNowhereFields[] = {0x00, 0x04, 0x08, 0x0C, 0x12, 0x16, 0x1A};
+constexpr uint16_t kMaxSectorBytes = 0x10, kBlockDevices = 0x20, kLastDrive = 0x21, kNulDevice = 0x22;
+constexpr uint16_t kNulAttributes = 0x8004;  // a character device, NUL
+constexpr char kNulName[] = "NUL     ";
+
 // Class, suggested action and locus of an error, as 59h reports them.
 struct ErrorDetail {
     uint8_t error_class, action, locus;
@@ -124,7 +134,7 @@ std::span<const DosPc::ServiceEntry> DosPc::service_entries() {
         {kDeleteFile, &DosPc::delete_file, "delete"},
         {kSeekFile, &DosPc::seek_file, "seek"},
         {kFileAttributes, &DosPc::file_attributes, "attributes"},
-        {kIoctl, &DosPc::ioctl, "IOCTL 00h, 01h, 06h, 07h, 08h"},
+        {kIoctl, &DosPc::ioctl, "IOCTL 00h, 01h, 06h-0Ah, 0Eh"},
         {kDuplicateHandle, &DosPc::duplicate_handle, "duplicate handle"},
         {kForceDuplicate, &DosPc::force_duplicate, "force duplicate"},
         {kCurrentFolder, &DosPc::current_folder, "current folder"},
@@ -133,10 +143,12 @@ std::span<const DosPc::ServiceEntry> DosPc::service_entries() {
         {kResize, &DosPc::memory_or_console, "resize"},
         {kExec, &DosPc::exec, "load overlay (AL=03h)"},
         {kExit, &DosPc::exit_program, "exit"},
+        {kReturnCode, &DosPc::return_code, "return code"},
         {kFindFirst, &DosPc::find_first, "find first"},
         {kFindNext, &DosPc::find_next, "find next"},
         {kSetPsp, &DosPc::set_psp, "set PSP"},
         {kGetPsp, &DosPc::get_psp, "get PSP"},
+        {kListOfLists, &DosPc::list_of_lists, "list of lists"},
         {kVerifyState, &DosPc::verify_state, "verify state"},
         {kRename, &DosPc::rename, "rename"},
         {kFileStamp, &DosPc::file_stamp, "file date and time"},
@@ -164,6 +176,9 @@ DosPc::DosPc(DosFiles files, platform::SimulatedPcConfig config)
       keyboard_(memory()),
       console_functions_(keyboard_, memory()) {
     keyboard_.reset();
+    bda::store_machine_fields(memory(), dos().top());
+    write_list_of_lists();
+    bda::store_video_fields(memory(), *this);
     set_virtual_clock(virtual_clock_);
     files_.set_console_input(&console_functions_);
     files_.set_console_output([this](std::string_view text) { console_write(std::string(text)); });
@@ -193,6 +208,34 @@ void DosPc::redirect_input(RedirectedInput* in) {
     redirected_ = in;
     console_functions_.redirect(in);
     files_.set_console_input(in ? static_cast<ConsoleInput*>(in) : &console_functions_);
+}
+
+void DosPc::write_list_of_lists() {
+    platform::Memory& m = memory();
+    const platform::FarPtr at = kListOfListsAt;
+    m.write16(at + uint16_t(-2), dos().first_mcb());
+    for (const uint16_t field : kNowhereFields) {
+        m.write16(at + field, 0xFFFF);
+        m.write16(at + uint16_t(field + 2), 0xFFFF);
+    }
+    m.write16(at + kMaxSectorBytes, kSectorBytes);
+    m.write8(at + kBlockDevices, 1);
+    m.write8(at + kLastDrive, kDriveNumber + 1);
+    m.write16(at + kNulDevice, 0xFFFF);  // the end of the device chain
+    m.write16(at + uint16_t(kNulDevice + 2), 0xFFFF);
+    m.write16(at + uint16_t(kNulDevice + 4), kNulAttributes);
+    for (uint16_t i = 0; i < 8; ++i) m.write8(at + uint16_t(kNulDevice + 10 + i), uint8_t(kNulName[i]));
+}
+
+bool DosPc::list_of_lists(platform::Registers& r) {
+    r.es = kListOfListsAt.segment;
+    r.bx = kListOfListsAt.offset;
+    return true;
+}
+
+void DosPc::interrupt(uint8_t vector, platform::Registers& regs) {
+    platform::SimulatedPc::interrupt(vector, regs);
+    bda::store_video_fields(memory(), *this);
 }
 
 DosPc::Owed DosPc::take_owed() {
@@ -260,6 +303,8 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
         if (waits) waiting_ = true;
         return known;
     }
+    case kEquipmentVector: r.ax = memory().read16(bda::at(bda::kEquipment)); return true;
+    case kMemorySizeVector: r.ax = memory().read16(bda::at(bda::kMemoryKb)); return true;
     case kTimeVector: return time_service(r);
     case kMouseVector: return mouse_.service(r);
     case kBreakVector: console_functions_.note_break(); return true;  // DOS's own: the next console read answers it
@@ -432,6 +477,12 @@ bool DosPc::exit_program(platform::Registers& r) {
     return true;
 }
 
+// No child process is ever run, so there is none whose code to give.
+bool DosPc::return_code(platform::Registers& r) {
+    r.ax = 0;
+    return answer(r, 0);
+}
+
 bool DosPc::set_psp(platform::Registers& r) {
     psp_ = r.bx;
     return true;
@@ -486,6 +537,16 @@ bool DosPc::load_overlay(platform::Registers& r) {
     host::place_image(memory(), segment, mz, factor);
     if (on_overlay_) on_overlay_({segment, uint32_t(mz.image.size()), files_.is_driver_name(name)});
     return answer(r, 0);
+}
+
+// Past the adapter's switch, an 8086-class BIOS provides no int 15h function
+// and says so, as programs that probe for one expect: carry set, AH = 86h.
+bool DosPc::system_service(platform::Registers& r) {
+    constexpr uint8_t kNotSupported = 0x86;
+    if (platform::SimulatedPc::system_service(r)) return true;
+    r.carry = true;
+    r.set_ah(kNotSupported);
+    return true;
 }
 
 bool DosPc::video_service(platform::Registers& r) {

@@ -30,6 +30,8 @@ inline constexpr uint8_t kDosVersionMajor = 3;
 inline constexpr uint8_t kDosVersionMinor = 30;
 
 inline constexpr uint8_t kTimerVector = 0x08;  // the timer's interrupt, 18.2 times a second
+inline constexpr uint8_t kEquipmentVector = 0x11;
+inline constexpr uint8_t kMemorySizeVector = 0x12;
 inline constexpr uint8_t kKeyboardVector = 0x16;
 inline constexpr uint8_t kTimeVector = 0x1A;
 inline constexpr uint8_t kBreakVector = 0x1B;     // Ctrl-Break, called by the BIOS
@@ -62,6 +64,9 @@ struct DosSearch {
 class DosPc : public platform::SimulatedPc {
 public:
     DosPc(DosFiles files, platform::SimulatedPcConfig config = {});
+
+    // Every service, then the BIOS data area's video fields as the video BIOS keeps them.
+    void interrupt(uint8_t vector, platform::Registers& regs) override;
 
     DosFiles& files() { return files_; }
     void set_clock(const DosClock* clock);
@@ -103,6 +108,14 @@ public:
     };
     Owed take_owed();
 
+    // 29h's parse of a file name at `text` into the FCB at `fcb`: AL's result
+    // (00h, 01h wildcards, FFh a drive that is not there) and where it stopped.
+    struct FcbParse {
+        uint8_t result = 0;
+        platform::FarPtr end;
+    };
+    FcbParse parse_fcb(uint8_t flags, platform::FarPtr text, platform::FarPtr fcb);
+
     using Service = bool (DosPc::*)(platform::Registers&);
     // Every function of int 21h provided, in number order.
     static const std::vector<DosServiceName>& services();
@@ -110,6 +123,7 @@ public:
 protected:
     bool dos_service(platform::Registers& regs) override;
     bool video_service(platform::Registers& regs) override;
+    bool system_service(platform::Registers& regs) override;
     bool device_service(uint8_t vector, platform::Registers& regs) override;
 
 private:
@@ -120,6 +134,7 @@ private:
     };
     static std::span<const ServiceEntry> service_entries();
 
+    void write_list_of_lists();
     std::string read_asciiz(platform::FarPtr p);
     // The one way a service answers: carry clear and AX = the value, or carry set
     // and AX = DOS's error code, which 59h gives back later.
@@ -147,8 +162,10 @@ private:
     bool break_state(platform::Registers& r);
     bool exec(platform::Registers& r);
     bool exit_program(platform::Registers& r);
+    bool return_code(platform::Registers& r);
     bool set_psp(platform::Registers& r);
     bool get_psp(platform::Registers& r);
+    bool list_of_lists(platform::Registers& r);
     bool allocation_strategy(platform::Registers& r);
     bool extended_error(platform::Registers& r);
     bool load_overlay(platform::Registers& r);

@@ -38,9 +38,13 @@ bool Keyboard::empty() const { return word(bda::kBufferHead) == word(bda::kBuffe
 bool Keyboard::press(const KeyStroke& key) {
     const uint8_t flags = memory_.read8(bda::at(bda::kShiftFlags));
     memory_.write8(bda::at(bda::kShiftFlags), uint8_t((flags & ~kShiftMask) | (key.shift & kShiftMask)));
+    return store(key.code);
+}
+
+bool Keyboard::store(uint16_t code) {
     const uint16_t tail = word(bda::kBufferTail), next = advance(tail);
     if (next == word(bda::kBufferHead)) return false;
-    memory_.write16(bda::at(tail), key.code);
+    memory_.write16(bda::at(tail), code);
     memory_.write16(bda::at(bda::kBufferTail), next);
     return true;
 }
@@ -93,6 +97,7 @@ bool Keyboard::service(platform::Registers& r, bool& waits) {
         }
         return true;
     case 0x02: r.set_al(shift_flags()); return true;
+    case 0x05: r.set_al(store(r.cx) ? 0 : 1); return true;  // a key word as if typed; AL = 1: the buffer is full
     case 0x12:
         r.set_al(shift_flags());
         r.set_ah(memory_.read8(bda::at(bda::kShiftFlags2)));

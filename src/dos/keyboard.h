@@ -35,13 +35,15 @@ public:
     bool empty() const;
     uint8_t shift_flags() const;
 
-    // int 16h 00h-02h, 10h-12h. A read from an empty buffer sets *waits and
+    // int 16h 00h-02h, 05h, 10h-12h. A read from an empty buffer sets *waits and
     // leaves the registers as they were: the caller lets time pass and asks again.
     bool service(platform::Registers& regs, bool& waits);
 
 private:
     uint16_t word(uint16_t offset) const;
     uint16_t advance(uint16_t offset) const;
+    // A key word at the buffer's tail; false when it is full.
+    bool store(uint16_t code);
 
     platform::Memory& memory_;
 };

@@ -442,6 +442,7 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
         return true;
     }
     ++driver_calls_;
+    polls_.activity();
     if (listener_) listener_->driver_returned(call, r, m);
     if (const uint64_t work = pc_.take_work()) cpu_.charge(work);
     drain();
@@ -473,6 +474,7 @@ bool Machine::service(uint8_t vector) {
     }
     cpu::CpuRegisters c = cpu_.registers();
     platform::Registers r = to_platform(c);
+    const platform::Registers in = r;
     pc_.interrupt(vector, r);
     cpu_.charge(pc_.take_work());
     const bool supported = pc_.calls().empty() || pc_.calls().back().supported;
@@ -486,10 +488,7 @@ bool Machine::service(uint8_t vector) {
         c.cs = cs;
         c.ip = ip;
         cpu_.set_registers(c);
-        wait_at_ = {ip, cs};
-        if (cs == kRomSegment && ip == rom_stub_offset(vector))  // named by the INT that led here
-            wait_at_ = {uint16_t(pc_.memory().read16({c.sp, c.ss}) - 2),
-                        pc_.memory().read16({uint16_t(c.sp + 2), c.ss})};
+        wait_at_ = asked_at(vector, c);
         waiting_ = true;
         cpu_.stop();
         return true;
@@ -499,11 +498,26 @@ bool Machine::service(uint8_t vector) {
         call_break_handler(cs, ip);
         return true;
     }
+    const platform::FarPtr at = asked_at(vector, c);
     from_platform(r, c);
     cpu_.set_registers(c);
+    const VirtualClock& clock = pc_.virtual_clock();
+    const bool input_ended = next_input_ >= input_.size() && !options_.pacer;
+    if (const std::optional<const char*> what = polls_.observe(classify_poll(vector, in, r), clock.instant(),
+                                                               input_ended, clock.rate() * kPollGraceSeconds))
+        stop(std::string("input ended while the program waited for ") + *what, at.segment, at.offset);
     check_time(cpu_.instruction_cs(), cpu_.instruction_ip());  // after every service, whatever it cost
     if (pc_.exit_code() || !stop_message_.empty()) cpu_.stop();
     return true;
+}
+
+// The INT the program asked by: the one being carried out, or, at a stub the
+// program's own handler chained to, the INT that led there.
+platform::FarPtr Machine::asked_at(uint8_t vector, const cpu::CpuRegisters& c) const {
+    const uint16_t cs = cpu_.instruction_cs(), ip = cpu_.instruction_ip();
+    if (cs != kRomSegment || ip != rom_stub_offset(vector)) return {ip, cs};
+    const platform::Memory& m = pc_.memory();
+    return {uint16_t(m.read16({c.sp, c.ss}) - 2), m.read16({uint16_t(c.sp + 2), c.ss})};
 }
 
 void Machine::mark(uint32_t at, Fetch f) { fetch_[at & platform::kAddressMask] = f; }
@@ -576,6 +590,9 @@ void Machine::drain() {
     if (options_.console && !text.empty()) {
         options_.console->write(text.data(), std::streamsize(text.size()));
         options_.console->flush();
+        // Nothing the program writes from here on could be seen: it goes no further.
+        if (!*options_.console)
+            stop("its console output could not be written", cpu_.instruction_cs(), cpu_.instruction_ip());
     }
     pc_.clear_console();
 }

@@ -16,6 +16,7 @@
 #include "cptdrv/dos/dos_pc.h"
 #include "cptdrv/dos/input_events.h"
 #include "cptdrv/dos/input_pacer.h"
+#include "cptdrv/dos/poll_watch.h"
 #include "cptdrv/dos/program_loader.h"
 #include "cptdrv/driver/driver.h"
 #include "cptdrv/frame/driver_image.h"
@@ -121,6 +122,7 @@ private:
 
     bool driver_trap(uint16_t cs, uint16_t ip);
     bool service(uint8_t vector);
+    platform::FarPtr asked_at(uint8_t vector, const cpu::CpuRegisters& c) const;
     void register_driver(const OverlayLoad& load);
     void stop(const std::string& what, uint16_t cs, uint16_t ip, const std::string& hint = "");
     void drain();
@@ -168,6 +170,7 @@ private:
     uint64_t ticks_done_ = 0;    // timer ticks delivered
     uint64_t masked_slice_ = 0;  // the next slice while an interrupt waits for IF (0: none waits)
     bool waiting_ = false;       // the program waits for a key, at wait_at_
+    PollWatch polls_;
     platform::FarPtr wait_at_;
     struct BreakReturn {
         uint16_t cs = 0, ip = 0, ss = 0, sp = 0;  // the DOS call to start again, and its stack

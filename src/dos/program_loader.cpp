@@ -8,7 +8,21 @@ namespace cpt::dos {
 namespace {
 
 constexpr uint16_t kPspMemoryTop = 0x02;
+constexpr uint16_t kPspTerminateVector = 0x0A;  // int 22h, 23h and 24h as they were at the start
+constexpr uint16_t kPspParent = 0x16;
+constexpr uint16_t kPspHandles = 0x18;  // the job file table: an SFT index a handle, FFh free
 constexpr uint16_t kPspEnvironment = 0x2C;
+constexpr uint16_t kPspHandleCount = 0x32;
+constexpr uint16_t kPspHandleTable = 0x34;  // far pointer to the table in use
+constexpr uint16_t kPspPreviousPsp = 0x38;  // FFFF:FFFF, no SHARE chain
+constexpr uint16_t kPspDosCall = 0x50;      // INT 21h, RETF
+constexpr uint16_t kPspFirstFcb = 0x5C;     // the first two arguments, parsed as 29h does
+constexpr uint16_t kPspSecondFcb = 0x6C;
+constexpr uint8_t kHandleSlots = 20;
+// Handles 0-2 on CON, 3 on AUX and 4 on PRN, as DOS opens them.
+constexpr uint8_t kStandardHandles[] = {1, 1, 1, 0, 2};
+constexpr uint8_t kFreeHandle = 0xFF;
+constexpr uint8_t kSkipSeparators = 0x01;
 constexpr uint16_t kComMaxBytes = 0xFF00;  // a .COM fits its segment above the PSP
 constexpr uint16_t kMzMaxExtraField = 12;
 
@@ -35,20 +49,39 @@ uint16_t make_environment(DosPc& pc, const std::string& dos_path) {
     return a.segment;
 }
 
-void make_psp(DosPc& pc, uint16_t psp, uint16_t block_paragraphs, uint16_t environment,
-              const std::vector<std::string>& args) {
+// What the program starts with in AX: AL and AH FFh when its first and second
+// argument name a drive that is not there.
+uint16_t make_psp(DosPc& pc, uint16_t psp, uint16_t block_paragraphs, uint16_t environment,
+                  const std::vector<std::string>& args) {
     platform::Memory& m = pc.memory();
     for (uint16_t i = 0; i < 0x100; ++i) m.write8({i, psp}, 0);
     m.write8({0, psp}, 0xCD);  // INT 20h: a .COM's RET ends the program
     m.write8({1, psp}, 0x20);
     m.write16({kPspMemoryTop, psp}, uint16_t(psp + block_paragraphs));
+    for (uint16_t i = 0; i < 12; ++i)
+        m.write8({uint16_t(kPspTerminateVector + i), psp}, m.read8({uint16_t(0x22 * 4 + i), 0}));
+    m.write16({kPspParent, psp}, psp);  // no shell: its own parent, where a walk up the parents ends
+    for (uint8_t h = 0; h < kHandleSlots; ++h)
+        m.write8({uint16_t(kPspHandles + h), psp}, h < sizeof kStandardHandles ? kStandardHandles[h] : kFreeHandle);
     m.write16({kPspEnvironment, psp}, environment);
+    m.write16({kPspHandleCount, psp}, kHandleSlots);
+    m.write16({kPspHandleTable, psp}, kPspHandles);
+    m.write16({kPspHandleTable + 2, psp}, psp);
+    m.write16({kPspPreviousPsp, psp}, 0xFFFF);
+    m.write16({kPspPreviousPsp + 2, psp}, 0xFFFF);
+    m.write8({kPspDosCall, psp}, 0xCD);
+    m.write8({kPspDosCall + 1, psp}, 0x21);
+    m.write8({kPspDosCall + 2, psp}, 0xCB);
     std::string tail;
     for (const std::string& a : args) tail += " " + a;
     if (tail.size() > kMaxTailBytes) throw ProgramError("command tail longer than 126 characters");
     m.write8({kCommandTail, psp}, uint8_t(tail.size()));
     for (size_t i = 0; i < tail.size(); ++i) m.write8({uint16_t(kCommandTail + 1 + i), psp}, uint8_t(tail[i]));
     m.write8({uint16_t(kCommandTail + 1 + tail.size()), psp}, '\r');
+    const DosPc::FcbParse first = pc.parse_fcb(kSkipSeparators, {kCommandTail + 1, psp}, {kPspFirstFcb, psp});
+    const DosPc::FcbParse second = pc.parse_fcb(kSkipSeparators, first.end, {kPspSecondFcb, psp});
+    pc.take_work();  // DOS's work, not the program's
+    return uint16_t((second.result == 0xFF ? 0xFF00 : 0) | (first.result == 0xFF ? 0x00FF : 0));
 }
 
 }  // namespace
@@ -89,9 +122,8 @@ LoadedProgram load_program(DosPc& pc, std::span<const uint8_t> file, const std::
     set_block_owner(pc.memory(), out.psp, out.psp);
     pc.dos().set_owner(out.psp);
     pc.start_process(out.psp);
-    make_psp(pc, out.psp, paragraphs, out.environment, args);
-
     cpu::CpuRegisters& r = out.registers;
+    r.ax = make_psp(pc, out.psp, paragraphs, out.environment, args);
     r.ds = r.es = out.psp;
     if (exe) {
         const uint16_t start = uint16_t(out.psp + kPspParagraphs);

@@ -7,7 +7,8 @@ namespace cpt::platform {
 namespace {
 
 constexpr uint16_t kDosErrorInvalidFunction = 1;
-constexpr uint16_t kCursorLines = 0x0B0C;  // scan lines 11 to 12 of the 14
+constexpr uint8_t kDisplayCombination = 0x1A;  // AL when int 10h 1Ah is provided
+constexpr uint8_t kMonochromeDisplay = 0x01;   // the monochrome adapter, with its display
 
 std::string registers_text(const Registers& r) {
     char buf[128];
@@ -52,6 +53,33 @@ void SimulatedPc::teletype(uint8_t c) {
     text_.teletype(c, cursors_[video_page_]);
     console_.push_back(char(c));
     add_work(1);
+}
+
+void SimulatedPc::write_string(Registers& r) {
+    constexpr uint8_t kBell = 0x07, kBackspace = 0x08, kLineFeed = 0x0A, kCarriageReturn = 0x0D;
+    const bool moves_cursor = r.al() & 0x01, with_attributes = r.al() & 0x02;
+    VideoCursor& cursor = cursors_[r.bh() & 7];
+    const VideoCursor before = cursor;
+    cursor = {r.dh(), r.dl()};
+    FarPtr p{r.bp, r.es};
+    for (uint16_t i = 0; i < r.cx; ++i) {
+        const uint8_t c = memory_.read8(p);
+        p = p + 1;
+        uint8_t attribute = r.bl();
+        if (with_attributes) {
+            attribute = memory_.read8(p);
+            p = p + 1;
+        }
+        if (c == kBell || c == kBackspace || c == kLineFeed || c == kCarriageReturn) {
+            text_.teletype(c, cursor);
+        } else {
+            text_.write(cursor, c, attribute, 1);
+            text_.teletype(c, cursor);  // the same character again, to move on as teletype does
+        }
+        console_.push_back(char(c));
+    }
+    add_work(uint64_t(r.cx) * (with_attributes ? 2 : 1));
+    if (!moves_cursor) cursor = before;
 }
 
 void SimulatedPc::record(PlatformCall call) { calls_.push_back(call); }
@@ -125,12 +153,14 @@ bool SimulatedPc::video_service(Registers& r) {
         video_columns_ = (video_mode_ <= 1) ? 40 : 80;
         video_page_ = 0;
         cursors_ = {};
+        cursor_shape_ = kMonochromeCursorLines;
         if (!(r.al() & 0x80)) text_.clear();  // bit 7 asks to keep the screen
         return true;
+    case 0x01: cursor_shape_ = r.cx; return true;
     case 0x02: cursors_[r.bh() & 7] = {r.dh(), r.dl()}; return true;
-    case 0x03:  // the cursor, and the monochrome adapter's cursor lines
+    case 0x03:
         r.dx = uint16_t(cursors_[r.bh() & 7].row << 8 | cursors_[r.bh() & 7].column);
-        r.cx = kCursorLines;
+        r.cx = cursor_shape_;
         return true;
     case 0x06:
     case 0x07:
@@ -149,6 +179,15 @@ bool SimulatedPc::video_service(Registers& r) {
         r.set_al(video_mode_);
         r.set_ah(video_columns_);
         r.set_bh(video_page_);
+        return true;
+    // The monochrome adapter has no character generator to load or ask (11h) and
+    // no EGA information (12h leaves BL = 10h, which tells a program so).
+    case 0x11:
+    case 0x12: return true;
+    case 0x13: write_string(r); return true;
+    case 0x1A:  // the display combination: the monochrome adapter alone
+        if (r.al() == 0x00) r.bx = kMonochromeDisplay;
+        if (r.al() <= 0x01) r.set_al(kDisplayCombination);
         return true;
     default: return false;
     }

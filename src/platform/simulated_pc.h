@@ -31,6 +31,8 @@ struct SimulatedPcConfig {
     uint16_t memory_top = 0xA000;  // end of conventional memory (640 KiB)
 };
 
+inline constexpr uint16_t kMonochromeCursorLines = 0x0B0C;  // scan lines 11 to 12 of the 14
+
 class SimulatedPc : public Platform {
 public:
     explicit SimulatedPc(SimulatedPcConfig config = {});
@@ -57,6 +59,8 @@ public:
     uint8_t video_page() const { return video_page_; }
     uint8_t video_columns() const { return video_columns_; }
     VideoCursor cursor(uint8_t page) const { return cursors_[page & 7]; }
+    // Start scan line high, end low, as int 10h 01h set it (bit 5 of the start hides it).
+    uint16_t cursor_shape() const { return cursor_shape_; }
     // What the character screen shows, and where its cursor is.
     const TextScreen& text_screen() const { return text_; }
     VideoCursor text_cursor() const { return cursors_[video_page_]; }
@@ -75,6 +79,8 @@ protected:
     void console_write(const std::string& text);
     // The video BIOS's teletype output of one character (int 10h 0Eh).
     void teletype(uint8_t c);
+    // int 10h 13h: a string written at a position, CR, LF, BS and BEL as teletype does.
+    void write_string(Registers& r);
     void add_work(uint64_t units) { work_ += units; }
 
 private:
@@ -91,6 +97,7 @@ private:
     uint8_t video_page_ = 0;
     uint8_t video_columns_ = 80;
     std::array<VideoCursor, 8> cursors_{};
+    uint16_t cursor_shape_ = kMonochromeCursorLines;
     TextScreen text_;
 };
 

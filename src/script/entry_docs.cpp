@@ -28,8 +28,9 @@ constexpr std::array<EntryDoc, frame::kSlotCount> kDocs{{
      "work_segment: receives the WorkBuffer's segment when there is a WorkBuffer at the end of the call, unless the "
      "ZoomMap was refused\n"
      "max_zoom: the largest zoom divisor the host will use; it sizes the ZoomMap\n"
-     "status: receives the outcome byte: 0 when both blocks were had, 8 when the ZoomMap was refused (the "
-     "WorkBuffer is then not asked for), else the DOS error code with which the WorkBuffer was refused",
+     "status: receives the outcome byte: 0 when both blocks were had (max_zoom 1 asks for no ZoomMap), 8 when the "
+     "ZoomMap was refused (the WorkBuffer is then not asked for), else the DOS error code with which the WorkBuffer "
+     "was refused",
      "the word 0, always"},
     {"detach_display", "Gives the ZoomMap and the WorkBuffer back to DOS.", "", ""},
     {"get_work_buffer", "Tells where the WorkBuffer is.", "",

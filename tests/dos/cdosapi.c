@@ -20,6 +20,20 @@ unsigned ax, bx, cx, dx;
     return r.x.cflag ? -(int)r.x.ax : (int)r.x.ax;
 }
 
+/* 29h with leading separators skipped: AL, how far it read, the name it made. */
+void parse(text)
+char *text;
+{
+    static char fcb[16];
+    int i;
+    r.x.ax = 0x2901; r.x.si = (unsigned)text; r.x.di = (unsigned)fcb;
+    s.ds = s.es = __get_ds();
+    int86x(0x21, &r, &r, &s);
+    printf("29h: AL %02x, read %u, [", r.h.al, r.x.si - (unsigned)text);
+    for (i = 1; i < 12; ++i) putchar(fcb[i]);
+    printf("]\n");
+}
+
 int main()
 {
     static char fcb[16], name[] = "  c:memo.t*  rest";
@@ -38,6 +52,13 @@ int main()
     lseek(fd, 0L, 0);
     call(0x4406, fd, 0, 0);
     printf("4406h before the end: %02x\n", r.h.al);
+    e = call(0x4409, 3, 0xFFFF, 0xFFFF);
+    printf("4409h drive C: %d DX %04x", e >= 0, r.x.dx);
+    printf(", drive A: %d\n", call(0x4409, 1, 0, 0));
+    e = call(0x440A, 1, 0, 0);
+    printf("440Ah handle 1: %d DX %04x", e >= 0, r.x.dx);
+    printf(", a closed handle: %d\n", call(0x440A, 19, 0, 0));
+    printf("440Eh drive C: %d, drive A: %d\n", call(0x440E, 0, 0, 0) & 0xFF, call(0x440E, 1, 0, 0));
     e = call(0x4408, 3, 0, 0);
     printf("4408h drive C: %d, drive A: %d\n", e, call(0x4408, 1, 0, 0));
 
@@ -83,6 +104,8 @@ int main()
     r.x.ax = 0x2900; r.x.si = (unsigned)name; r.x.di = (unsigned)fcb;
     int86x(0x21, &r, &r, &s);
     printf("29h another drive: AL %02x\n", r.h.al);
+    parse("AVERYLONGNAME.TEXT rest");
+    parse("\0X.Y");
 
     printf("62h is the PSP: %d\n", call(0x6200, 0, 0, 0) >= 0 && r.x.bx == __psp);
     call(0x5100, 0, 0, 0);
@@ -98,5 +121,6 @@ int main()
     call(0x3300, 0, 0, 0);
     printf("3301h on, 3300h: %d\n", r.h.dl);
     printf("3Dh invalid access code: %d\n", call(0x3D07, 0, 0, (unsigned)"CSERVICES.C"));
+    printf("3Dh no name: %d, drive alone: %d\n", call(0x3D00, 0, 0, (unsigned)""), call(0x3D00, 0, 0, (unsigned)"C:"));
     return 0;
 }

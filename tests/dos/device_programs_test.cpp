@@ -58,6 +58,47 @@ TEST(DevicePrograms, AWaitForAKeyThatCannotComeStopsAtOnce) {
     EXPECT_LT(r.outcome.instructions, 20'000u);
 }
 
+TEST(DevicePrograms, PollingOnceTheInputHasEndedStopsAfterTheGrace) {
+    dos::MachineOptions o;
+    o.instructions_per_second = 100'000;  // a grace of a million instructions
+    const uint64_t grace = o.instructions_per_second * dos::kPollGraceSeconds;
+    struct Case {
+        const char* tail;
+        const char* input;
+        const char* console;
+        const char* waited_for;  // nullptr: the program ends with exit code `code`
+        int code;
+    };
+    for (const Case& c : {
+             Case{"k", "", "", "a key", 0},
+             Case{"d", "", "", "a key", 0},
+             Case{"m", "", "", "the mouse", 0},
+             Case{"k", "wait 1000\nmouse 5 5\nwait 1000\n", "", "a key", 0},
+             // Polls while an event is still to come do not count, however long they go on.
+             Case{"k", "wait 20000\nkey x\n", "x", nullptr, 0},
+             Case{"d", "wait 20000\nkey y\n", "y", nullptr, 0},
+             Case{"m", "wait 20000\npress left\n", "m", nullptr, 0},
+             // A program that watches the clock as it polls reaches its own timeout.
+             Case{"t", "", "t", nullptr, 5},
+         }) {
+        SCOPED_TRACE(std::string(c.tail) + " " + c.input);
+        const ProgramRun r = run("POLL.COM", c.input, {c.tail}, o);
+        EXPECT_EQ(r.console, c.console);
+        if (!c.waited_for) {
+            EXPECT_TRUE(r.outcome.exited) << r.outcome.message;
+            EXPECT_EQ(r.outcome.exit_code, c.code);
+            continue;
+        }
+        EXPECT_FALSE(r.outcome.exited);
+        EXPECT_EQ(r.outcome.message.rfind(
+                      std::string("input ended while the program waited for ") + c.waited_for + " at ", 0),
+                  0u)
+            << r.outcome.message;
+        EXPECT_GE(r.outcome.instructions, grace);
+        EXPECT_LT(r.outcome.instructions, grace + 3 * o.instructions_per_second);
+    }
+}
+
 TEST(DevicePrograms, TimerTicksReachAHookedInt1ChOnlyWithInterruptsOn) {
     const ProgramRun r = run("TICKS.COM", "");
     ASSERT_TRUE(r.outcome.exited) << r.outcome.message;

@@ -164,6 +164,9 @@ set 24:00: ff
 4400h a closed handle: -6
 4406h at the end: 00
 4406h before the end: ff
+4409h drive C: 1 DX 0000, drive A: -15
+440Ah handle 1: 1 DX 00d3, a closed handle: -6
+440Eh drive C: 0, drive A: -15
 4408h drive C: 1, drive A: -15
 45h shares the pointer: 3
 46h onto handle 9: 1
@@ -183,6 +186,8 @@ attributes of a missing file: -2
 36h drive D: ffff
 29h: AL 01, drive 3, [MEMO    T??], rest [  rest]
 29h another drive: AL ff
+29h: AL 00, read 18, [AVERYLONTEX]
+29h: AL 00, read 0, [           ]
 62h is the PSP: 1
 51h is the PSP: 1
 5800h: 0
@@ -191,6 +196,42 @@ attributes of a missing file: -2
 3300h: 0
 3301h on, 3300h: 1
 3Dh invalid access code: -12
+3Dh no name: -2, drive alone: -2
+)"},
+             Case{"CBIOS.COM", {}, "", R"(int 11h: 0030, 0040:0010 0030
+int 12h: 640 KiB, 0040:0013 640
+0040:0075 fixed disks: 1
+10h 0Fh: mode 07, 80 columns, page 0
+0040: mode 07, columns 80, page bytes 1000, start 0000, page 0, crtc 03b4, rows 25, height 14
+0040:0050 cursors 0600 0000, shape 0b0c
+10h 03h page 1: 0507, shape 2000
+0040: mode 07, columns 80, page bytes 1000, start 0000, page 0, crtc 03b4, rows 25, height 14
+0040:0050 cursors 0a00 0507, shape 2000
+10h 12h BL=10h: BX ff10 CX 1234
+10h 1Ah: AL 1a BX 0001
+0040: mode 03, columns 80, page bytes 1000, start 0000, page 0, crtc 03d4, rows 25, height 14
+0040:0050 cursors 0200 0000, shape 0b0c
+A10h 0Eh: cursor 0001, 0040:0050 0001
+16h 05h: 0, 01h: 1e61, 00h: 1e61
+16h 05h until full: 3062, then emptied
+15h C0h: CF 1 AH 86
+15h 88h: CF 1 AH 86
+21h 4Dh: 0000 CF 0
+)"},
+             // AL and AH at the start: FFh for an argument whose drive is not there.
+             Case{"STARTAX.COM", {"c:a", "x:b"}, "", "FF00"},
+             Case{"STARTAX.COM", {"x:a"}, "", "00FF"},
+             // The second argument names a drive that is not there.
+             Case{"CPSP.COM", {"c:one.txt", "x:two"}, "", R"(PSP: cd 20, top above, parent self 1, DOS call cd 21 cb
+handles (20 at 0001:0018): 01 01 01 00 02 ff
+FCBs: [3:ONE     TXT][24:TWO        ]
+tail [ c:one.txt x:two] ends 0d
+environment owned by the program: 1
+COMSPEC=C:\COMMAND.COM
+strings after it: 1, path C:\CPSP.COM
+52h: drives 1, LASTDRIVE C
+the program's block ends at or below the PSP's top: 1
+chain ends with Z after 3 blocks, at a000
 )"},
          }) {
         SCOPED_TRACE(c.program);

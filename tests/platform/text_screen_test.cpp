@@ -95,6 +95,27 @@ TEST(TextScreen, TheBiosServicesWriteAndReadTheCells) {
     call(0x10, 0x0007);
     EXPECT_EQ(row_text(pc.text_screen(), 1), "");
     EXPECT_EQ(pc.text_screen().cell(1, 2).attribute, kNormalAttribute);
+
+    // 13h: a string at a position, in one attribute (AL bit 1 clear) or with its own
+    // after each character; the cursor moves only when AL bit 0 asks.
+    const uint8_t plain[] = {'A', 'B', '\r', '\n', 'C'}, own[] = {'D', 0x70, 'E', 0x0F};
+    pc.memory().write({0x100, 0x2000}, plain);
+    pc.memory().write({0x200, 0x2000}, own);
+    auto write_string = [&](uint8_t mode, uint16_t offset, uint16_t count, uint16_t at) {
+        Registers w;
+        w.ax = uint16_t(0x1300 | mode), w.bx = 0x0070, w.cx = count, w.dx = at, w.es = 0x2000, w.bp = offset;
+        pc.interrupt(0x10, w);
+    };
+    write_string(0x01, 0x100, 5, 0x0A4E);  // row 10, column 78: wraps, then CR LF
+    EXPECT_EQ(row_text(pc.text_screen(), 10).substr(78), "AB");
+    EXPECT_EQ(row_text(pc.text_screen(), 12), "C");
+    EXPECT_EQ(pc.text_screen().cell(10, 79).attribute, 0x70);
+    EXPECT_EQ(call(0x10, 0x0300).dx, 0x0C01);
+    write_string(0x02, 0x200, 2, 0x0500);
+    EXPECT_EQ(row_text(pc.text_screen(), 5), "DE");
+    EXPECT_EQ(pc.text_screen().cell(5, 0).attribute, 0x70);
+    EXPECT_EQ(pc.text_screen().cell(5, 1).attribute, 0x0F);
+    EXPECT_EQ(call(0x10, 0x0300).dx, 0x0C01);  // where the first string left it
 }
 
 }  // namespace

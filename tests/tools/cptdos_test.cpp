@@ -90,6 +90,15 @@ TEST_F(CptdosTool, ExitStatusAndMessages) {
               std::string::npos);
 }
 
+TEST_F(CptdosTool, AConsoleThatCannotBeWrittenStopsTheProgramAtTheWrite) {
+    // At its INT 21h 09h. tool() sends standard output to a file of its own: /dev/full is given inside braces.
+    const ToolRun r = tool("{ " + std::string(CPTDOS_PATH), "PRINTSPIN.COM > /dev/full; }");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "cptdos: PRINTSPIN.COM stopped: its console output could not be written at 0105:0105\n"
+              "cptdos: standard output: cannot write: No space left on device\n");
+}
+
 // A program's exit code can be any of cptdos's own statuses; --status-base
 // moves those, wherever it stands among the options, and whenever cptdos chose
 // the status a line on standard error says so.
@@ -131,6 +140,7 @@ TEST_F(CptdosTool, DriveOptionsAndRedirectedInput) {
     const fs::path drive = dir / "drive";
     fs::create_directories(drive);
     std::ofstream(dir / "in.txt") << "abc\ndef\n";
+    std::ofstream(dir / "empty.txt") << "";
     struct Case {
         std::string args;
         int status;
@@ -143,6 +153,12 @@ TEST_F(CptdosTool, DriveOptionsAndRedirectedInput) {
              // /dev/null is no redirection: CON is the keyboard, which has nothing to give.
              Case{"--drive " + drive.string() + " CFILTER.COM < /dev/null", 3, "",
                   "input ended while the program waited for a key"},
+             // At the end of a redirected file 0Bh says no key is ready, as for any file at
+             // its end; a program that only asks then stops as one that polls the keyboard.
+             Case{"POLL.COM d < " + (dir / "in.txt").string(), 0, "a", ""},
+             Case{"POLL.COM d < " + (dir / "empty.txt").string(), 3, "",
+                  "stopped: input ended while the program waited for a key at "},
+             Case{"POLL.COM d < /dev/null", 3, "", "stopped: input ended while the program waited for a key at "},
              Case{"--read-only --drive " + drive.string() + " CSANDBOX.COM many", 0,
                   "created 0 files, then errno 13\r\n", ""},
              Case{"--max-new-files 2 --drive " + drive.string() + " CSANDBOX.COM many", 0,
@@ -169,7 +185,7 @@ TEST_F(CptdosTool, DriveOptionsAndRedirectedInput) {
     for (const fs::directory_entry& e : fs::directory_iterator(drive)) files += e.is_regular_file();
     EXPECT_EQ(files, 2u);  // F0 and F1, and nothing from the read-only run
     const ToolRun help = tool(CPTDOS_PATH, "--help");
-    for (const char* text : {"--drive DIR", "--read-only", "4Eh find first", "44h IOCTL 00h, 01h, 06h, 07h, 08h"})
+    for (const char* text : {"--drive DIR", "--read-only", "4Eh find first", "44h IOCTL 00h, 01h, 06h-0Ah, 0Eh"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 

@@ -8,7 +8,7 @@
 namespace cpt::cptdos {
 
 const char* const kDevicesHelp =
-    "Keyboard BIOS int 16h 00h-02h, 10h-12h; timer int 08h (calling int 1Ch) and int\n"
+    "Keyboard BIOS int 16h 00h-02h, 05h, 10h-12h; timer int 08h (calling int 1Ch) and int\n"
     "1Ah 00h-02h, 04h; mouse int 33h 00h-0Ch, 0Fh, 10h, 13h, 14h, 1Ah, 1Bh, 21h, 24h;\n"
     "Ctrl-C and Ctrl-Break through int 23h and 1Bh. The console functions read\n"
     "standard input when it is a file, a pipe or a socket, else the keyboard.\n"
@@ -26,7 +26,8 @@ const char* const kDevicesHelp =
     "  # comment\n"
     "An event comes the waits before it after the one before, or 50 ms after it\n"
     "when no wait comes between. A program that waits for a key once every event\n"
-    "has happened is stopped at once (exit status 3).\n";
+    "has happened is stopped at once (exit status 3); one that only polls the\n"
+    "keyboard or the mouse is stopped so once it has polled for 10 virtual seconds.\n";
 
 namespace {
 

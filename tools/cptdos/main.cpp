@@ -44,8 +44,11 @@ constexpr const char* kDosHelp =
     "Drive C: is one host folder (--drive): DOS names (8.3, upper case), CON, NUL,\n"
     "AUX, PRN, COM1-4 and LPT1-3 devices in every folder, regular files and folders\n"
     "only, and nothing outside it. Handle 0 reads standard input when it is a file\n"
-    "or a pipe. Video BIOS int 10h 00h, 02h, 03h, 05h-0Ah,\n"
-    "0Eh, 0Fh; the adapter switch on int 15h. Anything else stops the program.\n";
+    "or a pipe. Video BIOS int 10h 00h-03h, 05h-0Ah, 0Eh, 0Fh, 11h-13h, 1Ah (the\n"
+    "monochrome adapter); equipment int 11h and memory size int 12h, as the BIOS data\n"
+    "area holds them; the adapter switch on int 15h, whose other functions answer\n"
+    "carry set, AH 86h (not provided), as an 8086's BIOS does. Anything else stops\n"
+    "the program.\n";
 
 // A positive decimal number of seconds, at most a year.
 double parse_seconds(const std::string& option, const std::string& text) {
