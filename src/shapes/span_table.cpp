@@ -9,6 +9,7 @@
 
 #include "cptdrv/geometry/clipped_line.h"
 #include "cptdrv/raster/display_memory.h"
+#include "cptdrv/shapes/zoomed_rows.h"
 
 namespace cpt::shapes {
 
@@ -21,16 +22,23 @@ int16_t saturate(int32_t v) { return int16_t(std::clamp(v, kInt16Min, kInt16Max)
 
 }  // namespace
 
+SpanRow span_empty(const driver::DrawingState& s) {
+    return {saturate(int32_t(s.clip_xmax) + kSpanEmptyMargin), saturate(int32_t(s.clip_xmin) - kSpanEmptyMargin)};
+}
+
 SpanRows span_rows(const driver::DrawingState& s) {
-    int32_t last = int32_t(s.clip_ymax) - s.clip_ymin + s.origin_y;
-    last = std::min<int32_t>(last, raster::kMaxY);
-    last -= s.origin_y;
+    // Window offsets first .. last land on screen rows 0 .. 727, zoom of them a row.
+    const int64_t zoom = s.zoom;
+    const int64_t last = std::min<int64_t>(int32_t(s.clip_ymax) - s.clip_ymin, (raster::kRows - s.origin_y) * zoom - 1);
+    // Rows above the screen left out (and no more than the window has, so a
+    // large divisor does not take first_y past the 16-bit range).
+    const int64_t above = std::max<int64_t>(0, -int64_t(s.origin_y));
+    const int64_t first = above > 0 ? std::min(above * zoom, last + 1) : 0;
     SpanRows r;
-    r.last_y = s.clip_ymin + last;
-    const int32_t above_screen = std::max<int32_t>(0, -int32_t(s.origin_y));
-    r.first_y = s.clip_ymin + above_screen;
-    r.first_screen_row = s.origin_y + above_screen;
-    r.count = std::max<int32_t>(0, last + 1 - above_screen);
+    r.last_y = int32_t(s.clip_ymin + last);
+    r.first_y = int32_t(s.clip_ymin + first);
+    r.first_screen_row = std::max<int32_t>(s.origin_y, 0);
+    r.count = std::max<int32_t>(0, r.last_y + 1 - r.first_y);
     return r;
 }
 
@@ -40,19 +48,17 @@ SpanTable::SpanTable(driver::Driver& d)
 SpanTable::SpanTable(driver::Driver& d, int32_t reach_top, int32_t reach_bottom)
     : buffer_(driver::work_buffer(d)), window_(span_rows(d.state)) {
     assert(buffer_.exists());
-    // One row per screen row at most, so the table fits its rows and the
-    // WorkBuffer's first half.
-    assert(window_.count <= raster::kRows);
+    // kRows rows at most, so the table fits its rows and the WorkBuffer's
+    // first half (at zoom 1 the window has no more).
     const int32_t first = std::max(window_.first_y, reach_top);
-    const int32_t last = std::min(window_.first_y + window_.count - 1, reach_bottom);
+    const int32_t last = std::min({window_.first_y + window_.count - 1, reach_bottom, first + raster::kRows - 1});
     rows_ = window_;
     rows_.first_y = first;
     rows_.first_screen_row = window_.first_screen_row + (first - window_.first_y);
     rows_.last_y = last;
     rows_.count = std::max<int32_t>(0, last + 1 - first);
     // From a local: the rows' stores could otherwise alias empty_.
-    const SpanRow empty{saturate(int32_t(d.state.clip_xmax) + kSpanEmptyMargin),
-                        saturate(int32_t(d.state.clip_xmin) - kSpanEmptyMargin)};
+    const SpanRow empty = span_empty(d.state);
     empty_ = empty;
     std::fill_n(padded_.begin(), kPadRows + rows_.count + kPadRows, empty);
 }
@@ -74,6 +80,7 @@ uint8_t* store_rows(uint8_t* out, SpanRow value, int32_t rows) {
 
 void SpanTable::store() const {
     static_assert(kSpanEntryBytes * raster::kRows <= driver::kWorkBufferHalfOffset);
+    assert(window_.count <= raster::kRows);
     uint8_t* out = buffer_.bytes().data();
     if (rows_.count == 0) {
         store_rows(out, empty_, window_.count);
@@ -169,7 +176,13 @@ int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
 void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
     const driver::DrawingState& s = d.state;
     const SpanRows& rows = table.rows();
-    if (s.zoom != 1 || !columns_on_display(s)) {
+    if (s.zoom != 1) {
+        ZoomedRows zoomed(d);
+        zoomed.add(table);
+        zoomed.fill_logical();
+        return;
+    }
+    if (!columns_on_display(s)) {
         table.store();
         for (uint32_t i = 0; i < uint32_t(rows.count); ++i) {
             if (!table.row_inside(i, s)) continue;
@@ -188,7 +201,15 @@ void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
     d.state.cur_y = int16_t(rows.first_y + last);
 }
 
-void fill_spans_screen(driver::Driver& d, const SpanTable& table) { draw_screen_rows(d, table); }
+void fill_spans_screen(driver::Driver& d, const SpanTable& table) {
+    if (d.state.zoom == 1) {
+        draw_screen_rows(d, table);
+        return;
+    }
+    ZoomedRows zoomed(d);
+    zoomed.add(table);
+    zoomed.fill_screen();
+}
 
 bool window_columns_on_display(const driver::DrawingState& s) {
     return columns_on_display(s) && s.clip_xmin > std::numeric_limits<int16_t>::min() &&
@@ -196,7 +217,7 @@ bool window_columns_on_display(const driver::DrawingState& s) {
 }
 
 void fill_spans_screen_inside(driver::Driver& d, const SpanTable& table) {
-    assert(window_columns_on_display(d.state));
+    assert(d.state.zoom == 1 && window_columns_on_display(d.state));
     table.store();
     const uint32_t count = uint32_t(table.rows().count);
     if (count == 0) return;

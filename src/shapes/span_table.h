@@ -28,18 +28,18 @@ inline constexpr int32_t kSpanEmptyMargin = 2;
 
 // The rows a table covers: logical rows first_y .. first_y + count - 1.
 //
-// span_last_row is the lower of clip_ymax and clip_ymin + 727 - origin_y: the
-// last window row that, one logical row to a screen row below origin_y, lies
-// on the screen, whatever the zoom divisor. It is worked out in 32 bits, so a
-// window taller than 32767 rows does not wrap. The table starts at clip_ymin,
-// or, with a negative origin_y, at the first row that lands on screen row 0:
-// rows above the screen are never drawn, and so no table holds more than 728
-// rows whatever the origin.
+// span_last_row is the lower of clip_ymax and the last window row that lands
+// on the screen's last row 727, zoom logical rows to a screen row below
+// origin_y: clip_ymin + (728 - origin_y) * zoom - 1, or clip_ymin + 727 -
+// origin_y at zoom 1. It is worked out in 64 bits, so a tall window or a large
+// divisor does not wrap. The rows start at clip_ymin, or, with a negative
+// origin_y, at the first row that lands on screen row 0: rows above the screen
+// are never drawn. At zoom 1 they are at most 728.
 struct SpanRows {
     int32_t first_y = 0;
     int32_t last_y = 0;            // span_last_row
     int32_t count = 0;             // 0 when the window yields no rows
-    int32_t first_screen_row = 0;  // origin_y plus the rows skipped above the screen
+    int32_t first_screen_row = 0;  // where first_y lands; at zoom 1 row i lands i rows lower
 };
 
 SpanRows span_rows(const driver::DrawingState& s);
@@ -50,10 +50,19 @@ struct SpanRow {
 };
 static_assert(sizeof(SpanRow) == kSpanEntryBytes);
 
+// The empty value, min_x = clip_xmax + 2 and max_x = clip_xmin - 2, which
+// near the ends of the 16-bit range stop at 32767 and -32768 instead of wrapping.
+SpanRow span_empty(const driver::DrawingState& s);
+
 // The rows are worked on in a copy of the driver's own (the WorkBuffer's
 // bytes may alias any object, so every word read from them would have to be
 // read again after each store) and written to the WorkBuffer by store(),
 // which both fill-outs do before they draw.
+//
+// A table holds at most 728 rows (kRows). At zoom 1 those are all the
+// window's rows that land on the screen; at a larger divisor a figure taller
+// than that is walked in bands of rows, each band a table of its own (see
+// zoomed_rows.h).
 class SpanTable {
 public:
     // span_reset: the rows of the window, each set to the empty value,
@@ -62,7 +71,8 @@ public:
     // Precondition: the driver holds a WorkBuffer.
     explicit SpanTable(driver::Driver& d);
     // The same, where the figure's edges reach only the logical rows
-    // reach_top .. reach_bottom: the table holds those of the window's rows.
+    // reach_top .. reach_bottom: the table holds those of the window's rows,
+    // the first kRows of them when there are more.
     SpanTable(driver::Driver& d, int32_t reach_top, int32_t reach_bottom);
 
     // The rows the table holds; its row i is logical row rows().first_y + i.
@@ -115,7 +125,8 @@ public:
 
     // The window's rows into the WorkBuffer from its first byte, those the
     // table does not hold with the empty value; the bytes beyond them are
-    // left as they are.
+    // left as they are. Precondition: the window has at most kRows rows, as
+    // at zoom 1 it always has.
     void store() const;
 
 private:
@@ -132,12 +143,16 @@ private:
 // The thick arc's fill-out: each row with something inside the window goes to
 // the line entry from its least to its greatest x, so it is clipped, zoomed
 // and combined like any line, and the current position ends at the right end
-// of the last row drawn (unchanged when none is).
+// of the last row drawn (unchanged when none is). At a zoom divisor other than
+// 1 the rows are first gathered onto the screen rows they land on, one line a
+// screen row (zoomed_rows.h).
 void fill_spans_logical(driver::Driver& d, const SpanTable& table);
 
 // The wide line's fill-out: each row clipped to the window, moved by the
-// origin at zoom 1 whatever the zoom divisor, cut to the display's columns and
-// drawn by the solid line rasterizer. The current position is left alone.
+// origin, cut to the display's columns and drawn by the solid line
+// rasterizer. At a zoom divisor other than 1 the rows are gathered onto the
+// screen rows they land on and their ends mapped through the ZoomMap, as the
+// line entry maps them. The current position is left alone.
 void fill_spans_screen(driver::Driver& d, const SpanTable& table);
 
 // Whether the window's columns all land on the display at zoom 1, one column
@@ -145,9 +160,9 @@ void fill_spans_screen(driver::Driver& d, const SpanTable& table);
 // lands on the display, and the sums fit 16 bits.
 bool window_columns_on_display(const driver::DrawingState& s);
 
-// fill_spans_screen for a table every row of which holds something within the
-// window's columns, in a window for which window_columns_on_display holds: no
-// row is clipped, so each is only moved by the origin.
+// fill_spans_screen at zoom 1 for a table every row of which holds something
+// within the window's columns, in a window for which window_columns_on_display
+// holds: no row is clipped, so each is only moved by the origin.
 void fill_spans_screen_inside(driver::Driver& d, const SpanTable& table);
 
 }  // namespace cpt::shapes

@@ -1,11 +1,13 @@
 #include "cptdrv/shapes/thick_arc.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "cptdrv/shapes/arc_sqrt.h"
 #include "cptdrv/shapes/point.h"
 #include "cptdrv/shapes/span_edges.h"
 #include "cptdrv/shapes/span_table.h"
+#include "cptdrv/shapes/zoomed_rows.h"
 
 namespace cpt::shapes {
 
@@ -74,13 +76,16 @@ void thick_arc(driver::Driver& d, int16_t cx, int16_t cy, int16_t start_x, int16
     const Point inner_start = corner(rs, r, *side), inner_end = corner(re, r, *side);
     const Point outer_start = corner(rs, outer, *side), outer_end = corner(re, outer, *side);
 
+    // Every edge lies within the larger circle: the corners' y are scaled
+    // from rays whose lengths are at least their y.
+    const int32_t reach = std::max(r, outer);
     // The circle edges first, onto the table as it was reset: a row's least
     // and greatest x do not depend on the order of the edges.
-    SpanTable table(d);
-    walk_circle_edges(table, centre, *side, {r, inner_start.y, inner_end.y}, {outer, outer_start.y, outer_end.y});
-    walk_edge_interpolated(table, centre, inner_start, outer_start);
-    walk_edge_interpolated(table, centre, inner_end, outer_end);
-    fill_spans_logical(d, table);
+    fill_figure(d, FillOut::Logical, cy - reach, cy + reach, [&](SpanTable& table) {
+        walk_circle_edges(table, centre, *side, {r, inner_start.y, inner_end.y}, {outer, outer_start.y, outer_end.y});
+        walk_edge_interpolated(table, centre, inner_start, outer_start);
+        walk_edge_interpolated(table, centre, inner_end, outer_end);
+    });
 }
 
 }  // namespace cpt::shapes

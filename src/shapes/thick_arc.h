@@ -3,7 +3,8 @@
 // filled figure through the SpanTable.
 //
 //   thick_arc ──> arc_sqrt, arc_scale, circle_x (corners)
-//             ──> SpanTable: walk_edge_interpolated ×2, walk_circle_edge ×2 ──> fill_spans_logical ──> line
+//             ──> fill_figure: SpanTable: walk_edge_interpolated ×2, walk_circle_edge ×2
+//                              ──> fill_spans_logical, or ZoomedRows at zoom > 1 ──> line
 #pragma once
 
 #include <cstdint>

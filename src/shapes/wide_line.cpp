@@ -11,6 +11,7 @@
 #include "cptdrv/shapes/span_edges.h"
 #include "cptdrv/shapes/span_table.h"
 #include "cptdrv/shapes/wide_sqrt.h"
+#include "cptdrv/shapes/zoomed_rows.h"
 
 namespace cpt::shapes {
 
@@ -114,21 +115,28 @@ void fill_diagonal(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_
 }
 
 void fill_general(driver::Driver& d, const Corners& c) {
-    const auto& [p1, p2, p3, p4] = c.p;
+    // P1..P4 by name, as variables a lambda can capture.
+    const Point p1 = c.p[0], p2 = c.p[1], p3 = c.p[2], p4 = c.p[3];
     // Every edge runs between two corners, so no row beyond theirs is reached.
     const auto [top, bottom] = std::minmax({p1.y, p2.y, p3.y, p4.y});
-    SpanTable table(d, top, bottom);
     // P1-P3 and P2-P4 are parallel, and so are the ends P1-P2 and P3-P4;
     // the order of the edges does not change a row's least and greatest x.
-    walk_parallel_edges_stepped(table, p1, p3, p2, p4);
-    walk_parallel_edges_stepped(table, p1, p2, p3, p4);
-    // A body wholly inside the window has nothing to clip.
+    const auto walk = [&](SpanTable& table) {
+        walk_parallel_edges_stepped(table, p1, p3, p2, p4);
+        walk_parallel_edges_stepped(table, p1, p2, p3, p4);
+    };
+    // At zoom 1 a body wholly inside the window has nothing to clip.
     const auto [left, right] = std::minmax({p1.x, p2.x, p3.x, p4.x});
     const driver::DrawingState& s = d.state;
-    const bool inside = table.rows().first_y == top && table.rows().last_y == bottom && left >= s.clip_xmin &&
-                        right <= s.clip_xmax && window_columns_on_display(s);
-    if (inside) fill_spans_screen_inside(d, table);
-    else fill_spans_screen(d, table);
+    const SpanRows window = span_rows(s);
+    if (s.zoom == 1 && top >= window.first_y && bottom <= window.last_y && left >= s.clip_xmin &&
+        right <= s.clip_xmax && window_columns_on_display(s)) {
+        SpanTable table(d, top, bottom);
+        walk(table);
+        fill_spans_screen_inside(d, table);
+        return;
+    }
+    fill_figure(d, FillOut::Screen, top, bottom, walk);
 }
 
 void draw(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t w, uint8_t flag) {

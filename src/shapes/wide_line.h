@@ -5,7 +5,8 @@
 //     outline: line ×4
 //     filled:  horizontal, vertical ──> fill_rect
 //              diagonal ──> parallel lines through line
-//              general  ──> SpanTable: walk_edge_stepped ×4 ──> fill_spans_screen
+//              general  ──> fill_figure: SpanTable: walk_edge_stepped ×4
+//                           ──> fill_spans_screen, or ZoomedRows at zoom > 1
 //              rounded ends ──> oval_circle ×2 (circles only: the nesting with oval ends here)
 #pragma once
 

@@ -29,33 +29,38 @@ protected:
 
 struct RowsCase {
     const char* name;
-    int ymin, ymax, origin_y;
+    int ymin, ymax, origin_y, zoom;
     int first_y, last_y, count;
 };
 
-TEST_F(SpanTableTest, RowsFollowTheWindowAndTheOriginWhateverTheZoom) {
+// The window's rows that land on the screen, zoom logical rows a screen row.
+TEST_F(SpanTableTest, RowsFollowTheWindowTheOriginAndTheZoom) {
     const RowsCase cases[] = {
-        {"origin 0: 728 rows", 100, 1000, 0, 100, 827, 728},
-        {"origin 600: 128 rows", 100, 1000, 600, 100, 227, 128},
-        {"window shorter than the screen", 100, 200, 0, 100, 200, 101},
-        {"one row on the last screen row", 0, 727, 727, 0, 0, 1},
-        {"origin below the screen", 0, 727, 728, 0, -1, 0},
-        {"inverted window", 200, 100, 0, 200, 100, 0},
+        {"origin 0: 728 rows", 100, 1000, 0, 1, 100, 827, 728},
+        {"origin 600: 128 rows", 100, 1000, 600, 1, 100, 227, 128},
+        {"window shorter than the screen", 100, 200, 0, 1, 100, 200, 101},
+        {"one row on the last screen row", 0, 727, 727, 1, 0, 0, 1},
+        {"origin below the screen", 0, 727, 728, 1, 0, -1, 0},
+        {"inverted window", 200, 100, 0, 1, 200, 100, 0},
         // A negative origin: rows above the screen are left out, so at most 728.
-        {"origin -50", 100, 1000, -50, 150, 877, 728},
-        {"origin -20000", 0, 30000, -20000, 20000, 20727, 728},
+        {"origin -50", 100, 1000, -50, 1, 150, 877, 728},
+        {"origin -20000", 0, 30000, -20000, 1, 20000, 20727, 728},
         // Taller than 32767 rows: worked out without wrapping.
-        {"window of 40001 rows", -20000, 20000, 0, -20000, -19273, 728},
+        {"window of 40001 rows", -20000, 20000, 0, 1, -20000, -19273, 728},
+        {"zoom 2: two rows a screen row", 100, 2000, 0, 2, 100, 1555, 1456},
+        {"zoom 3, origin 600", 100, 1000, 600, 3, 100, 483, 384},
+        {"zoom 2, origin -50", 100, 2000, -50, 2, 200, 1655, 1456},
+        {"zoom 4, the whole window", 0, 1000, 0, 4, 0, 1000, 1001},
+        {"zoom 2, origin below the screen", 0, 727, 728, 2, 0, -1, 0},
+        {"zoom 100, origin -32768", -32768, 32767, -32768, 100, 32768, 32767, 0},
     };
     for (const RowsCase& c : cases) {
-        for (int zoom : {1, 3}) {
-            window(0, c.ymin, 719, c.ymax, 0, c.origin_y);
-            call("set_zoom", {zoom});
-            const shapes::SpanRows r = shapes::span_rows(driver().state);
-            EXPECT_EQ(r.first_y, c.first_y) << c.name;
-            EXPECT_EQ(r.last_y, c.last_y) << c.name;
-            EXPECT_EQ(r.count, c.count) << c.name;
-        }
+        window(0, c.ymin, 719, c.ymax, 0, c.origin_y);
+        driver().state.zoom = uint16_t(c.zoom);  // only the divisor counts here, not the ZoomMap
+        const shapes::SpanRows r = shapes::span_rows(driver().state);
+        EXPECT_EQ(r.first_y, c.first_y) << c.name;
+        EXPECT_EQ(r.last_y, c.last_y) << c.name;
+        EXPECT_EQ(r.count, c.count) << c.name;
     }
 }
 
@@ -326,11 +331,9 @@ TEST_F(SpanTableTest, BothCircleEdgesTogetherAsEachInTurn) {
     }
 }
 
-// Rows clipped to the window, moved by the origin at zoom 1 whatever the
-// zoom divisor, and cut to the display's columns.
-TEST_F(SpanTableTest, ScreenFillMapsRowsAtZoomOneAndCutsThemToTheDisplay) {
+// Rows clipped to the window, moved by the origin and cut to the display's columns.
+TEST_F(SpanTableTest, ScreenFillMovesRowsByTheOriginAndCutsThemToTheDisplay) {
     window(-100, 0, 2000, 700, -50, 5);
-    call("set_zoom", {4});
     SpanTable t(driver());
     for (const Point& p : std::vector<Point>{{-300, 0},
                                              {900, 0},  // across: 0..719
@@ -350,7 +353,6 @@ TEST_F(SpanTableTest, ScreenFillMapsRowsAtZoomOneAndCutsThemToTheDisplay) {
 
     // A negative origin: the table starts at the row that lands on screen row 0.
     window(0, 0, 719, 2000, 0, -600);
-    call("set_zoom", {1});
     SpanTable below(driver());
     below.widen(10, 599);
     below.widen(10, 600);
@@ -364,8 +366,9 @@ TEST_F(SpanTableTest, ScreenFillMapsRowsAtZoomOneAndCutsThemToTheDisplay) {
 // Both fill-outs against their rows drawn one at a time: the logical one as
 // the line entry draws each row inside the window, the screen one as
 // solid_line draws each row clipped to the window, moved by the origin and
-// cut to the display. Random rows in random windows, origins, zooms and modes
-// leave the same display and position, and the rows in the WorkBuffer.
+// cut to the display. Random rows in random windows, origins and modes leave
+// the same display and position, and the rows in the WorkBuffer (at zoom 1:
+// zoomed_rows_test.cpp holds the zoomed fill-outs).
 TEST_F(SpanTableTest, FillOutsDrawTheirRowsOneAtATime) {
     RandomCases cases(9, 600);
     std::mt19937& rng = cases.rng();
@@ -377,7 +380,6 @@ TEST_F(SpanTableTest, FillOutsDrawTheirRowsOneAtATime) {
         const int ymin = pick(-100, 700), ymax = ymin + pick(0, 900);
         const int ox = n % 4 == 0 ? pick(-300, 700) : pick(0, 100), oy = pick(-200, 727);
         window(xmin, ymin, xmax, ymax, ox, oy);
-        call("set_zoom", {n % 5 == 0 ? 2 : 1});
         call(n % 3 == 1 ? "set_xor_mode" : "set_or_mode");
         SpanTable t(driver());
         for (int i = 0; i < t.rows().count; ++i)
@@ -417,7 +419,7 @@ TEST_F(SpanTableTest, FillOutsDrawTheirRowsOneAtATime) {
 }
 
 // The fill-out for a table whose rows all lie inside the window against the
-// one that clips: random windows whose columns land on the display, tables of
+// one that clips, at zoom 1: random windows whose columns land on the display, tables of
 // a figure's rows each with something inside, both modes over a patterned
 // display and WorkBuffer.
 TEST_F(SpanTableTest, InsideScreenFillAsTheClippingOne) {
@@ -435,7 +437,6 @@ TEST_F(SpanTableTest, InsideScreenFillAsTheClippingOne) {
         const int xmin = n % 4 == 0 ? pick(-32767, 32766 - width) : pick(-100, 800);
         const int ymin = pick(-800, 800), oy = pick(-300, 727);
         window(xmin, ymin, xmin + width, ymin + pick(0, 900), ox, oy);
-        call("set_zoom", {n % 5 == 0 ? 3 : 1});
         call(n % 2 ? "set_xor_mode" : "set_or_mode");
         const shapes::SpanRows all = shapes::span_rows(driver().state);
         if (all.count == 0) continue;

@@ -152,21 +152,21 @@ TEST_F(ThickArc, RowsDrawAlikeWhetherOrNotTheWindowFitsTheDisplay) {
     }
 }
 
-// Rows end at span_last_row as worked out for zoom 1: at zoom 2 the arc is
-// cut off at logical row 727 (screen row 363) though the screen would show more.
-TEST_F(ThickArc, ZoomKeepsTheZoomOneRowRange) {
+// At zoom 2 the arc reaches every row the window shows, not only the 728
+// logical rows below its top, and the position ends on its lowest logical row.
+TEST_F(ThickArc, AtZoomTheArcReachesEveryScreenRowOfTheWindow) {
     window(0, 0, 1439, 1455);
     call("set_zoom", {2});
-    arc(700, 700, 700, 600, 700, 800, 50, 11);
+    arc(700, 700, 700, 600, 700, 800, 50, 11);  // rows 640 .. 760
     int lowest = -1;
     for (const auto& [x, y] : lit()) lowest = std::max(lowest, y);
-    EXPECT_EQ(lowest, 363);
-    EXPECT_EQ(cur().second, 727);
+    EXPECT_EQ(lowest, 380);
+    EXPECT_EQ(cur(), std::pair(701, 760));
 }
 
-// Every logical row is drawn through line: at zoom 2 two logical rows land on
-// one screen row, and in XOR mode they cancel.
-TEST_F(ThickArc, XorAtZoomTwoComplementsOnceALogicalRow) {
+// Two logical rows land on each screen row at zoom 2; each screen row is drawn
+// once, so XOR mode complements every pixel of the arc once, as OR sets it.
+TEST_F(ThickArc, XorAtZoomComplementsEachPixelOnce) {
     call("set_zoom", {2});
     // The stroke on the ray straight up: column cx + 1, rows cy - 60 .. cy - 50.
     arc(300, 300, 300, 200, 300, 200, 50, 11);
@@ -176,7 +176,7 @@ TEST_F(ThickArc, XorAtZoomTwoComplementsOnceALogicalRow) {
     clear_display();
     call("set_xor_mode");
     arc(300, 300, 300, 200, 300, 200, 50, 11);
-    EXPECT_EQ(lit(), (Pixels{{150, 125}}));  // rows 240..249 pair up, row 250 is alone
+    EXPECT_EQ(lit(), expected);
 }
 
 // The table overwrites the start of the WorkBuffer, so a later restore_area

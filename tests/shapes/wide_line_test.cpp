@@ -1,6 +1,7 @@
 // Entries 41 and 42, wide_line and wide_line_rel: the corners of each case,
 // the outline, the three fills, rounded ends and the current position.
 #include <random>
+#include <tuple>
 
 #include "cptdrv/shapes/span_edges.h"
 #include "cptdrv/shapes/span_table.h"
@@ -176,7 +177,7 @@ std::array<shapes::Point, 4> general_corners(int x1, int y1, int x2, int y2, int
 }
 
 // General fills of every slant and length, inside and across windows of
-// every placement, at zoom 1 and 2, in both modes over a patterned display
+// every placement, in both modes over a patterned display
 // and WorkBuffer: the display, the table the WorkBuffer holds and the
 // position come out as when the four edges are walked one by one into a
 // table of all the window's rows.
@@ -189,7 +190,6 @@ TEST_F(WideLine, GeneralFillEqualsItsEdgesWalkedIntoAWholeTable) {
     const std::span<uint8_t> wb = driver::work_buffer(driver()).bytes();
     for (int n = 0; n < 1500; ++n) {
         call(n % 2 ? "set_xor_mode" : "set_or_mode");
-        call("set_zoom", {n % 5 == 4 ? 2 : 1});
         if (n % 3 == 0) window(0, 0, 719, 727);
         else window(pick(-100, 100), pick(-100, 100), pick(300, 900), pick(300, 900), pick(-50, 100), pick(-50, 100));
         const int w = pick(1, 40) | 1, len = pick(0, 3) == 0 ? 400 : 80;
@@ -222,22 +222,26 @@ TEST_F(WideLine, GeneralFillEqualsItsEdgesWalkedIntoAWholeTable) {
     }
 }
 
-// At zoom 2 the general fill maps the table's rows at zoom 1; the others
-// go through the zoomed entries.
-TEST_F(WideLine, GeneralFillIgnoresTheZoom) {
-    record();
-    wide(100, 100, 140, 130, 5, 1);
-    const std::vector<PrimCall> at_zoom1 = log();
+// At zoom 2 the general fill is zoomed as its outline is: both cover the
+// same screen rows and columns. The axis-parallel fill goes through fill_rect.
+TEST_F(WideLine, GeneralFillIsZoomedAsItsOutline) {
     window(-kOffset, -kOffset, 1439, 1455);
     call("set_zoom", {2});
-    log().clear();
+    const auto box = [&] {
+        const std::map<int, std::pair<int, int>> rows = row_extents();
+        int lo = 719, hi = 0;
+        for (const auto& [y, ext] : rows) lo = std::min(lo, ext.first), hi = std::max(hi, ext.second);
+        return std::tuple(rows.begin()->first, rows.rbegin()->first, lo, hi);
+    };
+    wide(100, 100, 140, 130, 5, 0);
+    const auto outline = box();
+    clear_display();
     wide(100, 100, 140, 130, 5, 1);
-    EXPECT_EQ(log(), at_zoom1);
-    log().clear();
+    EXPECT_EQ(box(), outline);
+    record();
     wide(100, 100, 140, 100, 5, 1);
     EXPECT_EQ(log(), (std::vector<PrimCall>{{Prim::FillBlock, 75, 74, 95, 76}}));
 }
-
 TEST_F(WideLine, RoundedEndsAreFilledCirclesAtTheEndThenTheStart) {
     record();
     wide(0, 0, 10, 0, 5, 2);
@@ -278,15 +282,17 @@ TEST_F(WideLine, RejectedSlantedLinesDrawNothing) {
         EXPECT_TRUE(lit().empty());
         EXPECT_EQ(cur(), std::pair(840, 140));
     }
-    // At zoom 2 the window shows rows beyond span_last_row (727 - 50 here).
+    // At zoom 2 span_last_row is the last window row on the screen, 1405 here
+    // (origin 0, window top -50, two rows a screen row); beyond it the window's
+    // own rows are rejected too.
     window(-kOffset, -kOffset, 1439, 1455);
     call("set_zoom", {2});
     for (int flag : {0, 1, 2}) {
-        wide(100, 700, 140, 730, 5, flag);
-        wide(100, 700, 140, 740, 5, flag);
+        wide(100, 1410, 140, 1440, 5, flag);
+        wide(100, 1410, 140, 1450, 5, flag);
         EXPECT_TRUE(lit().empty()) << flag;
     }
-    wide(100, 700, 140, 700, 5, 1);  // horizontal: no such test
+    wide(100, 1370, 140, 1400, 5, 1);  // within the rows on the screen
     EXPECT_FALSE(lit().empty());
 }
 

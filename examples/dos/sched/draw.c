@@ -43,28 +43,6 @@ static void sheet_text(char *s, int x, int y)
     drv(S_TEXT_PSTR_SIZED, 5, ds, p, x, y, 1);
 }
 
-/* Thick arcs and slanted wide lines keep their rows within 728 rows of the
-   clip window's top at every divisor; lower in a zoomed view the window's top
-   is lowered to the figure first (by whole divisors, so nothing moves). */
-static int narrowed;
-
-static void narrow_to(int top)
-{
-    int k;
-    if (zoom == 1 || top <= pan_y) return;
-    k = (top - pan_y) / zoom;
-    drv(S_SAVE_STATE, 0);
-    drv(S_SET_CLIP, 4, pan_x, pan_y + k * zoom, pan_x + VIEW_W * zoom - 1, pan_y + VIEW_H * zoom - 1);
-    drv(S_SET_ORIGIN, 2, VIEW_X0, VIEW_Y0 + k);
-    narrowed = 1;
-}
-
-static void widen(void)
-{
-    if (narrowed) drv(S_RESTORE_STATE, 0);
-    narrowed = 0;
-}
-
 /* The object being drawn and the offset it is drawn at. */
 static struct object *po;
 static int ox, oy;
@@ -93,11 +71,8 @@ static void p_oval(int cx, int cy, int a, int b, int flag)
    every rotation the ring lies in one half of its circle. */
 static void p_ring(int cx, int cy, int sx, int sy, int ex, int ey, int r)
 {
-    int x = PX(cx, cy), y = PY(cx, cy);
-    narrow_to(y - r - 3);
-    drv(S_THICK_ARC, 8, x, y, PX(cx + sx, cy + sy), PY(cx + sx, cy + sy),
+    drv(S_THICK_ARC, 8, PX(cx, cy), PY(cx, cy), PX(cx + sx, cy + sy), PY(cx + sx, cy + sy),
         PX(cx + ex, cy + ey), PY(cx + ex, cy + ey), r, 3);
-    widen();
 }
 
 static void p_arc(int cx, int cy, int sx, int sy, int ex, int ey)
@@ -110,17 +85,13 @@ static int zigzag[] = { 5, -5, 10, 10, 10, -10, 10, 10, 5, -5 };
 
 static void draw_resistor(void)
 {
-    int i, x = -20, y = 0, dx, dy, y1, y2;
+    int i, dx, dy;
     p_line(-30, 0, -20, 0);
     p_line(20, 0, 30, 0);
+    MOVE_TO(PX(-20, 0), PY(-20, 0));
     for (i = 0; i < 10; i += 2) {
         dx = zigzag[i]; dy = zigzag[i + 1];
-        y1 = PY(x, y); y2 = PY(x + dx, y + dy);
-        narrow_to(y1 < y2 ? y1 : y2);
-        MOVE_TO(PX(x, y), y1);
         drv(S_WIDE_LINE_REL, 4, rotate_x(po->rot, dx, dy), rotate_y(po->rot, dx, dy), 3, 1);
-        widen();
-        x += dx; y += dy;
     }
 }
 
@@ -140,9 +111,7 @@ static void draw_part(void)
     int i, xs[8], ys[8];
     switch (po->kind) {
     case K_ENTRY:
-        narrow_to(PY(0, 0) < PY(10, -10) ? PY(0, 0) : PY(10, -10));
         p_wide(0, 0, 10, -10, 3, 1);
-        widen();
         break;
     case K_RES:
         draw_resistor();
