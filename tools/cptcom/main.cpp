@@ -36,7 +36,7 @@ bool names_exe(const std::string& path) {
 int run_cptcom(int argc, char** argv) {
     tools::CommandLine cli("cptcom", "[options] SCRIPT OUT", kAbout);
     cli.example("cptcom examples/05-schematic.cpt s.com && cptdos s.com", "a script as a DOS program, then run")
-        .example("cptcom long.cpt LONG.EXE", "an .EXE, for a script of any length");
+        .example("cptcom examples/09-shapes.cpt SHAPES.EXE", "an .EXE, as a script of any length needs");
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2)

@@ -67,8 +67,8 @@ int run_cptdiff(int argc, char** argv) {
               "orange where only A is, blue where only B is",
               diff_path)
         .epilogue(kEpilogue)
-        .example("cptdiff --diff parted.png before.cpt after.cpt",
-                 "where two recordings part, with a picture of both displays there");
+        .example("cptdiff --diff parted.png examples/01-rectangles.cpt examples/02-rubber-band.cpt",
+                 "where two runs part, with a picture of both displays there");
     std::vector<std::string> operands;
     if (!cli.parse(argc, argv, operands)) return 0;
     if (operands.size() != 2) throw tools::UsageError("wants two scripts, A and B");
