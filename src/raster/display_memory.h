@@ -42,6 +42,12 @@ constexpr ScreenAddress screen_address(uint16_t x, uint16_t y) {
 
 constexpr bool on_display(uint16_t x, uint16_t y) { return x <= kMaxX && y <= kMaxY; }
 
+// Both ends of a figure on the display, in one test: each difference is
+// negative exactly when its coordinate is off the display.
+constexpr bool ends_on_display(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    return ((kMaxX - x1) | (kMaxY - y1) | (kMaxX - x2) | (kMaxY - y2)) >= 0;
+}
+
 // A block with its corners in order and on the display.
 constexpr bool block_on_display(uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2) {
     return sx1 <= sx2 && sy1 <= sy2 && on_display(sx2, sy2);

@@ -13,6 +13,7 @@
 // decisions through the pixels in between. The same walk serves both axes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -45,6 +46,110 @@ inline LineWalk line_walk(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     return {start, kRowBits, x1 <= x2 ? 1u : uint32_t(-1), ady, adx};
 }
 
+// Lines shorter than kShortWalk steps on both axes, the common case, are
+// walked with no branch on their slope or direction beyond shallow or steep.
+// A walk may start at either end: counted from the right or bottom end, pixel
+// j has taken minor - k(major - j) = (2 * minor * j + major) div (2 * major)
+// minor steps, so a tie steps, and the remainder starts one higher.
+inline constexpr uint32_t kShortWalk = 16;
+
+struct ShortWalk {
+    uint32_t start;
+    uint32_t major_step, minor_step;
+    uint32_t major;
+    uint32_t carries;  // bit i: pixel i + 1 takes a minor step
+};
+
+// kShortCarries[reversed][major][minor]: the steps at which the remainder
+// carries, as bits, for the walk from the left or top end (reversed 0) or from
+// the other (1). Where a carry computed on the way would chain each pixel's
+// address to a compare on the one before, the table leaves each pixel one add
+// behind the last, and no branch to mispredict.
+inline constexpr auto kShortCarries = [] {
+    std::array<std::array<std::array<uint16_t, kShortWalk>, kShortWalk>, 2> t{};
+    for (uint32_t reversed = 0; reversed < 2; ++reversed)
+        for (uint32_t major = 1; major < kShortWalk; ++major)
+            for (uint32_t minor = 0; minor <= major; ++minor) {
+                uint32_t r = major - 1 + reversed, bits = 0;
+                for (uint32_t i = 0; i < major; ++i) {
+                    r += 2 * minor;
+                    if (r >= 2 * major) {
+                        r -= 2 * major;
+                        bits |= 1u << i;
+                    }
+                }
+                t[reversed][major][minor] = uint16_t(bits);
+            }
+    return t;
+}();
+
+// A steep short line walked from (x1, y1), a pixel a row. The steps are chosen
+// by masks, as a compiler turns a choice between two steps into a branch on
+// the line's direction. Precondition: both ends on the display,
+// |dx| <= |dy| < kShortWalk.
+inline ShortWalk short_steep_walk(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    const int32_t dx = int32_t(x2) - x1, dy = int32_t(y2) - y1;
+    const uint32_t left = uint32_t(dx >> 31), up = uint32_t(dy >> 31);  // all ones, or 0
+    const uint32_t adx = (uint32_t(dx) ^ left) - left, ady = (uint32_t(dy) ^ up) - up;
+    return {uint32_t(kRowTable[y1]) * 8 + x1, (kRowBits ^ up) - up, 1 | left, ady, kShortCarries[up & 1][ady][adx]};
+}
+
+// kShortRowStarts[major][minor]: bit 15 - i set when pixel i of a shallow
+// short line, walked from its left end, is the first of its row.
+inline constexpr auto kShortRowStarts = [] {
+    std::array<std::array<uint16_t, kShortWalk>, kShortWalk> t{};
+    for (uint32_t major = 0; major < kShortWalk; ++major)
+        for (uint32_t minor = 0; minor <= major; ++minor) {
+            const uint32_t carries = kShortCarries[0][major][minor];
+            uint32_t starts = 0x8000;
+            for (uint32_t i = 0; i < major; ++i)
+                if (carries >> i & 1) starts |= 0x4000u >> i;
+            t[major][minor] = uint16_t(starts);
+        }
+    return t;
+}();
+
+// A shallow short line as its rows' runs, from its right end, so that a run of
+// pixels in one byte is one write and not a chain of writes each waiting for
+// the last: calls run(offset, masks) with the masks of the eight bytes from
+// offset, a row at a time. Read big-endian, pixel p of those bytes is bit
+// 63 - p, and the bytes start at the line's left end's byte on every row, so
+// the line's pixels are one run of bits; the run of the row furthest right
+// starts at the lowest of the rows' first pixels. Peeling the rows off by
+// their first pixels takes no shift by a variable count.
+// Precondition: both ends on the display, |dy| <= |dx| < kShortWalk.
+template <typename Run>
+inline void short_shallow_runs(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Run run) {
+    const uint32_t a = uint32_t(y1) << 16 | x1, b = uint32_t(y2) << 16 | x2;
+    const uint32_t exchange = (a ^ b) & (0u - uint32_t(x1 > x2));
+    const uint32_t left = a ^ exchange, right = b ^ exchange;
+    const int32_t dy = int32_t(right >> 16) - int32_t(left >> 16);
+    const uint32_t up = uint32_t(dy >> 31), minor = (uint32_t(dy) ^ up) - up;
+    const uint32_t bit = left & 7, major = uint16_t(right) - uint16_t(left);
+    const uint16_t row_back = uint16_t((kRowBytes ^ up) - up);  // a row towards the left end
+    uint64_t pixels = (~uint64_t(0) >> bit) & ~(~uint64_t(0) >> (bit + major + 1));
+    uint64_t starts = uint64_t(kShortRowStarts[major][minor]) << (48 - bit);
+    uint16_t offset = uint16_t(kRowTable[right >> 16] + (uint16_t(left) >> 3));
+    for (uint32_t rows = minor + 1; rows != 0; --rows, offset = uint16_t(offset - row_back)) {
+        const uint64_t first = starts & (0 - starts);
+        const uint64_t row = pixels & ((first << 1) - 1);
+        pixels ^= row;
+        starts ^= first;
+        run(offset, row);
+    }
+}
+
+// Calls visit(bit address) for every pixel of the walk, first to last.
+template <typename Visit>
+inline void walk_short(const ShortWalk& w, Visit visit) {
+    uint32_t p = w.start, carries = w.carries;
+    visit(p);
+    for (uint32_t n = w.major; n != 0; --n, carries >>= 1) {
+        p += w.major_step + (w.minor_step & (0u - (carries & 1)));
+        visit(p);
+    }
+}
+
 // Calls visit(bit address) for pixels i and i + 1, i = 0, S, 2S, ..., each
 // while it lies on the line: every pixel for S = 2, positions 0, 1, 4, 5, ...
 // for S = 4. Addresses past the line's end are computed but never visited.
@@ -70,13 +175,6 @@ inline void walk_pairs(const LineWalk& w, Visit visit) {
     if (w.major % S == 0) visit(p);
 }
 
-// The runs of a shallow line, one per row it crosses: pixel i lies on row k(i)
-// (above), so row j holds the pixels from first(j) to first(j + 1) - 1, where
-// first(j) = ceil((2 * major * j - major + 1) / (2 * minor)) for j >= 1,
-// first(0) = 0, and the last row ends at pixel major. Calls run(x_first,
-// x_last, y) for each row from the left end, with the same pixels, ties
-// included, as the walk above. Precondition: both ends on the display,
-// 0 < |dy| <= |dx|.
 // The same pixels as walk_pairs<2>, one at a time with the error kept below
 // the divisor: no division to set up, which is most of a short line's cost.
 template <typename Visit>
@@ -103,6 +201,13 @@ inline void walk_diagonal(const LineWalk& w, Visit visit) {
     for (uint32_t n = w.major; n != 0; --n) visit(p += stride);
 }
 
+// The runs of a shallow line, one per row it crosses: pixel i lies on row k(i)
+// (above), so row j holds the pixels from first(j) to first(j + 1) - 1, where
+// first(j) = ceil((2 * major * j - major + 1) / (2 * minor)) for j >= 1,
+// first(0) = 0, and the last row ends at pixel major. Calls run(x_first,
+// x_last, y) for each row from the left end, with the same pixels, ties
+// included, as the walk above. Precondition: both ends on the display,
+// 0 < |dy| <= |dx|.
 template <typename Run>
 inline void walk_shallow_runs(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Run run) {
     if (x1 > x2) {

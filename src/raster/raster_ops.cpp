@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <utility>
 
 #include "cptdrv/raster/blit_rows.h"
@@ -35,6 +36,8 @@ constexpr uint16_t kMinRunLine = 16;
 // Below this many steps a line is walked pixel by pixel: the pairwise walk's
 // setup divides, which costs more than such a line's pixels.
 constexpr uint16_t kShortLine = 32;
+// Lines shorter than kShortWalk steps never go as long runs.
+static_assert(kShortWalk <= kMinRunLine);
 
 template <typename Combine>
 void plot_pixel(DisplayMemory display, uint16_t x, uint16_t y) {
@@ -71,9 +74,10 @@ template <typename Combine>
     walk_pairs<2>(line_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
 }
 
+// Lines of every other kind: horizontal spans, vertical columns, rows of
+// runs, and the walks of lines at least kShortWalk steps long.
 template <typename Combine>
-void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    if (!on_display(x1, y1) || !on_display(x2, y2)) return;
+[[gnu::noinline]] void sorted_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     // A horizontal line given right to left, or a vertical one bottom to top,
     // draws the same pixels as given the other way.
     if (y1 == y2) {
@@ -111,6 +115,34 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
     const LineWalk walk = line_walk(x1, y1, x2, y2);
     if (adx == ady) walk_diagonal(walk, PixelCombine<Combine>{display});
     else walk_pixels(walk, PixelCombine<Combine>{display});
+}
+
+// A line one step long on both axes is its two ends. A short line (line_walk.h)
+// goes a row at a time when shallow, each row's run one word, and pixel by
+// pixel, a pixel a row, when steep or at 45 degrees. Longer lines go to sorted_line.
+template <typename Combine>
+void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (!ends_on_display(x1, y1, x2, y2)) return;
+    const int32_t dx = int32_t(x2) - x1, dy = int32_t(y2) - y1;
+    const bool one_step = (uint32_t(dx + 1) <= 2) & (uint32_t(dy + 1) <= 2) & ((dx | dy) != 0);
+    if (one_step) {
+        const ScreenAddress a = screen_address(x1, y1), b = screen_address(x2, y2);
+        Combine::apply(display[a.offset], kBitMask[a.bit]);
+        Combine::apply(display[b.offset], kBitMask[b.bit]);
+        return;
+    }
+    const uint32_t reach = kShortWalk - 1;
+    if ((uint32_t(dx) + reach > 2 * reach) | (uint32_t(dy) + reach > 2 * reach)) {
+        sorted_line<Combine>(display, x1, y1, x2, y2);
+        return;
+    }
+    if (std::abs(dx) > std::abs(dy)) {
+        short_shallow_runs(x1, y1, x2, y2, [display](uint16_t offset, uint64_t masks) {
+            combine_word<Combine>(display, offset, __builtin_bswap64(masks));
+        });
+        return;
+    }
+    walk_short(short_steep_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
 }
 
 template <typename Combine>

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geometry_fixture.h"
+#include "support/random_cases.h"
 
 namespace cpt::test {
 namespace {
@@ -160,6 +164,43 @@ TEST_F(ClippedLine, EndMappedOffTheDisplayDropsTheLine) {
     EXPECT_TRUE(lit().empty());
     call("line", {5, 10, 50, 10});
     EXPECT_EQ(lit().size(), 46u);
+}
+
+// Short lines wholly inside random windows at zoom 1, some mapped partly off
+// the display or wrapping past 2^16: each reaches the rasterizer as its ends
+// mapped by one add an axis, a point as one dot, a horizontal or vertical line
+// from its left or top end, and nothing when an end lands off the display.
+TEST_F(ClippedLine, WholeLinesReachTheRasterizerMappedAndInOrder) {
+    RandomCases cases(2311, 3000);
+    std::mt19937& rng = cases.rng();
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    record();
+    while (cases.next()) {
+        const int xmin = pick(-32768, 32000), ymin = pick(-32768, 32000);
+        const int xmax = xmin + pick(0, 700), ymax = ymin + pick(0, 700);
+        const int ox = cases.number() % 4 == 0 ? pick(-32768, 32767) : pick(-100, 300);
+        const int oy = cases.number() % 4 == 1 ? pick(-32768, 32767) : pick(-100, 300);
+        window(xmin, ymin, xmax, ymax, ox, oy);
+        const int x1 = pick(xmin, xmax), y1 = pick(ymin, ymax);
+        const int x2 = std::clamp(x1 + pick(-3, 3) * pick(0, 5), xmin, xmax);
+        const int y2 = std::clamp(y1 + pick(-3, 3) * pick(0, 5), ymin, ymax);
+        log().clear();
+        call("line", {x1, y1, x2, y2});
+        uint16_t sx1 = uint16_t(x1 - xmin + ox), sy1 = uint16_t(y1 - ymin + oy);
+        uint16_t sx2 = uint16_t(x2 - xmin + ox), sy2 = uint16_t(y2 - ymin + oy);
+        std::vector<PrimCall> expected;
+        if (raster::on_display(sx1, sy1) && raster::on_display(sx2, sy2)) {
+            if ((sx1 == sx2 && sy1 > sy2) || (sy1 == sy2 && sx1 > sx2)) {
+                std::swap(sx1, sx2);
+                std::swap(sy1, sy2);
+            }
+            if (sx1 == sx2 && sy1 == sy2) expected.push_back({Prim::Pixel, sx1, sy1});
+            else expected.push_back({Prim::Solid, sx1, sy1, sx2, sy2});
+        }
+        ASSERT_EQ(log(), expected) << "line " << x1 << " " << y1 << " " << x2 << " " << y2 << " in (" << xmin << ", "
+                                   << ymin << ")-(" << xmax << ", " << ymax << ") at (" << ox << ", " << oy << ")";
+        ASSERT_EQ(cur(), std::pair(x2, y2));
+    }
 }
 
 // Random lines with extreme coordinates against a window mapped to a square

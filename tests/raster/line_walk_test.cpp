@@ -2,7 +2,11 @@
 // Bresenham: thousands of random lines, slopes with ties among them, both
 // orders of the ends, both modes, over a random background. The whole segment
 // must match after every line, so a stray or missing write shows at once.
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "cptdrv/raster/raster_ops.h"
 #include "raster_test_support.h"
@@ -74,6 +78,39 @@ void expect_walks_match(bool patterned, uint32_t seed) {
 }
 
 TEST(LineWalk, SolidLinesMatchThePerPixelBresenham) { expect_walks_match(false, 11); }
+
+// Every short line and the first lines past them (up to 16 steps on either
+// axis, given from either end), with the box around each at every bit of a
+// byte, at the top-left corner of the display and at its bottom-right corner,
+// where a row's word reaches past the last byte of the row. XOR over a random
+// background and OR over a dark one; the whole segment is compared after each
+// slope's lines.
+TEST(LineWalk, ShortLinesOfEverySlopeAndPlaceMatchThePerPixelBresenham) {
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> byte(0, 255);
+    DisplayBuffer actual, expected;
+    for (int dy = -16; dy <= 16; ++dy)
+        for (int dx = -16; dx <= 16; ++dx) {
+            const RasterMode mode = (dx + dy) & 1 ? RasterMode::Xor : RasterMode::Or;
+            for (size_t i = 0; i < raster::kDisplayBytes; ++i)
+                actual.bytes()[i] = expected.bytes()[i] = mode == RasterMode::Xor ? uint8_t(byte(rng)) : 0;
+            std::vector<std::pair<int, int>> corners{{0, 0},
+                                                     {raster::kMaxX - std::abs(dx), raster::kMaxY - std::abs(dy)}};
+            for (int b = 0; b < 8; ++b) corners.emplace_back(8 * (b + 3) + b, 20 * b + 300);
+            for (const auto& [left, top] : corners) {
+                const int x1 = dx < 0 ? left - dx : left, y1 = dy < 0 ? top - dy : top;
+                for (const auto& [x, y] : bresenham_pixels(x1, y1, x1 + dx, y1 + dy)) {
+                    uint8_t& e = expected.bytes()[size_t(y * raster::kRowBytes + x / 8)];
+                    const uint8_t mask = uint8_t(0x80 >> (x & 7));
+                    e = uint8_t(mode == RasterMode::Xor ? e ^ mask : e | mask);
+                }
+                raster_ops(mode).solid_line(actual.memory(), uint16_t(x1), uint16_t(y1), uint16_t(x1 + dx),
+                                            uint16_t(y1 + dy));
+            }
+            ASSERT_TRUE(std::equal(expected.bytes().begin(), expected.bytes().end(), actual.bytes().begin()))
+                << "lines of (" << dx << ", " << dy << ")";
+        }
+}
 TEST(LineWalk, PatternedLinesMatchThePerPixelBresenham) { expect_walks_match(true, 12); }
 
 }  // namespace
