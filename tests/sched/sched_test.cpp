@@ -166,6 +166,55 @@ TEST_F(Sched, AltXThenYQuitsFromEveryStateAndNothingElseDoes) {
     EXPECT_NE(r.err.find("input ended while the program waited for a key"), std::string::npos) << r.err;
 }
 
+// The crosshair is taken off by inverting its bars again under the driver's
+// settings of that moment, so SCHED must hide it before it changes the view's
+// zoom, clip window or origin. From a --record: how many crosshairs were taken
+// off under settings other than those they were drawn with.
+int crosshairs_taken_off_elsewhere(const std::string& record) {
+    std::string zoom = "1", clip = "0 0 0 0", origin = "0 0";
+    std::string saved_zoom = zoom, saved_clip = clip, saved_origin = origin, drawn_under;
+    bool crosshair = false, shown = false;
+    int wrong = 0;
+    std::istringstream lines(record);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string entry, rest;
+        words >> entry;
+        std::getline(words >> std::ws, rest);
+        const std::string settings = zoom + "|" + clip + "|" + origin;
+        if (entry == "set_zoom") zoom = rest;
+        else if (entry == "set_clip") clip = rest;
+        else if (entry == "set_origin") origin = rest;
+        else if (entry == "save_state") saved_zoom = zoom, saved_clip = clip, saved_origin = origin;
+        else if (entry == "restore_state") zoom = saved_zoom, clip = saved_clip, origin = saved_origin;
+        if (entry != "place_cursor" && entry != "set_cursor_style") continue;
+        if (crosshair && shown && settings != drawn_under) ++wrong;
+        shown = false;
+        if (entry == "set_cursor_style") crosshair = (std::stoi(rest) & 0xFF) != 0;
+        else if ((std::stoi(rest) & 0xFF) != 0) shown = true, drawn_under = settings;
+    }
+    return wrong;
+}
+
+TEST_F(Sched, TheCrosshairLeavesNothingBehindWhenTheViewZoomsAndPans) {
+    // The wire tool's crosshair near the left edge, the view zoomed and panned
+    // past the sheet's left and top edges by keys, the pointer moving between.
+    std::string session = "key w\nwait 300\nmouse 4 300\nwait 300\n";
+    for (const char* step : {"key +", "mouse 2 120", "key Ctrl+Left", "mouse 0 400", "key -", "key Ctrl+Up",
+                             "mouse 6 650", "key -", "key Ctrl+Left", "mouse 1 30", "key PgUp", "key Ctrl+Right",
+                             "mouse 3 701", "key Home", "key Ctrl+Left", "mouse 5 200"})
+        session += std::string(step) + "\nwait 700\n";
+    const ToolRun kept = sched(session + kQuit, "--pbm '" + path("kept.pbm") + "'");
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(crosshairs_taken_off_elsewhere(record()), 0);
+    EXPECT_NE(record().find("set_cursor_style 1 3000"), std::string::npos);
+    // Redrawn from the sheet (the help screen and back), the display is the same.
+    const ToolRun redrawn =
+        sched(session + "key F1\nwait 500\nkey Esc\nwait 700\n" + kQuit, "--pbm '" + path("redrawn.pbm") + "'");
+    EXPECT_EQ(redrawn.status, 0) << redrawn.err;
+    EXPECT_TRUE(read_text(dir / "kept.pbm") == read_text(dir / "redrawn.pbm")) << "a cursor's pixels stayed behind";
+}
+
 // A session of random keys, clicks and moves (seed 19), ended by Alt+X and y.
 std::string random_session() {
     static const char* const keys[] = {
