@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -84,34 +85,163 @@ std::array<uint32_t, N> first_rows(const SpanTable& table, Point a, const std::a
     return row;
 }
 
+// Four rows at a time for walks whose every offset's edge lies in the table's
+// rows: a lane a row, as SpanRow lies (the least x in the low half, the
+// greatest in the high one).
+using Lanes = int32_t __attribute__((vector_size(16)));
+using Halves = int16_t __attribute__((vector_size(16)));
+using HalvesBits = uint16_t __attribute__((vector_size(16)));
+constexpr int32_t kLanes = int32_t(sizeof(Lanes) / sizeof(int32_t));
+static_assert(sizeof(SpanRow) == sizeof(int32_t) && kLanes <= int32_t(SpanTable::kPadRows) + 1);
+constexpr Lanes kLeast{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+constexpr Lanes kLaneIndex{0, 1, 2, 3};
+
+// A quotient and remainder a lane: n div d (rounded down) and n mod d for the
+// lane's n, the n of each lane gap more than the one before's.
+struct LaneDivision {
+    Lanes q, rem;
+
+    // first may be negative; gap >= 0, d > 0.
+    LaneDivision(int32_t first, int32_t gap, int32_t d) {
+        int32_t qn = first >= 0 ? first / d : -((-first + d - 1) / d), rn = first - qn * d;
+        const int32_t gap_q = gap / d, gap_rem = gap % d;
+        for (int32_t l = 0; l < kLanes; ++l) {
+            q[l] = qn;
+            rem[l] = rn;
+            rn += gap_rem;
+            const int32_t carry = rn >= d;
+            qn += gap_q + carry;
+            rn -= d & -carry;
+        }
+    }
+
+    // Every lane's n grown by step * d + step_rem, step_rem < d.
+    void advance(int32_t step, int32_t step_rem, int32_t d) {
+        rem += step_rem;
+        const Lanes carry = rem >= d;  // -1 where the remainder reached the divisor
+        q += step - carry;
+        rem -= d & carry;
+    }
+};
+
+// Each offset's rows from row[k] + first on (first >= -kPadRows) widened by
+// runs + dx in the lanes of on_edge, the others kept as they are.
+template <size_t N>
+void widen_lanes(SpanTable& table, const std::array<uint32_t, N>& row, int32_t first, Lanes runs, Lanes on_edge,
+                 const std::array<Delta, N>& offsets) {
+    for (size_t k = 0; k < N; ++k) {
+        SpanRow* out = table.data() + int32_t(row[k]) + first;
+        Halves had;
+        std::memcpy(&had, out, sizeof had);
+        // Added as unsigned halves: the sums wrap at 16 bits, as the points' coordinates do.
+        const Halves p = Halves(HalvesBits(runs) + uint16_t(offsets[k].dx));
+        const Lanes least = Lanes(p < had ? p : had), greatest = Lanes(p > had ? p : had);
+        const Lanes widened = (least & kLeast) | (greatest & ~kLeast);
+        const Lanes v = (widened & on_edge) | (Lanes(had) & ~on_edge);
+        std::memcpy(out, &v, sizeof v);
+    }
+}
+
+// Whether rows row[k] + lo .. row[k] + hi of every offset lie in the table.
+template <size_t N>
+bool all_in_table(const SpanTable& table, const std::array<uint32_t, N>& row, int32_t lo, int32_t hi) {
+    const int64_t count = table.rows().count;
+    return std::all_of(row.begin(), row.end(), [&](uint32_t r) {
+        const int64_t first = int64_t(int32_t(r)) + lo, last = int64_t(int32_t(r)) + hi;
+        return first >= 0 && last < count;
+    });
+}
+
+// walk_runs_along_x's rows four at a time: row r runs from a.x + first(r),
+// first(0) = 0, to a.x + first(r + 1) - 1, the last row to b.x. Walking up,
+// a vector's rows are stored highest first, so its lanes are reversed.
+template <size_t N>
+void widen_runs_along_x(SpanTable& table, Point a, int32_t major, int32_t minor, bool down,
+                        const std::array<uint32_t, N>& row, const std::array<Delta, N>& offsets) {
+    const int32_t d = 2 * minor;  // below 2^18
+    LaneDivision first(2 * minor - major, 2 * major, d), next = first;
+    next.advance(2 * major / d, 2 * major % d, d);
+    const int32_t step = kLanes * 2 * major / d, step_rem = kLanes * 2 * major % d;
+    const Lanes last_row = Lanes{} + minor;
+    for (int32_t i = 0; i <= minor; i += kLanes) {
+        const Lanes r = kLaneIndex + i;
+        const Lanes lo = a.x + (first.q & (r > 0));  // first(0) = 0 (the formula gives 0 or -1)
+        const Lanes hi = a.x + (r < last_row ? next.q - 1 : Lanes{} + major);
+        Lanes runs = (lo & kLeast) | (hi << 16), on_edge = r <= last_row;
+        if (down) {
+            widen_lanes<N>(table, row, i, runs, on_edge, offsets);
+        } else {
+            runs = __builtin_shuffle(runs, Lanes{3, 2, 1, 0});
+            on_edge = __builtin_shuffle(on_edge, Lanes{3, 2, 1, 0});
+            widen_lanes<N>(table, row, -i - (kLanes - 1), runs, on_edge, offsets);
+        }
+        first.advance(step, step_rem, d);
+        next.advance(step, step_rem, d);
+    }
+}
+
+// walk_points_along_y's rows four at a time: row j's x is a.x + minor_step *
+// (2 minor j + major - 1) div (2 major).
+template <size_t N>
+void widen_points_along_y(SpanTable& table, Point a, int32_t major, int32_t minor, int32_t minor_step,
+                          const std::array<uint32_t, N>& row, const std::array<Delta, N>& offsets) {
+    const int32_t d = 2 * major;  // below 2^18, and greater than 2 minor
+    LaneDivision q(major - 1, 2 * minor, d);
+    const int32_t step = kLanes * 2 * minor / d, step_rem = kLanes * 2 * minor % d;
+    const Lanes negate = Lanes{} - (minor_step < 0 ? 1 : 0), last = Lanes{} + major;
+    for (int32_t i = 0; i <= major; i += kLanes) {
+        const Lanes x = a.x + ((q.q ^ negate) - negate);
+        widen_lanes<N>(table, row, i, (x & kLeast) | (x << 16), kLaneIndex + i <= last, offsets);
+        q.advance(step, step_rem, d);
+    }
+}
+
 // Bresenham's walk along x from a to b (a.x < b.x, |b.y - a.y| < b.x - a.x),
-// inserted into the table once for each offset: the points of a row come one
-// after another, so each row's run goes in as one span, as the points one at
-// a time would each read back the row the one before had just written. The
-// edges a + offset to b + offset are to lie within the 16-bit coordinates.
+// inserted into the table once for each offset. The points of a row come one
+// after another, so the walk goes a row at a time and each row's run goes in
+// as one span. The walk's y at step x is (2 minor x + major - 1) div (2 major),
+// so row r >= 1 starts at first(r) = (2 major r - major + 2 minor) div
+// (2 minor), stepped from row to row by the quotient and remainder of
+// 2 major / (2 minor). The edges a + offset to b + offset are to lie within
+// the 16-bit coordinates.
 template <size_t N>
 void walk_runs_along_x(SpanTable& table, Point a, Point b, const std::array<Delta, N>& offsets) {
     const int32_t major = int32_t(b.x) - a.x, minor = std::abs(int32_t(b.y) - a.y);
-    const int32_t minor_step = a.y <= b.y ? 1 : -1;
+    const uint32_t minor_step = a.y <= b.y ? 1 : uint32_t(-1);
     const uint32_t count = uint32_t(table.rows().count);
     std::array<uint32_t, N> row = first_rows(table, a, offsets);
     const auto insert = [&](int32_t first, int32_t last) {
-        for (size_t k = 0; k < N; ++k)
+        for (size_t k = 0; k < N; ++k) {
             if (row[k] < count) table.widen_row(row[k], int16_t(first + offsets[k].dx), int16_t(last + offsets[k].dx));
-    };
-    int32_t e = 2 * minor - major;
-    int32_t run = a.x;
-    for (int32_t x = a.x; x != b.x; ++x) {
-        if (e > 0) {
-            insert(run, x);
-            run = x + 1;
-            for (uint32_t& r : row) r += uint32_t(minor_step);
-            e += 2 * minor - 2 * major;
-        } else {
-            e += 2 * minor;
+            row[k] += minor_step;
         }
+    };
+    if (minor > 0 && all_in_table(table, row, a.y <= b.y ? 0 : -minor, a.y <= b.y ? minor : 0)) {
+        widen_runs_along_x<N>(table, a, major, minor, a.y <= b.y, row, offsets);
+        return;
     }
-    insert(run, b.x);
+    if (minor > 0) {
+        // Below 2^18: the coordinates are 16-bit, so major and minor are below 2^17.
+        const uint32_t divisor = 2 * uint32_t(minor);
+        const uint32_t step = 2 * uint32_t(major) / divisor, step_rem = 2 * uint32_t(major) % divisor;
+        const uint32_t start = uint32_t(major) + divisor;
+        uint32_t first = start / divisor, rem = start % divisor;
+        int32_t run = a.x;
+        for (int32_t r = 0; r < minor; ++r) {
+            const int32_t next = a.x + int32_t(first);
+            insert(run, next - 1);
+            run = next;
+            // The carry as a mask rather than a branch, which the slope would
+            // make unpredictable.
+            const uint32_t sum = rem + step_rem;
+            const uint32_t carry = sum >= divisor;
+            first += step + carry;
+            rem = sum - (divisor & -carry);
+        }
+        insert(run, b.x);
+        return;
+    }
+    insert(a.x, b.x);
 }
 
 // Bresenham's walk along y from a to b (a.y < b.y, |b.x - a.x| < b.y - a.y):
@@ -122,6 +252,10 @@ void walk_points_along_y(SpanTable& table, Point a, Point b, const std::array<De
     const int32_t minor_step = a.x <= b.x ? 1 : -1;
     const uint32_t count = uint32_t(table.rows().count);
     std::array<uint32_t, N> row = first_rows(table, a, offsets);
+    if (all_in_table(table, row, 0, major)) {
+        widen_points_along_y<N>(table, a, major, minor, minor_step, row, offsets);
+        return;
+    }
     int32_t e = 2 * minor - major;
     int32_t m = a.x;
     for (int32_t i = 0;; ++i) {
@@ -131,11 +265,11 @@ void walk_points_along_y(SpanTable& table, Point a, Point b, const std::array<De
             ++row[k];
         }
         if (i == major) break;
-        // The minor step taken by selection rather than a branch, which the
+        // The minor step taken by a mask rather than a branch, which the
         // slope would make unpredictable.
-        const bool step = e > 0;
-        m += step ? minor_step : 0;
-        e += step ? 2 * minor - 2 * major : 2 * minor;
+        const int32_t step = -int32_t(e > 0);
+        m += minor_step & step;
+        e += 2 * minor - (2 * major & step);
     }
 }
 

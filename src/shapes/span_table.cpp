@@ -60,7 +60,7 @@ SpanTable::SpanTable(driver::Driver& d, int32_t reach_top, int32_t reach_bottom)
     // From a local: the rows' stores could otherwise alias empty_.
     const SpanRow empty = span_empty(d.state);
     empty_ = empty;
-    std::fill_n(row_.begin(), rows_.count, empty);
+    std::fill_n(padded_.begin(), kPadRows + rows_.count + kPadRows, empty);
 }
 
 namespace {
@@ -87,7 +87,7 @@ void SpanTable::store() const {
         return;
     }
     out = store_rows(out, empty_, rows_.first_y - window_.first_y);
-    std::memcpy(out, row_.data(), size_t(rows_.count) * kSpanEntryBytes);
+    std::memcpy(out, data(), size_t(rows_.count) * kSpanEntryBytes);
     out += size_t(rows_.count) * kSpanEntryBytes;
     store_rows(out, empty_, window_.first_y + window_.count - (rows_.first_y + rows_.count));
 }
@@ -98,12 +98,6 @@ namespace {
 bool columns_on_display(const driver::DrawingState& s) {
     const int32_t left = s.origin_x, right = int32_t(s.origin_x) + s.clip_xmax - s.clip_xmin;
     return s.clip_xmin <= s.clip_xmax && left >= 0 && right <= raster::kMaxX;
-}
-
-// ... and one column in from the 16-bit ends, as clipped_rows_on_display needs.
-bool columns_on_display_within_range(const driver::DrawingState& s) {
-    return columns_on_display(s) && s.clip_xmin > std::numeric_limits<int16_t>::min() &&
-           s.clip_xmax < std::numeric_limits<int16_t>::max();
 }
 
 // Each row clipped to the window, moved by the origin at zoom 1 and cut to the
@@ -169,7 +163,7 @@ void clipped_rows(const driver::DrawingState& s, const SpanTable& table, ScreenR
 int32_t draw_screen_rows(driver::Driver& d, const SpanTable& table) {
     table.store();
     ScreenRows out;
-    if (columns_on_display_within_range(d.state)) clipped_rows_on_display(d.state, table, out);
+    if (window_columns_on_display(d.state)) clipped_rows_on_display(d.state, table, out);
     else clipped_rows(d.state, table, out);
     if (out.last_drawn >= 0)
         d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row + out.first_drawn),
@@ -215,6 +209,27 @@ void fill_spans_screen(driver::Driver& d, const SpanTable& table) {
     ZoomedRows zoomed(d);
     zoomed.add(table);
     zoomed.fill_screen();
+}
+
+bool window_columns_on_display(const driver::DrawingState& s) {
+    return columns_on_display(s) && s.clip_xmin > std::numeric_limits<int16_t>::min() &&
+           s.clip_xmax < std::numeric_limits<int16_t>::max();
+}
+
+void fill_spans_screen_inside(driver::Driver& d, const SpanTable& table) {
+    assert(d.state.zoom == 1 && window_columns_on_display(d.state));
+    table.store();
+    const uint32_t count = uint32_t(table.rows().count);
+    if (count == 0) return;
+    const uint16_t k = uint16_t(d.state.origin_x - d.state.clip_xmin);
+    std::array<raster::Span, raster::kRows> spans;
+    const SpanRow* rows = table.data();
+    for (uint32_t i = 0; i < count; ++i) {
+        assert(table.row_inside(i, d.state) && rows[i].min_x >= d.state.clip_xmin &&
+               rows[i].max_x <= d.state.clip_xmax);
+        spans[i] = {uint16_t(uint16_t(rows[i].min_x) + k), uint16_t(uint16_t(rows[i].max_x) + k)};
+    }
+    d.raster->row_spans(driver::display(d), uint16_t(table.rows().first_screen_row), spans.data(), uint16_t(count));
 }
 
 }  // namespace cpt::shapes

@@ -93,7 +93,7 @@ public:
     // The same for row i of the table. Precondition: i < rows().count.
     void widen_row(uint32_t i, int16_t lo, int16_t hi) {
         assert(i < uint32_t(rows_.count));
-        row_[i] = widened(row_[i], lo, hi);
+        at(i) = widened(at(i), lo, hi);
     }
 
     // The empty value, and a row that still holds it given its value without
@@ -102,13 +102,18 @@ public:
     SpanRow empty() const { return empty_; }
     static SpanRow widened(SpanRow r, int16_t lo, int16_t hi) { return {std::min(lo, r.min_x), std::max(hi, r.max_x)}; }
     void place_row(uint32_t i, SpanRow r) {
-        assert(i < uint32_t(rows_.count) && row_[i].min_x == empty_.min_x && row_[i].max_x == empty_.max_x);
-        row_[i] = r;
+        assert(i < uint32_t(rows_.count) && at(i).min_x == empty_.min_x && at(i).max_x == empty_.max_x);
+        at(i) = r;
     }
 
-    int16_t min_x(uint32_t i) const { return row_[i].min_x; }
-    int16_t max_x(uint32_t i) const { return row_[i].max_x; }
-    const SpanRow* data() const { return row_.data(); }
+    int16_t min_x(uint32_t i) const { return at(i).min_x; }
+    int16_t max_x(uint32_t i) const { return at(i).max_x; }
+    const SpanRow* data() const { return padded_.data() + kPadRows; }
+    // Rows before the first and past the last that a vector of rows may
+    // cover: read, and written back unchanged. data() - kPadRows .. data() +
+    // rows().count + kPadRows - 1 are the table's.
+    static constexpr uint32_t kPadRows = 3;
+    SpanRow* data() { return padded_.data() + kPadRows; }
 
     // Whether row i holds a point inside the window's columns xmin..xmax. A
     // row no edge reached keeps its empty value and never does.
@@ -129,7 +134,10 @@ private:
     SpanRows window_;
     SpanRows rows_;
     SpanRow empty_;
-    std::array<SpanRow, raster::kRows> row_;
+    SpanRow& at(uint32_t i) { return data()[i]; }
+    const SpanRow& at(uint32_t i) const { return data()[i]; }
+
+    std::array<SpanRow, kPadRows + raster::kRows + kPadRows> padded_;
 };
 
 // The thick arc's fill-out: each row with something inside the window goes to
@@ -146,5 +154,15 @@ void fill_spans_logical(driver::Driver& d, const SpanTable& table);
 // screen rows they land on and their ends mapped through the ZoomMap, as the
 // line entry maps them. The current position is left alone.
 void fill_spans_screen(driver::Driver& d, const SpanTable& table);
+
+// Whether the window's columns all land on the display at zoom 1, one column
+// in from the 16-bit ends: a row clipped to the window and moved by the origin
+// lands on the display, and the sums fit 16 bits.
+bool window_columns_on_display(const driver::DrawingState& s);
+
+// fill_spans_screen at zoom 1 for a table every row of which holds something
+// within the window's columns, in a window for which window_columns_on_display
+// holds: no row is clipped, so each is only moved by the origin.
+void fill_spans_screen_inside(driver::Driver& d, const SpanTable& table);
 
 }  // namespace cpt::shapes

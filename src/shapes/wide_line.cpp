@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <optional>
 
 #include "cptdrv/geometry/clipped_line.h"
 #include "cptdrv/geometry/rect_entries.h"
@@ -29,7 +28,7 @@ constexpr uint32_t kDiagonalScale = 10000;
 // centre line, P2 and P4 on the other.
 struct Corners {
     WideCase kind;
-    int32_t ox, oy;  // the offset of the diagonal and general cases
+    int32_t ox, oy;  // the offset from the ends
     std::array<Point, 4> p;
 };
 
@@ -47,21 +46,22 @@ int32_t half_offset(uint32_t n, uint16_t len) {
     return int32_t(q >> 1);
 }
 
-// The corners, or nothing when one of them, or the vector of a slanted line,
-// leaves the 16-bit coordinates.
-std::optional<Corners> corners(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t w) {
+// The corners, or false when one of them, or the vector of a slanted line,
+// leaves the 16-bit coordinates. Every case puts them at the ends plus and
+// minus an offset: (0, hw) for a horizontal line, (-hw, 0) for a vertical one.
+bool corners(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t w, Corners& c) {
     const int32_t hw = w >> 1;
     const int32_t dx = int32_t(x2) - x1, dy = int32_t(y2) - y1;
-    Corners c{};
-    std::array<int32_t, 8> v{};  // x, y of P1..P4
     if (dy == 0) {
         c.kind = WideCase::Horizontal;
-        v = {x1, y1 + hw, x1, y1 - hw, x2, y1 + hw, x2, y1 - hw};
+        c.ox = 0;
+        c.oy = hw;
     } else if (dx == 0) {
         c.kind = WideCase::Vertical;
-        v = {x1 - hw, y1, x1 + hw, y1, x1 - hw, y2, x1 + hw, y2};
+        c.ox = -hw;
+        c.oy = 0;
     } else {
-        if (!fits_16(dx) || !fits_16(dy)) return std::nullopt;
+        if (!fits_16(dx) || !fits_16(dy)) return false;
         const uint32_t adx = magnitude(dx), ady = magnitude(dy);
         if (adx == ady) {
             c.kind = WideCase::Diagonal;
@@ -74,11 +74,14 @@ std::optional<Corners> corners(int16_t x1, int16_t y1, int16_t x2, int16_t y2, u
             c.ox = dy < 0 ? -half_offset(w * ady, len) : half_offset(w * ady, len);
             c.oy = dx > 0 ? -half_offset(w * adx, len) : half_offset(w * adx, len);
         }
-        v = {x1 + c.ox, y1 + c.oy, x1 - c.ox, y1 - c.oy, x2 + c.ox, y2 + c.oy, x2 - c.ox, y2 - c.oy};
     }
-    if (!std::all_of(v.begin(), v.end(), fits_16)) return std::nullopt;
-    for (size_t i = 0; i < c.p.size(); ++i) c.p[i] = {int16_t(v[2 * i]), int16_t(v[2 * i + 1])};
-    return c;
+    const int32_t ax = int32_t(magnitude(c.ox)), ay = int32_t(magnitude(c.oy));
+    if (!fits_16(std::min(x1, x2) - ax) || !fits_16(std::max(x1, x2) + ax) || !fits_16(std::min(y1, y2) - ay) ||
+        !fits_16(std::max(y1, y2) + ay))
+        return false;
+    c.p = {Point{int16_t(x1 + c.ox), int16_t(y1 + c.oy)}, Point{int16_t(x1 - c.ox), int16_t(y1 - c.oy)},
+           Point{int16_t(x2 + c.ox), int16_t(y2 + c.oy)}, Point{int16_t(x2 - c.ox), int16_t(y2 - c.oy)}};
+    return true;
 }
 
 // The diagonal and general cases draw nothing when their corners lie wholly
@@ -118,16 +121,27 @@ void fill_general(driver::Driver& d, const Corners& c) {
     const auto [top, bottom] = std::minmax({p1.y, p2.y, p3.y, p4.y});
     // P1-P3 and P2-P4 are parallel, and so are the ends P1-P2 and P3-P4;
     // the order of the edges does not change a row's least and greatest x.
-    fill_figure(d, FillOut::Screen, top, bottom, [&](SpanTable& table) {
+    const auto walk = [&](SpanTable& table) {
         walk_parallel_edges_stepped(table, p1, p3, p2, p4);
         walk_parallel_edges_stepped(table, p1, p2, p3, p4);
-    });
+    };
+    // At zoom 1 a body wholly inside the window has nothing to clip.
+    const auto [left, right] = std::minmax({p1.x, p2.x, p3.x, p4.x});
+    const driver::DrawingState& s = d.state;
+    const SpanRows window = span_rows(s);
+    if (s.zoom == 1 && top >= window.first_y && bottom <= window.last_y && left >= s.clip_xmin &&
+        right <= s.clip_xmax && window_columns_on_display(s)) {
+        SpanTable table(d, top, bottom);
+        walk(table);
+        fill_spans_screen_inside(d, table);
+        return;
+    }
+    fill_figure(d, FillOut::Screen, top, bottom, walk);
 }
 
 void draw(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t w, uint8_t flag) {
-    const std::optional<Corners> found = corners(x1, y1, x2, y2, w);
-    if (!found) return;
-    const Corners& c = *found;
+    Corners c;
+    if (!corners(x1, y1, x2, y2, w, c)) return;
     const bool slanted = c.kind == WideCase::Diagonal || c.kind == WideCase::General;
     if (slanted && rejected(d.state, c)) return;
     const auto& [p1, p2, p3, p4] = c.p;

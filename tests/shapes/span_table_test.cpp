@@ -214,7 +214,15 @@ TEST_F(SpanTableTest, SteppedEdgeInsertsTheBresenhamPointsOfItsLine) {
         Point b = n % 3 == 0 ? Point{int16_t(a.x + small(rng)), int16_t(a.y + small(rng))}
                              : Point{int16_t(x(rng)), int16_t(y(rng))};
         if (n % 5 == 0) b = {int16_t(a.x + (b.y - a.y)), b.y};  // diagonal
-        if (b.x < 0 || b.x > 719 || b.y < 0 || b.y > 727) continue;
+        if (n % 7 == 1) {
+            // Across the whole 16-bit range, in either direction.
+            a.x = int16_t(-32768 + x(rng) % 50);
+            b = {int16_t(32767 - x(rng) % 50), int16_t(y(rng))};
+            if (n % 2) std::swap(a, b);
+        }
+        if (n % 7 != 1 && (b.x < 0 || b.x > 719 || b.y < 0 || b.y > 727)) continue;
+        // The window's columns are the table's least and greatest empty x.
+        n % 7 == 1 ? window(-32768, 0, 32767, 727) : window(0, 0, 719, 727);
         SpanTable t(driver());
         shapes::walk_edge_stepped(t, a, b);
         std::map<int, std::pair<int, int>> expected;
@@ -407,6 +415,47 @@ TEST_F(SpanTableTest, FillOutsDrawTheirRowsOneAtATime) {
         ASSERT_TRUE(std::equal(drawn.begin(), drawn.end(), display().begin()))
             << n << ": window " << xmin << ".." << xmax << " origin " << ox << "," << oy;
         ASSERT_EQ(drawn_cur, cur()) << n;
+    }
+}
+
+// The fill-out for a table whose rows all lie inside the window against the
+// one that clips, at zoom 1: random windows whose columns land on the display, tables of
+// a figure's rows each with something inside, both modes over a patterned
+// display and WorkBuffer.
+TEST_F(SpanTableTest, InsideScreenFillAsTheClippingOne) {
+    RandomCases cases(12, 400);
+    std::mt19937& rng = cases.rng();
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<uint8_t> pattern(display().size()), work(driver::kWorkBufferBytes);
+    for (uint8_t& byte : pattern) byte = uint8_t(pick(0, 255));
+    for (uint8_t& byte : work) byte = uint8_t(pick(0, 255));
+    const std::span<uint8_t> wb = driver::work_buffer(driver()).bytes();
+    while (cases.next()) {
+        const int n = cases.number();
+        const int width = pick(0, 719), ox = pick(0, 719 - width);
+        // Logical columns anywhere in the 16-bit range but its two ends.
+        const int xmin = n % 4 == 0 ? pick(-32767, 32766 - width) : pick(-100, 800);
+        const int ymin = pick(-800, 800), oy = pick(-300, 727);
+        window(xmin, ymin, xmin + width, ymin + pick(0, 900), ox, oy);
+        call(n % 2 ? "set_xor_mode" : "set_or_mode");
+        const shapes::SpanRows all = shapes::span_rows(driver().state);
+        if (all.count == 0) continue;
+        const int top = all.first_y + pick(0, all.count - 1), bottom = std::min(top + pick(0, 80), all.last_y);
+        SpanTable t(driver(), top, bottom);
+        for (uint32_t i = 0; i < uint32_t(t.rows().count); ++i) {
+            const int a = pick(xmin, xmin + width), b = pick(xmin, xmin + width);
+            t.widen_row(i, int16_t(std::min(a, b)), int16_t(std::max(a, b)));
+        }
+        std::copy(pattern.begin(), pattern.end(), display().begin());
+        std::copy(work.begin(), work.end(), wb.begin());
+        shapes::fill_spans_screen_inside(driver(), t);
+        const std::vector<uint8_t> drawn(display().begin(), display().end()), table(wb.begin(), wb.end());
+        std::copy(pattern.begin(), pattern.end(), display().begin());
+        std::copy(work.begin(), work.end(), wb.begin());
+        shapes::fill_spans_screen(driver(), t);
+        ASSERT_TRUE(std::equal(drawn.begin(), drawn.end(), display().begin()))
+            << n << ": window from " << xmin << " rows " << top << ".." << bottom;
+        ASSERT_TRUE(std::equal(table.begin(), table.end(), wb.begin())) << n;
     }
 }
 
