@@ -40,4 +40,12 @@ void store_video_fields(platform::Memory& m, const platform::SimulatedPc& pc) {
     m.write16(at(kCharHeight), kMonochromeCharHeight);
 }
 
+void load_cursor_fields(const platform::Memory& m, platform::SimulatedPc& pc) {
+    const uint16_t shape = m.read16(at(kCursorShape));
+    for (uint8_t page = 0; page < 8; ++page) {
+        const uint16_t w = m.read16(at(uint16_t(kCursorPositions + 2 * page)));
+        pc.place_cursor(page, {uint8_t(w >> 8), uint8_t(w)}, shape);
+    }
+}
+
 }  // namespace cpt::dos::bda

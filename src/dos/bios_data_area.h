@@ -51,5 +51,7 @@ inline constexpr platform::FarPtr at(uint16_t offset) { return {offset, kSegment
 void store_machine_fields(platform::Memory& m, uint16_t memory_top);
 // The video fields, as the video BIOS keeps them after each of its calls.
 void store_video_fields(platform::Memory& m, const platform::SimulatedPc& pc);
+// Before a call: the cursors and their shape as the program may have set them there.
+void load_cursor_fields(const platform::Memory& m, platform::SimulatedPc& pc);
 
 }  // namespace cpt::dos::bda

@@ -32,6 +32,8 @@ enum DosFunction : uint8_t {
     kBreakState = 0x33,
     kGetVector = 0x35,
     kFreeSpace = 0x36,
+    kSwitchChar = 0x37,
+    kCountryInfo = 0x38,
     kMakeFolder = 0x39,
     kRemoveFolder = 0x3A,
     kChangeFolder = 0x3B,

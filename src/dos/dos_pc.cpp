@@ -24,6 +24,17 @@ constexpr uint16_t kMzHeaderBytes = 28;
 // Those of them this DOS does not keep (drive parameters, file tables, the
 // current folders, buffers, devices but NUL) point nowhere: FFFF:FFFF.
 constexpr platform::FarPtr kListOfListsAt{0x0010, 0x0080};
+// The case map routine 38h names, a RETF: no character of the United States' code page changes.
+constexpr platform::FarPtr kCaseMapAt{0x0000, 0x0080};
+constexpr uint8_t kRetfOpcode = 0xCB;
+
+// 38h's record for the United States, DOS 3's layout: dates m-d-y, "$" before the
+// amount, "," and "." for thousands and decimals, "-" and ":" between date and
+// time parts, 2 decimals, a 12-hour clock, the case map at 12h, "," between list items.
+constexpr uint16_t kUnitedStates = 1;
+constexpr uint8_t kCountryRecord[] = {0, 0,   '$', 0, 0, 0, 0, ',', 0, '.', 0,   '-',
+                                      0, ':', 0,   0, 2, 0, 0, 0,   0, 0,   ',', 0};
+constexpr uint16_t kCountryRecordBytes = 34, kCaseMapField = 0x12;
 constexpr uint16_t kNowhereFields[] = {0x00, 0x04, 0x08, 0x0C, 0x12, 0x16, 0x1A};
 constexpr uint16_t kMaxSectorBytes = 0x10, kBlockDevices = 0x20, kLastDrive = 0x21, kNulDevice = 0x22;
 constexpr uint16_t kNulAttributes = 0x8004;  // a character device, NUL
@@ -123,6 +134,8 @@ std::span<const DosPc::ServiceEntry> DosPc::service_entries() {
         {kBreakState, &DosPc::break_state, "Ctrl-Break state"},
         {kGetVector, &DosPc::get_vector, "get vector"},
         {kFreeSpace, &DosPc::free_space, "free space"},
+        {kSwitchChar, &DosPc::switch_char, "switch character"},
+        {kCountryInfo, &DosPc::country_info, "country information (United States)"},
         {kMakeFolder, &DosPc::make_folder, "make folder"},
         {kRemoveFolder, &DosPc::remove_folder, "remove folder"},
         {kChangeFolder, &DosPc::change_folder, "change folder"},
@@ -219,6 +232,7 @@ void DosPc::write_list_of_lists() {
         m.write16(at + uint16_t(field + 2), 0xFFFF);
     }
     m.write16(at + kMaxSectorBytes, kSectorBytes);
+    m.write8(kCaseMapAt, kRetfOpcode);
     m.write8(at + kBlockDevices, 1);
     m.write8(at + kLastDrive, kDriveNumber + 1);
     m.write16(at + kNulDevice, 0xFFFF);  // the end of the device chain
@@ -234,8 +248,11 @@ bool DosPc::list_of_lists(platform::Registers& r) {
 }
 
 void DosPc::interrupt(uint8_t vector, platform::Registers& regs) {
+    // Only the video BIOS and DOS's console output move the cursor or change the mode.
+    const bool video = vector == platform::kVideoVector || vector == platform::kDosVector;
+    if (video) bda::load_cursor_fields(memory(), *this);
     platform::SimulatedPc::interrupt(vector, regs);
-    bda::store_video_fields(memory(), *this);
+    if (video) bda::store_video_fields(memory(), *this);
 }
 
 DosPc::Owed DosPc::take_owed() {
@@ -307,6 +324,8 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
     case kMemorySizeVector: r.ax = memory().read16(bda::at(bda::kMemoryKb)); return true;
     case kTimeVector: return time_service(r);
     case kMouseVector: return mouse_.service(r);
+    case kDosIdleVector: return true;    // nothing runs in the background to be given the time
+    case kMultiplexVector: return true;  // nothing resident: every install check finds AL as it was
     case kBreakVector: console_functions_.note_break(); return true;  // DOS's own: the next console read answers it
     case kCtrlCVector: terminate(0); return true;                     // DOS's own: the program ends
     default: return false;
@@ -408,6 +427,34 @@ bool DosPc::get_vector(platform::Registers& r) {
     r.bx = memory().read16({uint16_t(r.al() * 4), 0});
     r.es = memory().read16({uint16_t(r.al() * 4 + 2), 0});
     return true;
+}
+
+// Options are written with "/", which 37h 01h cannot change under DOS 3.30's successors either.
+bool DosPc::switch_char(platform::Registers& r) {
+    switch (r.al()) {
+    case 0x00:
+        r.set_al(0);
+        r.dx = uint16_t((r.dx & 0xFF00) | '/');
+        return true;
+    case 0x01: r.set_al(0); return true;
+    default: r.set_al(0xFF); return true;
+    }
+}
+
+bool DosPc::country_info(platform::Registers& r) {
+    const uint16_t asked = r.al() == 0xFF ? r.bx : r.al();
+    constexpr uint16_t kInvalidCountry = 0x02;
+    if (asked != 0 && asked != kUnitedStates) return answer(r, kInvalidCountry);
+    if (r.dx == 0xFFFF) return answer(r, 0);  // set: the country it already is
+    platform::Memory& m = memory();
+    const platform::FarPtr out{r.dx, r.ds};
+    for (uint16_t i = 0; i < kCountryRecordBytes; ++i)
+        m.write8(out + i, i < sizeof kCountryRecord ? kCountryRecord[i] : 0);
+    m.write16(out + kCaseMapField, kCaseMapAt.offset);
+    m.write16(out + uint16_t(kCaseMapField + 2), kCaseMapAt.segment);
+    add_work(kCountryRecordBytes);
+    r.bx = kUnitedStates;
+    return answer(r, 0);
 }
 
 bool DosPc::version(platform::Registers& r) {

@@ -34,9 +34,11 @@ inline constexpr uint8_t kEquipmentVector = 0x11;
 inline constexpr uint8_t kMemorySizeVector = 0x12;
 inline constexpr uint8_t kKeyboardVector = 0x16;
 inline constexpr uint8_t kTimeVector = 0x1A;
-inline constexpr uint8_t kBreakVector = 0x1B;     // Ctrl-Break, called by the BIOS
-inline constexpr uint8_t kUserTickVector = 0x1C;  // called by int 08h at every tick
-inline constexpr uint8_t kCtrlCVector = 0x23;     // Ctrl-C, called by DOS
+inline constexpr uint8_t kBreakVector = 0x1B;      // Ctrl-Break, called by the BIOS
+inline constexpr uint8_t kUserTickVector = 0x1C;   // called by int 08h at every tick
+inline constexpr uint8_t kCtrlCVector = 0x23;      // Ctrl-C, called by DOS
+inline constexpr uint8_t kDosIdleVector = 0x28;    // called by programs while they wait
+inline constexpr uint8_t kMultiplexVector = 0x2F;  // install checks of resident programs
 inline constexpr uint8_t kMouseVector = 0x33;
 
 // An overlay just loaded by 4B03h: where, how big, and from which file.
@@ -65,7 +67,9 @@ class DosPc : public platform::SimulatedPc {
 public:
     DosPc(DosFiles files, platform::SimulatedPcConfig config = {});
 
-    // Every service, then the BIOS data area's video fields as the video BIOS keeps them.
+    // Every service; a video or DOS service between the BIOS data area's cursor fields,
+    // read as the program may have set them, and its video fields, written as the video
+    // BIOS keeps them.
     void interrupt(uint8_t vector, platform::Registers& regs) override;
 
     DosFiles& files() { return files_; }
@@ -152,6 +156,8 @@ private:
     bool reset_disk(platform::Registers& r);
     bool set_vector(platform::Registers& r);
     bool get_vector(platform::Registers& r);
+    bool switch_char(platform::Registers& r);
+    bool country_info(platform::Registers& r);
     bool version(platform::Registers& r);
     bool get_date(platform::Registers& r);
     bool set_date(platform::Registers& r);

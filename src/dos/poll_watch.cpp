@@ -25,7 +25,8 @@ PollKind classify_poll(uint8_t vector, const platform::Registers& in, const plat
         }
     case kTimeVector: return in.ah() <= 0x02 || in.ah() == 0x04 ? PollKind::Neutral : PollKind::Activity;
     case kTimerVector:
-    case kUserTickVector: return PollKind::Neutral;
+    case kUserTickVector:
+    case kDosIdleVector: return PollKind::Neutral;
     case platform::kDosVector:
         switch (in.ah()) {
         case 0x06:

@@ -20,7 +20,7 @@ inline constexpr uint64_t kPollGraceSeconds = 10;
 
 enum class PollKind : uint8_t {
     Activity,  // anything that may be the program getting on with its work
-    Neutral,   // reading the clock, the date or the shift keys: neither
+    Neutral,   // reading the clock, the date or the shift keys, int 28h: neither
     NoKey,     // asked for a key and found none
     Mouse,     // asked for the mouse's state
 };

@@ -61,6 +61,11 @@ public:
     VideoCursor cursor(uint8_t page) const { return cursors_[page & 7]; }
     // Start scan line high, end low, as int 10h 01h set it (bit 5 of the start hides it).
     uint16_t cursor_shape() const { return cursor_shape_; }
+    // The cursor as a program put it by itself, where the BIOS keeps it in memory.
+    void place_cursor(uint8_t page, VideoCursor at, uint16_t shape) {
+        cursors_[page & 7] = at;
+        cursor_shape_ = shape;
+    }
     // What the character screen shows, and where its cursor is.
     const TextScreen& text_screen() const { return text_; }
     VideoCursor text_cursor() const { return cursors_[video_page_]; }

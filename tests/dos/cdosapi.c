@@ -36,7 +36,7 @@ char *text;
 
 int main()
 {
-    static char fcb[16], name[] = "  c:memo.t*  rest";
+    static char fcb[16], name[] = "  c:memo.t*  rest", country[34];
     int fd, dup, e;
 
     printf("4400h handles 0-2:");
@@ -122,5 +122,16 @@ int main()
     printf("3301h on, 3300h: %d\n", r.h.dl);
     printf("3Dh invalid access code: %d\n", call(0x3D07, 0, 0, (unsigned)"CSERVICES.C"));
     printf("3Dh no name: %d, drive alone: %d\n", call(0x3D00, 0, 0, (unsigned)""), call(0x3D00, 0, 0, (unsigned)"C:"));
+    call(0x3700, 0, 0, 0);
+    printf("3700h: AL %02x DL %c\n", r.h.al, r.h.dl);
+    e = call(0x3800, 0, 0, (unsigned)country);
+    printf("3800h: country %d, date format %d, \"%s\" \"%s\" \"%s\" \"%s\" \"%s\" \"%s\", %d decimals, case map %d\n", e >= 0 ? r.x.bx : e,
+           country[0], country + 2, country + 7, country + 9, country + 11, country + 13, country + 0x16,
+           country[0x10], *(unsigned *)(country + 0x14) != 0);
+    printf("3800h country 49: %d\n", call(0x3831, 0, 0, (unsigned)country));
+    r.x.ax = 0x4300;
+    int86x(0x2F, &r, &r, &s);
+    printf("2Fh 4300h: AL %02x\n", r.h.al);
+    int86x(0x28, &r, &r, &s);
     return 0;
 }

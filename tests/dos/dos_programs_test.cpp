@@ -197,6 +197,10 @@ attributes of a missing file: -2
 3301h on, 3300h: 1
 3Dh invalid access code: -12
 3Dh no name: -2, drive alone: -2
+3700h: AL 00 DL /
+3800h: country 1, date format 0, "$" "," "." "-" ":" ",", 2 decimals, case map 1
+3800h country 49: -2
+2Fh 4300h: AL 00
 )"},
              Case{"CBIOS.COM", {}, "", R"(int 11h: 0030, 0040:0010 0030
 int 12h: 640 KiB, 0040:0013 640
@@ -242,6 +246,24 @@ chain ends with Z after 3 blocks, at a000
         EXPECT_EQ(o.exit_code, c.program == "HELLO.COM" ? 7 : 0);
         EXPECT_EQ(console.str(), with_crlf(c.output));
     }
+}
+
+// The cursor is where the BIOS keeps it: one a program moves there by itself is
+// where the video BIOS then writes, and where it leaves it is there to read.
+TEST_F(DosPrograms, TheCursorIsWhereTheBiosDataAreaKeepsIt) {
+    dos::DosPc pc(dos::DosFiles(drive(), CPT_DRIVER_IMAGE));
+    platform::Memory& m = pc.memory();
+    m.write16({0x50, 0x40}, 0x0305);  // page 0: row 3, column 5
+    m.write16({0x60, 0x40}, 0x2000);  // hidden
+    platform::Registers r;
+    r.ax = 0x0300;
+    pc.interrupt(0x10, r);
+    EXPECT_EQ(r.dx, 0x0305);
+    EXPECT_EQ(r.cx, 0x2000);
+    r.ax = 0x0E78;
+    pc.interrupt(0x10, r);
+    EXPECT_EQ(pc.text_screen().cell(3, 5).character, 'x');
+    EXPECT_EQ(m.read16({0x50, 0x40}), 0x0306);
 }
 
 std::vector<std::string> host_names(const fs::path& folder) {

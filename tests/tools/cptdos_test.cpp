@@ -154,11 +154,13 @@ TEST_F(CptdosTool, DriveOptionsAndRedirectedInput) {
              Case{"--drive " + drive.string() + " CFILTER.COM < /dev/null", 3, "",
                   "input ended while the program waited for a key"},
              // At the end of a redirected file 0Bh says no key is ready, as for any file at
-             // its end; a program that only asks then stops as one that polls the keyboard.
+             // its end; a program that only asks then stops as one that polls the keyboard
+             // (at a pace that makes the 10 s it may poll for a million instructions).
              Case{"POLL.COM d < " + (dir / "in.txt").string(), 0, "a", ""},
-             Case{"POLL.COM d < " + (dir / "empty.txt").string(), 3, "",
+             Case{"--pace 100000 POLL.COM d < " + (dir / "empty.txt").string(), 3, "",
                   "stopped: input ended while the program waited for a key at "},
-             Case{"POLL.COM d < /dev/null", 3, "", "stopped: input ended while the program waited for a key at "},
+             Case{"--pace 100000 POLL.COM d < /dev/null", 3, "",
+                  "stopped: input ended while the program waited for a key at "},
              Case{"--read-only --drive " + drive.string() + " CSANDBOX.COM many", 0,
                   "created 0 files, then errno 13\r\n", ""},
              Case{"--max-new-files 2 --drive " + drive.string() + " CSANDBOX.COM many", 0,

@@ -47,8 +47,8 @@ constexpr const char* kDosHelp =
     "or a pipe. Video BIOS int 10h 00h-03h, 05h-0Ah, 0Eh, 0Fh, 11h-13h, 1Ah (the\n"
     "monochrome adapter); equipment int 11h and memory size int 12h, as the BIOS data\n"
     "area holds them; the adapter switch on int 15h, whose other functions answer\n"
-    "carry set, AH 86h (not provided), as an 8086's BIOS does. Anything else stops\n"
-    "the program.\n";
+    "carry set, AH 86h (not provided), as an 8086's BIOS does; int 28h (idle) and\n"
+    "int 2Fh (nothing resident answers). Anything else stops the program.\n";
 
 // A positive decimal number of seconds, at most a year.
 double parse_seconds(const std::string& option, const std::string& text) {
