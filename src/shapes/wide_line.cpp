@@ -125,18 +125,18 @@ void fill_general(driver::Driver& d, const Corners& c) {
         walk_parallel_edges_stepped(table, p1, p3, p2, p4);
         walk_parallel_edges_stepped(table, p1, p2, p3, p4);
     };
-    // At zoom 1 a body wholly inside the window has nothing to clip.
-    const auto [left, right] = std::minmax({p1.x, p2.x, p3.x, p4.x});
     const driver::DrawingState& s = d.state;
-    const SpanRows window = span_rows(s);
-    if (s.zoom == 1 && top >= window.first_y && bottom <= window.last_y && left >= s.clip_xmin &&
-        right <= s.clip_xmax && window_columns_on_display(s)) {
-        SpanTable table(d, top, bottom);
-        walk(table);
-        fill_spans_screen_inside(d, table);
+    if (s.zoom != 1) {
+        fill_figure(d, FillOut::Screen, top, bottom, walk);
         return;
     }
-    fill_figure(d, FillOut::Screen, top, bottom, walk);
+    SpanTable table(d, top, bottom);
+    walk(table);
+    // A body wholly inside the window has nothing to clip.
+    const auto [left, right] = std::minmax({p1.x, p2.x, p3.x, p4.x});
+    const bool inside = table.rows().first_y == top && table.rows().last_y == bottom && left >= s.clip_xmin &&
+                        right <= s.clip_xmax && window_columns_on_display(s);
+    inside ? fill_spans_screen_inside(d, table) : fill_spans_screen(d, table);
 }
 
 void draw(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t w, uint8_t flag) {
