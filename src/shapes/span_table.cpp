@@ -177,9 +177,7 @@ void fill_spans_logical(driver::Driver& d, const SpanTable& table) {
     const driver::DrawingState& s = d.state;
     const SpanRows& rows = table.rows();
     if (s.zoom != 1) {
-        ZoomedRows zoomed(d);
-        zoomed.add(table);
-        zoomed.fill_logical();
+        fill_zoomed_table(d, FillOut::Logical, table);
         return;
     }
     if (!columns_on_display(s)) {
@@ -206,9 +204,7 @@ void fill_spans_screen(driver::Driver& d, const SpanTable& table) {
         draw_screen_rows(d, table);
         return;
     }
-    ZoomedRows zoomed(d);
-    zoomed.add(table);
-    zoomed.fill_screen();
+    fill_zoomed_table(d, FillOut::Screen, table);
 }
 
 bool window_columns_on_display(const driver::DrawingState& s) {

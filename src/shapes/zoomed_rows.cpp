@@ -1,5 +1,6 @@
 #include "cptdrv/shapes/zoomed_rows.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <limits>
@@ -104,6 +105,25 @@ void ZoomedRows::fill_screen() const {
     if (last_drawn < 0) return;
     d_.raster->row_spans(driver::display(d_), uint16_t(first_drawn), spans.data() + first_drawn,
                          uint16_t(last_drawn + 1 - first_drawn));
+}
+
+void fill_zoomed_table(driver::Driver& d, FillOut out, const SpanTable& table) {
+    ZoomedRows rows(d);
+    rows.add(table);
+    out == FillOut::Logical ? rows.fill_logical() : rows.fill_screen();
+}
+
+void fill_zoomed_figure(driver::Driver& d, FillOut out, int32_t top, int32_t bottom,
+                        void (*walk)(void* context, SpanTable& table), void* context) {
+    ZoomedRows rows(d);
+    const SpanRows window = span_rows(d.state);
+    const int32_t last = std::min(bottom, window.last_y);
+    for (int32_t band = std::max(top, window.first_y); band <= last; band += raster::kRows) {
+        SpanTable table(d, band, last);
+        walk(context, table);
+        rows.add(table);
+    }
+    out == FillOut::Logical ? rows.fill_logical() : rows.fill_screen();
 }
 
 }  // namespace cpt::shapes

@@ -12,7 +12,6 @@
 // A figure taller than a SpanTable's 728 rows is walked once a band of rows.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -58,6 +57,16 @@ private:
 
 enum class FillOut { Logical, Screen };
 
+// One table's rows gathered and filled out: what fill_spans_logical and
+// fill_spans_screen do at a zoom divisor other than 1 (out of line, so that
+// their frames at zoom 1 hold no ZoomedRows).
+void fill_zoomed_table(driver::Driver& d, FillOut out, const SpanTable& table);
+
+// fill_figure at a zoom divisor other than 1, out of line: walk(context,
+// table) puts the figure's edges into a fresh table.
+void fill_zoomed_figure(driver::Driver& d, FillOut out, int32_t top, int32_t bottom,
+                        void (*walk)(void* context, SpanTable& table), void* context);
+
 // A figure whose edges reach only the logical rows top .. bottom: walk(table)
 // puts its edges into a fresh table, and the rows are filled out. At zoom 1 in
 // one table (fill_spans_logical or fill_spans_screen); otherwise the window's
@@ -71,15 +80,8 @@ void fill_figure(driver::Driver& d, FillOut out, int32_t top, int32_t bottom, Wa
         out == FillOut::Logical ? fill_spans_logical(d, table) : fill_spans_screen(d, table);
         return;
     }
-    ZoomedRows rows(d);
-    const SpanRows window = span_rows(d.state);
-    const int32_t last = std::min(bottom, window.last_y);
-    for (int32_t band = std::max(top, window.first_y); band <= last; band += raster::kRows) {
-        SpanTable table(d, band, last);
-        walk(table);
-        rows.add(table);
-    }
-    out == FillOut::Logical ? rows.fill_logical() : rows.fill_screen();
+    fill_zoomed_figure(
+        d, out, top, bottom, [](void* w, SpanTable& table) { (*static_cast<Walk*>(w))(table); }, &walk);
 }
 
 }  // namespace cpt::shapes
