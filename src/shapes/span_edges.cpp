@@ -96,6 +96,15 @@ static_assert(sizeof(SpanRow) == sizeof(int32_t) && kLanes <= int32_t(SpanTable:
 constexpr Lanes kLeast{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 constexpr Lanes kLaneIndex{0, 1, 2, 3};
 
+// The lanes last to first; the two compilers spell the shuffle differently.
+inline Lanes reversed(Lanes v) {
+#if defined(__clang__)
+    return __builtin_shufflevector(v, v, 3, 2, 1, 0);
+#else
+    return __builtin_shuffle(v, Lanes{3, 2, 1, 0});
+#endif
+}
+
 // A quotient and remainder a lane: n div d (rounded down) and n mod d for the
 // lane's n, the n of each lane gap more than the one before's.
 struct LaneDivision {
@@ -171,8 +180,8 @@ void widen_runs_along_x(SpanTable& table, Point a, int32_t major, int32_t minor,
         if (down) {
             widen_lanes<N>(table, row, i, runs, on_edge, offsets);
         } else {
-            runs = __builtin_shuffle(runs, Lanes{3, 2, 1, 0});
-            on_edge = __builtin_shuffle(on_edge, Lanes{3, 2, 1, 0});
+            runs = reversed(runs);
+            on_edge = reversed(on_edge);
             widen_lanes<N>(table, row, -i - (kLanes - 1), runs, on_edge, offsets);
         }
         first.advance(step, step_rem, d);
