@@ -42,10 +42,13 @@ constexpr ScreenAddress screen_address(uint16_t x, uint16_t y) {
 
 constexpr bool on_display(uint16_t x, uint16_t y) { return x <= kMaxX && y <= kMaxY; }
 
-// Both ends of a figure on the display, in one test: each difference is
-// negative exactly when its coordinate is off the display.
+// Both ends of a figure on the display, in one test: a 16-bit coordinate
+// plus 2^16 - (the display's size on its axis) carries into bit 16 exactly when
+// it is off the display. Adding constants takes no register to hold them.
 constexpr bool ends_on_display(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    return ((kMaxX - x1) | (kMaxY - y1) | (kMaxX - x2) | (kMaxY - y2)) >= 0;
+    constexpr uint32_t off_x = 0x10000 - (kMaxX + 1), off_y = 0x10000 - (kMaxY + 1);
+    return ((uint32_t(x1) + off_x) | (uint32_t(y1) + off_y) | (uint32_t(x2) + off_x) | (uint32_t(y2) + off_y)) >> 16 ==
+           0;
 }
 
 // A block with its corners in order and on the display.

@@ -94,45 +94,83 @@ inline ShortWalk short_steep_walk(uint16_t x1, uint16_t y1, uint16_t x2, uint16_
     return {uint32_t(kRowTable[y1]) * 8 + x1, (kRowBits ^ up) - up, 1 | left, ady, kShortCarries[up & 1][ady][adx]};
 }
 
-// kShortRowStarts[major][minor]: bit 15 - i set when pixel i of a shallow
-// short line, walked from its left end, is the first of its row.
-inline constexpr auto kShortRowStarts = [] {
-    std::array<std::array<uint16_t, kShortWalk>, kShortWalk> t{};
-    for (uint32_t major = 0; major < kShortWalk; ++major)
-        for (uint32_t minor = 0; minor <= major; ++minor) {
-            const uint32_t carries = kShortCarries[0][major][minor];
+// What solid_line does with a line, by its steps.
+enum class LineKind : uint8_t { ShortShallow, ShortSteep, OneStep, Sorted };
+
+// A line's kind, and for a short shallow one its pixels' masks, in one
+// lookup: the entry of steps (dx, dy) is kShortLines[uy * kShortLinesSide + ux]
+// with ux = dx + kShortWalk - 1 and uy = dy + kShortWalk - 1. The last entry
+// of each row, and the last row, are lines too long for the short walks.
+struct ShortLine {
+    uint32_t pixels;  // the line's pixels from its left end, bit 31 down
+    uint16_t starts;  // bit 15 - i set when pixel i from the left end is the first of its row
+    int8_t row_step;  // bytes from a row to the next towards the left end
+    LineKind kind;
+};
+
+inline constexpr uint32_t kShortLinesSide = 2 * kShortWalk;
+
+inline constexpr auto kShortLines = [] {
+    std::array<ShortLine, kShortLinesSide * kShortLinesSide> t{};
+    constexpr int32_t reach = kShortWalk - 1;
+    for (uint32_t uy = 0; uy < kShortLinesSide; ++uy)
+        for (uint32_t ux = 0; ux < kShortLinesSide; ++ux) {
+            const int32_t dx = int32_t(ux) - reach, dy = int32_t(uy) - reach;
+            const uint32_t adx = uint32_t(dx < 0 ? -dx : dx), ady = uint32_t(dy < 0 ? -dy : dy);
+            ShortLine& e = t[uy * kShortLinesSide + ux];
+            e.kind = adx > ady ? LineKind::ShortShallow : LineKind::ShortSteep;
+            if (adx <= 1 && ady <= 1 && (adx | ady) != 0) e.kind = LineKind::OneStep;
+            if (adx >= kShortWalk || ady >= kShortWalk) {
+                e.kind = LineKind::Sorted;
+                continue;
+            }
+            if (e.kind != LineKind::ShortShallow) continue;
+            const uint32_t carries = kShortCarries[0][adx][ady];
             uint32_t starts = 0x8000;
-            for (uint32_t i = 0; i < major; ++i)
+            for (uint32_t i = 0; i < adx; ++i)
                 if (carries >> i & 1) starts |= 0x4000u >> i;
-            t[major][minor] = uint16_t(starts);
+            e.starts = uint16_t(starts);
+            e.pixels = ~(~uint32_t(0) >> (adx + 1));
+            // From the right end's row to the left end's: up when the line falls to the right.
+            e.row_step = int8_t((dx < 0) == (dy < 0) ? -int32_t(kRowBytes) : int32_t(kRowBytes));
         }
     return t;
 }();
 
+// The entry of a line from (x1, y1) to (x2, y2); any line too long for the
+// short walks is Sorted.
+inline const ShortLine& short_line(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    const uint32_t ux = uint32_t(x2) - x1 + (kShortWalk - 1), uy = uint32_t(y2) - y1 + (kShortWalk - 1);
+    const uint32_t index = (ux | uy) < kShortLinesSide ? uy * kShortLinesSide + ux : kShortLinesSide - 1;
+    return kShortLines[index];
+}
+
 // A shallow short line as its rows' runs, from its right end, so that a run of
 // pixels in one byte is one write and not a chain of writes each waiting for
-// the last: calls run(offset, masks) with the masks of the eight bytes from
+// the last: calls run(offset, masks) with the masks of the four bytes from
 // offset, a row at a time. Read big-endian, pixel p of those bytes is bit
-// 63 - p, and the bytes start at the line's left end's byte on every row, so
-// the line's pixels are one run of bits; the run of the row furthest right
-// starts at the lowest of the rows' first pixels. Peeling the rows off by
-// their first pixels takes no shift by a variable count.
-// Precondition: both ends on the display, |dy| <= |dx| < kShortWalk.
+// 31 - p, and the bytes start at the line's left end's byte on every row, so
+// the line's pixels (at most 7 + 15 + 1 of them) are one run of bits; the run
+// of the row furthest right starts at the lowest of the rows' first pixels.
+// Peeling the rows off by their first pixels takes no shift by a variable count.
+// Precondition: both ends on the display, line is the line's kShortLines
+// entry, of kind ShortShallow.
 template <typename Run>
-inline void short_shallow_runs(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Run run) {
-    const uint32_t a = uint32_t(y1) << 16 | x1, b = uint32_t(y2) << 16 | x2;
-    const uint32_t exchange = (a ^ b) & (0u - uint32_t(x1 > x2));
-    const uint32_t left = a ^ exchange, right = b ^ exchange;
-    const int32_t dy = int32_t(right >> 16) - int32_t(left >> 16);
-    const uint32_t up = uint32_t(dy >> 31), minor = (uint32_t(dy) ^ up) - up;
-    const uint32_t bit = left & 7, major = uint16_t(right) - uint16_t(left);
-    const uint16_t row_back = uint16_t((kRowBytes ^ up) - up);  // a row towards the left end
-    uint64_t pixels = (~uint64_t(0) >> bit) & ~(~uint64_t(0) >> (bit + major + 1));
-    uint64_t starts = uint64_t(kShortRowStarts[major][minor]) << (48 - bit);
-    uint16_t offset = uint16_t(kRowTable[right >> 16] + (uint16_t(left) >> 3));
-    for (uint32_t rows = minor + 1; rows != 0; --rows, offset = uint16_t(offset - row_back)) {
-        const uint64_t first = starts & (0 - starts);
-        const uint64_t row = pixels & ((first << 1) - 1);
+inline void short_shallow_runs(const ShortLine& line, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, Run run) {
+    static_assert(7 + kShortWalk <= 32);
+    const bool right_to_left = x1 > x2;
+    const uint16_t left_x = right_to_left ? x2 : x1, right_y = right_to_left ? y1 : y2;
+    const uint32_t bit = left_x & 7u;
+    uint32_t pixels = line.pixels >> bit;
+    uint32_t starts = uint32_t(line.starts) << (16 - bit);
+    uint16_t offset = uint16_t(kRowTable[right_y] + (left_x >> 3));
+    // The rows are counted from the ends, not the table, so that the loop's
+    // end is known as soon as the call starts.
+    const int32_t dy = int32_t(y2) - y1;
+    const uint32_t up = uint32_t(dy >> 31);
+    for (uint32_t rows = ((uint32_t(dy) ^ up) - up) + 1; rows != 0; --rows, offset = uint16_t(offset + line.row_step)) {
+        const uint32_t first = starts & (0 - starts);
+        const uint32_t row = pixels & ((first << 1) - 1);
         pixels ^= row;
         starts ^= first;
         run(offset, row);

@@ -118,31 +118,30 @@ template <typename Combine>
 }
 
 // A line one step long on both axes is its two ends. A short line (line_walk.h)
-// goes a row at a time when shallow, each row's run one word, and pixel by
+// goes a row at a time when shallow, each row's run one four-byte write, and pixel by
 // pixel, a pixel a row, when steep or at 45 degrees. Longer lines go to sorted_line.
 template <typename Combine>
 void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     if (!ends_on_display(x1, y1, x2, y2)) return;
-    const int32_t dx = int32_t(x2) - x1, dy = int32_t(y2) - y1;
-    const bool one_step = (uint32_t(dx + 1) <= 2) & (uint32_t(dy + 1) <= 2) & ((dx | dy) != 0);
-    if (one_step) {
+    const ShortLine& line = short_line(x1, y1, x2, y2);
+    const LineKind kind = line.kind;
+    if (kind == LineKind::ShortShallow) {
+        short_shallow_runs(line, x1, y1, x2, y2, [display](uint16_t offset, uint32_t masks) {
+            combine_word<Combine, uint32_t>(display, offset, __builtin_bswap32(masks));
+        });
+        return;
+    }
+    if (kind == LineKind::ShortSteep) {
+        walk_short(short_steep_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
+        return;
+    }
+    if (kind == LineKind::OneStep) {
         const ScreenAddress a = screen_address(x1, y1), b = screen_address(x2, y2);
         Combine::apply(display[a.offset], kBitMask[a.bit]);
         Combine::apply(display[b.offset], kBitMask[b.bit]);
         return;
     }
-    const uint32_t reach = kShortWalk - 1;
-    if ((uint32_t(dx) + reach > 2 * reach) | (uint32_t(dy) + reach > 2 * reach)) {
-        sorted_line<Combine>(display, x1, y1, x2, y2);
-        return;
-    }
-    if (std::abs(dx) > std::abs(dy)) {
-        short_shallow_runs(x1, y1, x2, y2, [display](uint16_t offset, uint64_t masks) {
-            combine_word<Combine>(display, offset, __builtin_bswap64(masks));
-        });
-        return;
-    }
-    walk_short(short_steep_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
+    sorted_line<Combine>(display, x1, y1, x2, y2);
 }
 
 template <typename Combine>

@@ -16,12 +16,13 @@ namespace cpt::raster {
 // one contiguous mask. The bytes beyond the run are combined with 0, which
 // leaves them as they are; the eight bytes stay inside the segment, as the
 // last row ends 16 bytes before it.
-// Eight bytes from offset combined as one word, each with its byte of masks.
-template <typename Combine>
-inline void combine_word(DisplayMemory display, uint16_t offset, uint64_t masks) {
-    uint64_t bytes;
+// Eight bytes from offset combined as one word, each with its byte of masks;
+// four, as a Word of uint32_t.
+template <typename Combine, typename Word = uint64_t>
+inline void combine_word(DisplayMemory display, uint16_t offset, Word masks) {
+    Word bytes;
     std::memcpy(&bytes, &display[offset], sizeof bytes);
-    bytes = Combine::word(bytes, masks);
+    bytes = Word(Combine::word(bytes, masks));
     std::memcpy(&display[offset], &bytes, sizeof bytes);
 }
 
