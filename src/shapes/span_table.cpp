@@ -42,6 +42,21 @@ SpanRows span_rows(const driver::DrawingState& s) {
     return r;
 }
 
+namespace {
+
+// n >= 4 copies of value from out on, four rows a store, the last four ending
+// at the last row (left to itself, the compiler stores a row at a time).
+void fill_rows(SpanRow* out, SpanRow value, uint32_t n) {
+    assert(n >= 4);
+    uint32_t unit;
+    std::memcpy(&unit, &value, sizeof unit);
+    const uint32_t __attribute__((vector_size(16))) four = {unit, unit, unit, unit};
+    for (uint32_t i = 0; i + 4 <= n; i += 4) std::memcpy(out + i, &four, sizeof four);
+    std::memcpy(out + n - 4, &four, sizeof four);
+}
+
+}  // namespace
+
 SpanTable::SpanTable(driver::Driver& d)
     : SpanTable(d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()) {}
 
@@ -60,7 +75,7 @@ SpanTable::SpanTable(driver::Driver& d, int32_t reach_top, int32_t reach_bottom)
     // From a local: the rows' stores could otherwise alias empty_.
     const SpanRow empty = span_empty(d.state);
     empty_ = empty;
-    std::fill_n(padded_.begin(), kPadRows + rows_.count + kPadRows, empty);
+    fill_rows(padded_.data(), empty, uint32_t(kPadRows + rows_.count + kPadRows));
 }
 
 namespace {
