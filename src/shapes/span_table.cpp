@@ -26,20 +26,30 @@ SpanRow span_empty(const driver::DrawingState& s) {
     return {saturate(int32_t(s.clip_xmax) + kSpanEmptyMargin), saturate(int32_t(s.clip_xmin) - kSpanEmptyMargin)};
 }
 
-SpanRows span_rows(const driver::DrawingState& s) {
+namespace {
+
+// span_rows worked in T: 64 bits, or 32 at zoom 1, where every term is a
+// 16-bit coordinate or the display's height.
+template <typename T>
+SpanRows rows_at(const driver::DrawingState& s, T zoom) {
     // Window offsets first .. last land on screen rows 0 .. 727, zoom of them a row.
-    const int64_t zoom = s.zoom;
-    const int64_t last = std::min<int64_t>(int32_t(s.clip_ymax) - s.clip_ymin, (raster::kRows - s.origin_y) * zoom - 1);
+    const T last = std::min<T>(int32_t(s.clip_ymax) - s.clip_ymin, (raster::kRows - T(s.origin_y)) * zoom - 1);
     // Rows above the screen left out (and no more than the window has, so a
     // large divisor does not take first_y past the 16-bit range).
-    const int64_t above = std::max<int64_t>(0, -int64_t(s.origin_y));
-    const int64_t first = above > 0 ? std::min(above * zoom, last + 1) : 0;
+    const T above = std::max<T>(0, -T(s.origin_y));
+    const T first = above > 0 ? std::min<T>(above * zoom, last + 1) : 0;
     SpanRows r;
     r.last_y = int32_t(s.clip_ymin + last);
     r.first_y = int32_t(s.clip_ymin + first);
     r.first_screen_row = std::max<int32_t>(s.origin_y, 0);
     r.count = std::max<int32_t>(0, r.last_y + 1 - r.first_y);
     return r;
+}
+
+}  // namespace
+
+SpanRows span_rows(const driver::DrawingState& s) {
+    return s.zoom == 1 ? rows_at<int32_t>(s, 1) : rows_at<int64_t>(s, s.zoom);
 }
 
 namespace {
