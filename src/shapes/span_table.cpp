@@ -26,14 +26,18 @@ SpanRow span_empty(const driver::DrawingState& s) {
     return {saturate(int32_t(s.clip_xmax) + kSpanEmptyMargin), saturate(int32_t(s.clip_xmin) - kSpanEmptyMargin)};
 }
 
-SpanRows span_rows(const driver::DrawingState& s) {
+namespace {
+
+// span_rows worked in T: 64 bits, or 32 at zoom 1, where every term is a
+// 16-bit coordinate or the display's height.
+template <typename T>
+SpanRows rows_at(const driver::DrawingState& s, T zoom) {
     // Window offsets first .. last land on screen rows 0 .. 727, zoom of them a row.
-    const int64_t zoom = s.zoom;
-    const int64_t last = std::min<int64_t>(int32_t(s.clip_ymax) - s.clip_ymin, (raster::kRows - s.origin_y) * zoom - 1);
+    const T last = std::min<T>(int32_t(s.clip_ymax) - s.clip_ymin, (raster::kRows - T(s.origin_y)) * zoom - 1);
     // Rows above the screen left out (and no more than the window has, so a
     // large divisor does not take first_y past the 16-bit range).
-    const int64_t above = std::max<int64_t>(0, -int64_t(s.origin_y));
-    const int64_t first = above > 0 ? std::min(above * zoom, last + 1) : 0;
+    const T above = std::max<T>(0, -T(s.origin_y));
+    const T first = above > 0 ? std::min<T>(above * zoom, last + 1) : 0;
     SpanRows r;
     r.last_y = int32_t(s.clip_ymin + last);
     r.first_y = int32_t(s.clip_ymin + first);
@@ -41,6 +45,27 @@ SpanRows span_rows(const driver::DrawingState& s) {
     r.count = std::max<int32_t>(0, r.last_y + 1 - r.first_y);
     return r;
 }
+
+}  // namespace
+
+SpanRows span_rows(const driver::DrawingState& s) {
+    return s.zoom == 1 ? rows_at<int32_t>(s, 1) : rows_at<int64_t>(s, s.zoom);
+}
+
+namespace {
+
+// n >= 4 copies of value from out on, four rows a store, the last four ending
+// at the last row (left to itself, the compiler stores a row at a time).
+void fill_rows(SpanRow* out, SpanRow value, uint32_t n) {
+    assert(n >= 4);
+    uint32_t unit;
+    std::memcpy(&unit, &value, sizeof unit);
+    const uint32_t __attribute__((vector_size(16))) four = {unit, unit, unit, unit};
+    for (uint32_t i = 0; i + 4 <= n; i += 4) std::memcpy(out + i, &four, sizeof four);
+    std::memcpy(out + n - 4, &four, sizeof four);
+}
+
+}  // namespace
 
 SpanTable::SpanTable(driver::Driver& d)
     : SpanTable(d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()) {}
@@ -60,7 +85,7 @@ SpanTable::SpanTable(driver::Driver& d, int32_t reach_top, int32_t reach_bottom)
     // From a local: the rows' stores could otherwise alias empty_.
     const SpanRow empty = span_empty(d.state);
     empty_ = empty;
-    std::fill_n(padded_.begin(), kPadRows + rows_.count + kPadRows, empty);
+    fill_rows(padded_.data(), empty, uint32_t(kPadRows + rows_.count + kPadRows));
 }
 
 namespace {
