@@ -151,40 +151,33 @@ until_true 30 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "Ctrl+F12 did not
 status=0; wait "$run_pid" || status=$?; run_pid=
 [ "$status" = 0 ] || fail "the run ended by Ctrl+F12 gave status $status"
 
+# Starts CLICKDRAW in a window, ends it by running `$3...` (which may use $wid),
+# and checks that the run ended with status 0, said $2 and wrote its PBM; $1
+# names the way it was ended in the failures.
+window_run_ends() {
+  local how=$1 said=$2; shift 2
+  rm -f "$work/closed.pbm"
+  timeout 120 "$cptdos" --window --pbm "$work/closed.pbm" CLICKDRAW.COM >/dev/null 2>"$work/err" &
+  run_pid=$!
+  until_true 30 window_id CLICKDRAW.COM || fail "no window before $how"
+  "$@" || fail "$how failed"
+  until_true 30 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "$how did not end the run"
+  status=0; wait "$run_pid" || status=$?; run_pid=
+  [ "$status" = 0 ] || fail "the run ended by $how gave status $status"
+  grep -q "$said" "$work/err" || fail "the run ended by $how said: $(cat "$work/err")"
+  [ -s "$work/closed.pbm" ] || fail "the run ended by $how wrote no PBM"
+}
+close_window() { /usr/bin/python3 "$here/close_window.py" "$wid"; }
+destroy_window() { xdotool windowclose "$wid"; }
+end_server() { kill "$xvfb_pid" && xvfb_pid=; }
+
 # Closing the window ends the run too, and the outputs are written.
-timeout 120 "$cptdos" --window --pbm "$work/closed.pbm" CLICKDRAW.COM >/dev/null 2>"$work/err" &
-run_pid=$!
-until_true 30 window_id CLICKDRAW.COM || fail "no second window"
-/usr/bin/python3 "$here/close_window.py" "$wid" || fail "cannot ask the window to close"
-until_true 30 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "closing the window did not end the run"
-status=0; wait "$run_pid" || status=$?; run_pid=
-[ "$status" = 0 ] || fail "the closed run ended with status $status"
-grep -q "ended in the window" "$work/err" || fail "the closed run said: $(cat "$work/err")"
-[ -s "$work/closed.pbm" ] || fail "the closed run wrote no PBM"
+window_run_ends "closing the window" "ended in the window" close_window
 # Another client destroying the window ends the run as closing it does (it ran on
 # with no window, for a year's time limit).
-rm -f "$work/closed.pbm"
-timeout 120 "$cptdos" --window --pbm "$work/closed.pbm" CLICKDRAW.COM >/dev/null 2>"$work/err" &
-run_pid=$!
-until_true 30 window_id CLICKDRAW.COM || fail "no window to destroy"
-xdotool windowclose "$wid" || fail "cannot destroy the window"
-until_true 30 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "destroying the window did not end the run"
-status=0; wait "$run_pid" || status=$?; run_pid=
-[ "$status" = 0 ] || fail "the run whose window was destroyed ended with status $status"
-grep -q "another program destroyed the window" "$work/err" || fail "the destroyed run said: $(cat "$work/err")"
-[ -s "$work/closed.pbm" ] || fail "the run whose window was destroyed wrote no PBM"
-
+window_run_ends "destroying the window" "another program destroyed the window" destroy_window
 # So does the X server going away, last since it ends this test's server: the
 # outputs are written, and nothing crashes on the way out (it once did in exit()).
-rm -f "$work/closed.pbm"
-timeout 120 "$cptdos" --window --pbm "$work/closed.pbm" CLICKDRAW.COM >/dev/null 2>"$work/err" &
-run_pid=$!
-until_true 30 window_id CLICKDRAW.COM || fail "no window before the server ends"
-kill "$xvfb_pid"; xvfb_pid=
-until_true 30 bash -c "! kill -0 $run_pid 2>/dev/null" || fail "the run went on without its X server"
-status=0; wait "$run_pid" || status=$?; run_pid=
-[ "$status" = 0 ] || fail "the run whose X server ended gave status $status"
-grep -q "connection to the X server was lost" "$work/err" || fail "the run without its server said: $(cat "$work/err")"
-[ -s "$work/closed.pbm" ] || fail "the run without its server wrote no PBM"
+window_run_ends "ending the X server" "connection to the X server was lost" end_server
 
 echo "live window: every check passed"
