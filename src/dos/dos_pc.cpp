@@ -220,6 +220,7 @@ void DosPc::bios_tick() {
 void DosPc::redirect_input(RedirectedInput* in) {
     redirected_ = in;
     console_functions_.redirect(in);
+    files_.redirect_standard_input(in != nullptr);
     files_.set_console_input(in ? static_cast<ConsoleInput*>(in) : &console_functions_);
 }
 
