@@ -158,7 +158,13 @@ date: 1990-01-01 Mon
 clock: 00:00:00.00
 set 1999-02-30: ff
 set 2000-02-29: 00
+date: 2000-02-29 Tue, clock: 00:00:00
 set 24:00: ff
+set 23:59:59: 00
+1Ah 00h: a second before midnight
+date: 2000-03-01 Wed, clock: 00:00:00
+1Ah 04h: 2000-03-01
+written then: 2000-03-01 00:00
 )"},
              Case{"CDOSAPI.COM", {}, "", R"(4400h handles 0-2: 0080 0080 0080
 4400h a new file: device 0, drive 2
