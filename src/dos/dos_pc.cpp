@@ -324,7 +324,14 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
     case kEquipmentVector: r.ax = memory().read16(bda::at(bda::kEquipment)); return true;
     case kMemorySizeVector: r.ax = memory().read16(bda::at(bda::kMemoryKb)); return true;
     case kTimeVector: return time_service(r);
-    case kMouseVector: return mouse_.service(r);
+    case kMouseVector: {
+        const bool known = mouse_.service(r);
+        if (known && r.ax == 0x001F) {  // disabled: ES:BX is the vector that reached it
+            r.bx = memory().read16({uint16_t(kMouseVector * 4), 0});
+            r.es = memory().read16({uint16_t(kMouseVector * 4 + 2), 0});
+        }
+        return known;
+    }
     case kDosIdleVector: return true;    // nothing runs in the background to be given the time
     case kMultiplexVector: return true;  // nothing resident: every install check finds AL as it was
     case kBreakVector: console_functions_.note_break(); return true;  // DOS's own: the next console read answers it

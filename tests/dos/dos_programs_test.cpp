@@ -292,6 +292,29 @@ TEST_F(DosPrograms, TheCursorIsWhereTheBiosDataAreaKeepsIt) {
     EXPECT_EQ(m.read16({0x50, 0x40}), 0x0306);
 }
 
+// A monochrome adapter's BIOS has no light pen, palette or palette registers;
+// disabling the mouse gives back the vector that reached the driver.
+TEST_F(DosPrograms, TheBiosAndMouseAnswerWhatTheyHaveNothingFor) {
+    dos::DosPc pc(dos::DosFiles(drive(), CPT_DRIVER_IMAGE));
+    platform::Registers r;
+    r.ax = 0x0400, r.bx = 0x1111, r.cx = 0x2222, r.dx = 0x3333;
+    pc.interrupt(0x10, r);
+    EXPECT_EQ(r.ax, 0x0000);  // light pen not triggered
+    EXPECT_EQ(r.bx, 0x1111);
+    for (const uint16_t ax : {0x0B00, 0x1000, 0x1003}) {
+        r.ax = ax;
+        pc.interrupt(0x10, r);
+        EXPECT_TRUE(pc.calls().back().supported) << ax;
+        EXPECT_EQ(r.ax, ax);
+    }
+    platform::Memory& m = pc.memory();
+    r.ax = 0x001F;
+    pc.interrupt(0x33, r);
+    EXPECT_EQ(r.ax, 0x001F);
+    EXPECT_EQ(r.bx, m.read16({0xCC, 0}));
+    EXPECT_EQ(r.es, m.read16({0xCE, 0}));
+}
+
 std::vector<std::string> host_names(const fs::path& folder) {
     std::vector<std::string> names;
     for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
