@@ -51,8 +51,8 @@ DosDateTime date_time_of(int64_t days, int64_t hundredths) {
 DosDateTime AdjustedClock::now() const {
     const DosDateTime base = base_->now();
     if (shift_ == 0) return base;
-    const int64_t at = days_from_civil(base.year, base.month, base.day) * kHundredthsPerDay +
-                       hundredths_of_day(base) + shift_;
+    const int64_t at =
+        days_from_civil(base.year, base.month, base.day) * kHundredthsPerDay + hundredths_of_day(base) + shift_;
     return date_time_of(at / kHundredthsPerDay, at % kHundredthsPerDay);
 }
 
