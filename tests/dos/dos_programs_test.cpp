@@ -1,6 +1,7 @@
 // The DOS programs of tests/dos in C (bcc's DOS C library) and what DOS gives
 // them, on a drive of their own: each must run to its end with that output.
 // Also what a program can try against the drive's bounds, seen from the host.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,7 +158,13 @@ date: 1990-01-01 Mon
 clock: 00:00:00.00
 set 1999-02-30: ff
 set 2000-02-29: 00
+date: 2000-02-29 Tue, clock: 00:00:00
 set 24:00: ff
+set 23:59:59: 00
+1Ah 00h: a second before midnight
+date: 2000-03-01 Wed, clock: 00:00:00
+1Ah 04h: 2000-03-01
+written then: 2000-03-01 00:00
 )"},
              Case{"CDOSAPI.COM", {}, "", R"(4400h handles 0-2: 0080 0080 0080
 4400h a new file: device 0, drive 2
@@ -246,6 +253,25 @@ chain ends with Z after 3 blocks, at a000
         EXPECT_EQ(o.exit_code, c.program == "HELLO.COM" ? 7 : 0);
         EXPECT_EQ(console.str(), with_crlf(c.output));
     }
+}
+
+// `PROGRAM < FILE`: handle 0 is the file, not the console, to what asks DOS about it.
+TEST_F(DosPrograms, RedirectedStandardInputIsAFile) {
+    std::ofstream(root / "in.txt") << "abc\r\ndefg";
+    const int fd = ::open((root / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    dos::MachineOptions o;
+    o.console = &console;
+    dos::Machine machine(dos::DosFiles(drive(), CPT_DRIVER_IMAGE), o);
+    dos::RedirectedInput in(fd);
+    machine.pc().redirect_input(&in);
+    machine.load(read_bytes(fs::path(CPT_DOS_PROGRAMS) / "CSTDIN.COM"), "C:\\CSTDIN.COM", {});
+    const dos::Outcome out = machine.run();
+    ::close(fd);
+    ASSERT_TRUE(out.exited) << out.message;
+    // A file of drive C: not yet written; 4401h is for devices only; opened to read.
+    EXPECT_EQ(console.str(), with_crlf("4400h: 0042 80d3 80d3\n4401h handle 0: -1, write to handle 0: -5\n") + "abc\r" +
+                                 with_crlf(" <- 0Ah echoed it: 3 [abc] 0d\n3Fh: 5, first 0a\n"));
 }
 
 // The cursor is where the BIOS keeps it: one a program moves there by itself is
