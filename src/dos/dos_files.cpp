@@ -219,7 +219,8 @@ HandleRead DosFiles::read(uint16_t handle, uint16_t count) {
     if (!f) return {kDosErrorInvalidHandle, false, {}};
     if (f->access == kAccessWrite) return {kDosErrorAccessDenied, false, {}};
     if (f->device == "CON") {
-        if (!console_input_) return r;  // no input: its end at once
+        // No input: its end at once. A read of no bytes asks for nothing, so waits for no key.
+        if (!console_input_ || count == 0) return r;
         ConsoleRead c = console_input_->read(count);
         r.wait = c.state == ConsoleRead::State::Wait;
         r.bytes = std::move(c.bytes);

@@ -257,22 +257,35 @@ chain ends with Z after 3 blocks, at a000
 }
 
 // `PROGRAM < FILE`: handle 0 is the file, not the console, to what asks DOS about it.
-TEST_F(DosPrograms, RedirectedStandardInputIsAFile) {
+// From the keyboard it is CON, and a read of no bytes waits for no key.
+TEST_F(DosPrograms, StandardInputIsAFileOnlyWhenRedirected) {
     std::ofstream(root / "in.txt") << "abc\r\ndefg";
-    const int fd = ::open((root / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    dos::MachineOptions o;
-    o.console = &console;
-    dos::Machine machine(dos::DosFiles(drive(), CPT_DRIVER_IMAGE), o);
-    dos::RedirectedInput in(fd);
-    machine.pc().redirect_input(&in);
-    machine.load(read_bytes(fs::path(CPT_DOS_PROGRAMS) / "CSTDIN.COM"), "C:\\CSTDIN.COM", {});
-    const dos::Outcome out = machine.run();
-    ::close(fd);
-    ASSERT_TRUE(out.exited) << out.message;
-    // A file of drive C: not yet written; 4401h is for devices only; opened to read.
-    EXPECT_EQ(console.str(), with_crlf("4400h: 0042 80d3 80d3\n4401h handle 0: -1, write to handle 0: -5\n") + "abc\r" +
-                                 with_crlf(" <- 0Ah echoed it: 3 [abc] 0d\n3Fh: 5, first 0a\n"));
+    for (const bool redirected : {true, false}) {
+        SCOPED_TRACE(redirected);
+        console.str("");
+        const int fd = ::open((root / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        dos::MachineOptions o;
+        o.console = &console;
+        dos::Machine machine(dos::DosFiles(drive(), CPT_DRIVER_IMAGE), o);
+        dos::RedirectedInput in(fd);
+        if (redirected) machine.pc().redirect_input(&in);
+        machine.load(read_bytes(fs::path(CPT_DOS_PROGRAMS) / "CSTDIN.COM"), "C:\\CSTDIN.COM", {});
+        const dos::Outcome out = machine.run();
+        ::close(fd);
+        if (redirected) {
+            ASSERT_TRUE(out.exited) << out.message;
+            // A file of drive C: not yet written; 4401h is for devices only; opened to read.
+            EXPECT_EQ(console.str(), with_crlf("4400h: 0042 80d3 80d3\n4401h handle 0: -1, write to handle 0: -5\n"
+                                               "3Fh of no bytes: 0\n") +
+                                         "abc\r" + with_crlf(" <- 0Ah echoed it: 3 [abc] 0d\n3Fh: 5, first 0a\n"));
+        } else {
+            // 0Ah then waits for a key that never comes.
+            EXPECT_FALSE(out.exited);
+            EXPECT_EQ(console.str(), with_crlf("4400h: 80d3 80d3 80d3\n4401h handle 0: 0, write to handle 0: 0\n"
+                                               "3Fh of no bytes: 0\n"));
+        }
+    }
 }
 
 // The cursor is where the BIOS keeps it: one a program moves there by itself is
