@@ -78,6 +78,11 @@ public:
     uint16_t remove(const std::string& dos_name);                             // 41h
     // What DOS does as a program ends: every handle closed.
     void close_all();
+    // A child program inherits every handle: its table is a copy of its parent's, on the
+    // same open files (and file pointers). When it ends, the handles it has are closed
+    // and the parent's table is back as it was.
+    void begin_child();
+    void end_child();
 
     // The last component of a DOS path, in upper case.
     static std::string base_name(const std::string& dos_name);
@@ -95,6 +100,7 @@ private:
     std::string program_path_;  // upper case
     std::filesystem::path program_file_;
     std::array<std::shared_ptr<Open>, kMaxHandles> handles_;
+    std::vector<std::array<std::shared_ptr<Open>, kMaxHandles>> parents_;  // the tables of the programs waiting
     ConsoleInput* console_input_ = nullptr;
     std::function<void(std::string_view)> console_output_;
     const DosClock* clock_ = nullptr;
