@@ -55,14 +55,13 @@ uint16_t read_load_module(int fd, uint64_t room, std::vector<uint8_t>& bytes) {
     return 0;
 }
 
-// The strings of an environment block, up to and with the empty one that ends them;
-// none when no end comes within the 32 KB an environment may have.
+// The strings of an environment block, up to the two zeros that end them, which DOS
+// looks for; none when they do not come within the 32 KB an environment may have.
 std::optional<std::vector<uint8_t>> environment_strings(const platform::Memory& m, uint16_t segment) {
-    std::vector<uint8_t> env;
-    for (uint16_t at = 0; at < kMaxEnvironmentBytes; ++at) {
-        const uint8_t c = m.read8({at, segment});
-        env.push_back(c);
-        if (c == 0 && (at == 0 || env[at - 1] == 0)) return env;
+    std::vector<uint8_t> env{m.read8({0, segment})};
+    for (uint16_t at = 1; at < kMaxEnvironmentBytes; ++at) {
+        env.push_back(m.read8({at, segment}));
+        if (env[at] == 0 && env[at - 1] == 0) return env;
     }
     return std::nullopt;
 }
@@ -125,7 +124,7 @@ bool DosPc::execute(platform::Registers& r) {
     uint16_t env_segment = m.read16(block + kBlockEnvironment);
     if (env_segment == 0) env_segment = m.read16({kPspEnvironment, psp_});
     if (env_segment == 0) {
-        setup.environment = {0};
+        setup.environment = {0, 0};
     } else if (std::optional<std::vector<uint8_t>> env = environment_strings(m, env_segment)) {
         setup.environment = std::move(*env);
     } else {

@@ -5,7 +5,8 @@
  * memory and handle table after it. Then the errors, a child that runs a
  * grandchild, and children nested until DOS refuses one more.
  * Run with no arguments; "child", "nest N", "deep" and "wait" are its children.
- * "break" runs a child that waits for a key, which Ctrl-C may end. */
+ * "break" runs a child that waits for a key, which Ctrl-C may end; "run PROGRAM
+ * ARGUMENT" runs another program. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,7 +18,8 @@ int int86x __P((int, union REGS *, union REGS *, struct SREGS *));
 static union REGS r;
 static struct SREGS s;
 static char self[] = "C:\\CEXEC.COM";
-unsigned stack_at;
+static char env_fill[0x8010];
+unsigned stack_at, exec_env;
 
 struct exec_block {
     unsigned env, line_off, line_seg, fcb1_off, fcb1_seg, fcb2_off, fcb2_seg;
@@ -81,7 +83,7 @@ char *path, *tail;
         int86x(0x21, &r, &r, &s);
         at = (char *)r.x.si;
     }
-    b.env = 0;
+    b.env = exec_env;
     b.line_off = (unsigned)line; b.fcb1_off = (unsigned)fcb[0]; b.fcb2_off = (unsigned)fcb[1];
     b.line_seg = b.fcb1_seg = b.fcb2_seg = __get_ds();
     r.x.ax = 0x4B00; r.x.dx = (unsigned)path; r.x.bx = (unsigned)&b;
@@ -161,7 +163,7 @@ int parent()
     sprintf(tail, " child %d %04x", fd, __psp);
     note_stack();
     sp_before = stack_at;
-    code = run(self, tail);
+    code = run("cexec.com", tail);
     note_stack();
     again = dos(0x4D00, 0);
     for (bad = 0, i = 0; i < 8; ++i) bad += pattern[i] != 0x1111 * i;
@@ -182,9 +184,14 @@ int parent()
     close(fd);
     printf(", bad header: %d", run("C:\\BAD.EXE", ""));
     block = dos(0x4800, largest_free());
-    printf(", no memory: %d\n", run(self, " child 1 0000"));
+    printf(", no memory: %d", run(self, " child 1 0000"));
     r.x.ax = 0x4900; s.es = block; s.ds = __get_ds();
     int86x(0x21, &r, &r, &s);
+    /* An environment of 32 KB with no end: from the paragraph the buffer starts in. */
+    memset(env_fill, 'x', sizeof env_fill);
+    exec_env = __get_ds() + ((unsigned)env_fill + 15) / 16;
+    printf(", endless environment: %d\n", run(self, " child 1 0000"));
+    exec_env = 0;
 
     printf("nest: %04x\n", run(self, " nest 2"));
     printf("deep: %d levels\n", (run(self, " deep") & 0xFF) + 1);
@@ -201,6 +208,12 @@ char **argv;
     if (!strcmp(argv[1], "nest") && argc == 3) return nest(atoi(argv[2]));
     if (!strcmp(argv[1], "deep")) return deep();
     if (!strcmp(argv[1], "wait")) return dos(0x0800, 0) & 0xFF;
+    if (!strcmp(argv[1], "run") && argc == 4) {
+        static char tail[64];
+        sprintf(tail, " %s", argv[3]);
+        printf("run: 4Dh %04x\n", run(argv[2], tail));
+        return 0;
+    }
     if (!strcmp(argv[1], "break")) {
         printf("break: 4Dh %04x\n", run(self, " wait"));
         return 0;

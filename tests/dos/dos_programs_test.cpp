@@ -457,9 +457,9 @@ TEST_F(DosPrograms, ExecRunsAChildAndTheParentResumes) {
     ASSERT_TRUE(o.exited) << o.message;
     EXPECT_EQ(o.exit_code, 0);
     // The tail and both FCBs as the parent made them; the parent's environment with the
-    // child's path; the child's handle 6 closed as it ended, so that the parent's next
-    // file gets it; the handle inherited shares the file pointer (7 + 6 + 13 bytes).
-    // DOS's errors leave the parent running; nesting stops at eight children with error 8.
+    // child's full path (the parent named it cexec.com); the child's handle 6 closed as it ended, so that the parent's
+    // next file gets it; the handle inherited shares the file pointer (7 + 6 + 13 bytes). DOS's errors leave the parent
+    // running; nesting stops at eight children with error 8.
     EXPECT_EQ(
         console.str(),
         with_crlf(
@@ -469,7 +469,7 @@ child: left handle 6 open
 parent: 4Dh 0007, then 0000; stack as it was: 1, intact: 1
 parent: shared file at 26, memory back: 1, PSP back: 1
 parent: a new file gets handle 6
-missing: -2, missing folder: -3, the driver: -5, bad header: -11, no memory: -8
+missing: -2, missing folder: -3, the driver: -5, bad header: -11, no memory: -8, endless environment: -10
 nest 0: its child gave 0000
 nest 1: its child gave 0000
 nest 2: its child gave 0001
