@@ -62,12 +62,13 @@ void draw_clipped(driver::Driver& d, const ClipSegment& seg, Stroke stroke) {
     if (a && b) draw_screen(d, *a, *b, stroke);
 }
 
-// Clips the line from (x, y) by (dx, dy) and draws what is left: the path of
-// every line not wholly inside the window at zoom 1. Kept out of line_from, whose
-// fast path would otherwise pay for building this one's segment.
-[[gnu::noinline]] void clip_and_draw(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
+// Clips the line from (x0, y0) to (x1, y1) and draws what is left: the path
+// of every line not wholly inside the window at zoom 1 (or not sure to map onto
+// the display). Kept out of line_between, whose fast path would otherwise pay
+// for building this one's segment.
+[[gnu::noinline]] void clip_and_draw(driver::Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     const driver::DrawingState& s = d.state;
-    ClipSegment seg{x, y, int16_t(x + dx), int16_t(y + dy)};
+    ClipSegment seg{x0, y0, x1, y1};
     // A line wholly inside the window is what clipping would leave of it.
     if (inside(s, seg.x0, seg.y0) && inside(s, seg.x1, seg.y1)) {
         draw_clipped(d, seg, Stroke::Solid);
@@ -76,9 +77,9 @@ void draw_clipped(driver::Driver& d, const ClipSegment& seg, Stroke stroke) {
     // An inverted window holds no point; clipping against it would not settle.
     if (window_inverted(s)) return;
     std::optional<ClipSegment> clipped;
-    if (dx == 0) {
+    if (x0 == x1) {
         clipped = clamp_vertical(s, seg);
-    } else if (dy == 0) {
+    } else if (y0 == y1) {
         clipped = clamp_horizontal(s, seg);
     } else if (cohen_sutherland(s, seg)) {
         clipped = seg;
@@ -86,20 +87,33 @@ void draw_clipped(driver::Driver& d, const ClipSegment& seg, Stroke stroke) {
     if (clipped) draw_clipped(d, *clipped, Stroke::Solid);
 }
 
+void line_between(driver::Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+    const driver::DrawingState& s = d.state;
+    const int32_t width = int32_t(s.clip_xmax) - s.clip_xmin, height = int32_t(s.clip_ymax) - s.clip_ymin;
+    const uint32_t u0 = uint32_t(x0 - s.clip_xmin), u1 = uint32_t(x1 - s.clip_xmin);
+    const uint32_t v0 = uint32_t(y0 - s.clip_ymin), v1 = uint32_t(y1 - s.clip_ymin);
+    const uint32_t ox = uint16_t(s.origin_x), oy = uint16_t(s.origin_y);
+    // At zoom 1 a line goes straight to the display when its ends are inside
+    // the window and the window maps onto the display. A point is inside a
+    // window that is not inverted when its distance from the window's corner,
+    // as an unsigned number, is at most the window's width: one compare a
+    // coordinate. The window maps onto the display when its first point's
+    // screen position plus its width is on the display, on each axis. Clipping
+    // leaves such a line whole, and mapping adds the origin to the distances.
+    if (s.zoom == 1 && (width | height) >= 0 && std::max(u0, u1) <= uint32_t(width) &&
+        std::max(v0, v1) <= uint32_t(height) && ox + uint32_t(width) <= raster::kMaxX &&
+        oy + uint32_t(height) <= raster::kMaxY) {
+        screen_line_on_display(*d.raster, driver::display(d), {uint16_t(u0 + ox), uint16_t(v0 + oy)},
+                               {uint16_t(u1 + ox), uint16_t(v1 + oy)});
+        return;
+    }
+    clip_and_draw(d, x0, y0, x1, y1);
+}
+
 }  // namespace
 
 void line_from(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
-    const driver::DrawingState& s = d.state;
-    const int16_t x1 = int16_t(x + dx), y1 = int16_t(y + dy);
-    // At zoom 1 a line wholly inside the window is left whole by clipping, and
-    // mapping subtracts the window's corner and adds the origin: one add
-    // modulo 2^16 an axis.
-    if (s.zoom == 1 && inside(s, x, y) && inside(s, x1, y1)) {
-        const uint16_t ox = uint16_t(s.origin_x - s.clip_xmin), oy = uint16_t(s.origin_y - s.clip_ymin);
-        solid_screen_line(d, {uint16_t(x + ox), uint16_t(y + oy)}, {uint16_t(x1 + ox), uint16_t(y1 + oy)});
-        return;
-    }
-    clip_and_draw(d, x, y, dx, dy);
+    line_between(d, x, y, int16_t(x + dx), int16_t(y + dy));
 }
 
 void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
@@ -107,7 +121,7 @@ void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
     const int16_t x = s.cur_x, y = s.cur_y;
     s.cur_x = int16_t(x + dx);
     s.cur_y = int16_t(y + dy);
-    line_from(d, x, y, dx, dy);
+    line_between(d, x, y, s.cur_x, s.cur_y);
 }
 
 void styled_line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
@@ -117,10 +131,11 @@ void styled_line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
     if (cohen_sutherland(s, seg)) draw_clipped(d, seg, Stroke::Styled);
 }
 
+// The position moves to the far end: line_rel from (x1, y1) would leave it there.
 void line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    d.state.cur_x = x1;
-    d.state.cur_y = y1;
-    line_rel(d, int16_t(x2 - x1), int16_t(y2 - y1));
+    d.state.cur_x = x2;
+    d.state.cur_y = y2;
+    line_between(d, x1, y1, x2, y2);
 }
 
 void styled_line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -2,6 +2,7 @@
 //
 //   plot_pixel            one BitMask byte
 //   solid_line            horizontal (span) | vertical | shallow: a span per row | line walk, every pixel
+//   solid_line_on_display solid_line without the test of the ends: one step | short walks | the rest
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   row_spans             a span per row, as solid_line's horizontal lines; rows off the display left out
@@ -116,31 +117,44 @@ template <typename Combine>
     else walk_pixels(walk, PixelCombine<Combine>{display});
 }
 
-// A line one step long on both axes is its two ends. A short line (line_walk.h)
-// goes a row at a time when shallow, each row's run one four-byte write, and pixel by
-// pixel, a pixel a row, when steep or at 45 degrees. Longer lines go to sorted_line.
+// The short lines' walks, out of solid_line_on_display's body so that a line
+// one step long saves no registers for them. Each takes the same arguments, so
+// that the call is a jump; the table entry is looked up again.
 template <typename Combine>
-void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    if (!ends_on_display(x1, y1, x2, y2)) return;
-    const ShortLine& line = short_line(x1, y1, x2, y2);
-    const LineKind kind = line.kind;
-    if (kind == LineKind::ShortShallow) {
-        short_shallow_runs(line, x1, y1, x2, y2, [display](uint16_t offset, uint32_t masks) {
-            combine_word<Combine, uint32_t>(display, offset, __builtin_bswap32(masks));
-        });
-        return;
-    }
-    if (kind == LineKind::ShortSteep) {
-        walk_short(short_steep_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
-        return;
-    }
-    if (kind == LineKind::OneStep) {
+[[gnu::noinline]] void short_shallow(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    short_shallow_runs(short_line(x1, y1, x2, y2), x1, y1, x2, y2, [display](uint16_t offset, uint32_t masks) {
+        combine_word<Combine, uint32_t>(display, offset, __builtin_bswap32(masks));
+    });
+}
+
+template <typename Combine>
+[[gnu::noinline]] void short_steep(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    walk_short(short_steep_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
+}
+
+// A line one step long on both axes is its two ends, told from its steps
+// before any table is read. A short line (line_walk.h) goes a row at a time
+// when shallow, each row's run one four-byte write, and pixel by pixel, a pixel
+// a row, when steep or at 45 degrees. Longer lines go to sorted_line.
+// Precondition: both ends on the display.
+template <typename Combine>
+void solid_line_on_display(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    const bool one_step = uint16_t(x2 - x1 + 1) <= 2 && uint16_t(y2 - y1 + 1) <= 2;
+    if (one_step && (x1 != x2 || y1 != y2)) {
         const ScreenAddress a = screen_address(x1, y1), b = screen_address(x2, y2);
         Combine::apply(display[a.offset], kBitMask[a.bit]);
         Combine::apply(display[b.offset], kBitMask[b.bit]);
         return;
     }
+    const LineKind kind = short_line(x1, y1, x2, y2).kind;
+    if (kind == LineKind::ShortShallow) return short_shallow<Combine>(display, x1, y1, x2, y2);
+    if (kind == LineKind::ShortSteep) return short_steep<Combine>(display, x1, y1, x2, y2);
     sorted_line<Combine>(display, x1, y1, x2, y2);
+}
+
+template <typename Combine>
+void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (ends_on_display(x1, y1, x2, y2)) solid_line_on_display<Combine>(display, x1, y1, x2, y2);
 }
 
 template <typename Combine>
@@ -254,6 +268,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .mode = mode,
         .plot_pixel = &plot_pixel<Combine>,
         .solid_line = &solid_line<Combine>,
+        .solid_line_on_display = &solid_line_on_display<Combine>,
         .pattern_line = &pattern_line<Combine>,
         .fill_block = &fill_block<Combine>,
         .row_spans = &row_spans<Combine>,
