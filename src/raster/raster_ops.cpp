@@ -139,8 +139,8 @@ template <typename Combine>
 // Precondition: both ends on the display.
 template <typename Combine>
 void solid_line_on_display(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    const bool one_step = uint16_t(x2 - x1 + 1) <= 2 && uint16_t(y2 - y1 + 1) <= 2;
-    if (one_step && (x1 != x2 || y1 != y2)) {
+    const uint16_t dx = uint16_t(x2 - x1), dy = uint16_t(y2 - y1);
+    if (uint16_t(dx + 1) <= 2 && uint16_t(dy + 1) <= 2 && (dx | dy) != 0) {
         const ScreenAddress a = screen_address(x1, y1), b = screen_address(x2, y2);
         Combine::apply(display[a.offset], kBitMask[a.bit]);
         Combine::apply(display[b.offset], kBitMask[b.bit]);
