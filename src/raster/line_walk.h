@@ -95,7 +95,7 @@ inline ShortWalk short_steep_walk(uint16_t x1, uint16_t y1, uint16_t x2, uint16_
 }
 
 // What solid_line does with a line, by its steps.
-enum class LineKind : uint8_t { ShortShallow, ShortSteep, Sorted };
+enum class LineKind : uint8_t { ShortShallow, ShortSteep, OneStep, Sorted };
 
 // A line's kind, and for a short shallow one its pixels' masks, in one
 // lookup: the entry of steps (dx, dy) is kShortLines[uy * kShortLinesSide + ux]
@@ -119,6 +119,7 @@ inline constexpr auto kShortLines = [] {
             const uint32_t adx = uint32_t(dx < 0 ? -dx : dx), ady = uint32_t(dy < 0 ? -dy : dy);
             ShortLine& e = t[uy * kShortLinesSide + ux];
             e.kind = adx > ady ? LineKind::ShortShallow : LineKind::ShortSteep;
+            if (adx <= 1 && ady <= 1 && (adx | ady) != 0) e.kind = LineKind::OneStep;
             if (adx >= kShortWalk || ady >= kShortWalk) {
                 e.kind = LineKind::Sorted;
                 continue;

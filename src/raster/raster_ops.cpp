@@ -117,44 +117,60 @@ template <typename Combine>
     else walk_pixels(walk, PixelCombine<Combine>{display});
 }
 
-// The short lines' walks, out of solid_line_on_display's body so that a line
-// one step long saves no registers for them. Each takes the same arguments, so
-// that the call is a jump; the table entry is looked up again.
+// A line one step long on both axes is its two ends.
 template <typename Combine>
-[[gnu::noinline]] void short_shallow(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    short_shallow_runs(short_line(x1, y1, x2, y2), x1, y1, x2, y2, [display](uint16_t offset, uint32_t masks) {
-        combine_word<Combine, uint32_t>(display, offset, __builtin_bswap32(masks));
-    });
+void one_step_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    const ScreenAddress a = screen_address(x1, y1), b = screen_address(x2, y2);
+    Combine::apply(display[a.offset], kBitMask[a.bit]);
+    Combine::apply(display[b.offset], kBitMask[b.bit]);
 }
 
+// A line by its kind (line.kind, its kShortLines entry). A short line
+// (line_walk.h) goes a row at a time when shallow, each row's run one
+// four-byte write, and pixel by pixel, a pixel a row, when steep or at 45
+// degrees. Longer lines go to sorted_line. Precondition: both ends on the display.
 template <typename Combine>
-[[gnu::noinline]] void short_steep(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    walk_short(short_steep_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
-}
-
-// A line one step long on both axes is its two ends, told from its steps
-// before any table is read. A short line (line_walk.h) goes a row at a time
-// when shallow, each row's run one four-byte write, and pixel by pixel, a pixel
-// a row, when steep or at 45 degrees. Longer lines go to sorted_line.
-// Precondition: both ends on the display.
-template <typename Combine>
-void solid_line_on_display(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    const uint16_t dx = uint16_t(x2 - x1), dy = uint16_t(y2 - y1);
-    if (uint16_t(dx + 1) <= 2 && uint16_t(dy + 1) <= 2 && (dx | dy) != 0) {
-        const ScreenAddress a = screen_address(x1, y1), b = screen_address(x2, y2);
-        Combine::apply(display[a.offset], kBitMask[a.bit]);
-        Combine::apply(display[b.offset], kBitMask[b.bit]);
+void line_of_kind(DisplayMemory display, const ShortLine& line, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    const LineKind kind = line.kind;
+    if (kind == LineKind::ShortShallow) {
+        short_shallow_runs(line, x1, y1, x2, y2, [display](uint16_t offset, uint32_t masks) {
+            combine_word<Combine, uint32_t>(display, offset, __builtin_bswap32(masks));
+        });
         return;
     }
-    const LineKind kind = short_line(x1, y1, x2, y2).kind;
-    if (kind == LineKind::ShortShallow) return short_shallow<Combine>(display, x1, y1, x2, y2);
-    if (kind == LineKind::ShortSteep) return short_steep<Combine>(display, x1, y1, x2, y2);
+    if (kind == LineKind::ShortSteep) {
+        walk_short(short_steep_walk(x1, y1, x2, y2), PixelCombine<Combine>{display});
+        return;
+    }
+    if (kind == LineKind::OneStep) {
+        one_step_line<Combine>(display, x1, y1, x2, y2);
+        return;
+    }
     sorted_line<Combine>(display, x1, y1, x2, y2);
 }
 
 template <typename Combine>
 void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    if (ends_on_display(x1, y1, x2, y2)) solid_line_on_display<Combine>(display, x1, y1, x2, y2);
+    if (ends_on_display(x1, y1, x2, y2)) line_of_kind<Combine>(display, short_line(x1, y1, x2, y2), x1, y1, x2, y2);
+}
+
+// Out of solid_line_on_display's body, so that a line one step long saves no
+// registers for the others.
+template <typename Combine>
+[[gnu::noinline]] void longer_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    line_of_kind<Combine>(display, short_line(x1, y1, x2, y2), x1, y1, x2, y2);
+}
+
+// solid_line for a caller that has tested the ends: a line one step long,
+// the one most often drawn, is told from its steps before any table is read.
+template <typename Combine>
+void solid_line_on_display(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    const uint16_t dx = uint16_t(x2 - x1), dy = uint16_t(y2 - y1);
+    if (uint16_t(dx + 1) <= 2 && uint16_t(dy + 1) <= 2 && (dx | dy) != 0) {
+        one_step_line<Combine>(display, x1, y1, x2, y2);
+        return;
+    }
+    longer_line<Combine>(display, x1, y1, x2, y2);
 }
 
 template <typename Combine>
