@@ -32,4 +32,25 @@ public:
     DosDateTime now() const override { return {}; }
 };
 
+// Days since 1970-01-01 of a date of the Gregorian calendar, and back.
+int64_t days_from_civil(int year, int month, int day);
+void civil_from_days(int64_t days, int& year, int& month, int& day);
+// The date and time of a day since 1970-01-01 and the hundredths of a second into it.
+DosDateTime date_time_of(int64_t days, int64_t hundredths);
+
+// The date and time DOS shows: another clock's, moved by what the program set
+// with 2Bh and 2Dh. Time goes on from what was set; the host's clock never changes.
+class AdjustedClock final : public DosClock {
+public:
+    explicit AdjustedClock(const DosClock* base) : base_(base) {}
+    DosDateTime now() const override;
+    // A new date, the time of day running on; a new time of day, the date kept.
+    void set_date(uint16_t year, uint8_t month, uint8_t day);
+    void set_time(uint8_t hour, uint8_t minute, uint8_t second, uint8_t hundredths);
+
+private:
+    const DosClock* base_;
+    int64_t shift_ = 0;  // hundredths of a second
+};
+
 }  // namespace cpt::dos

@@ -15,7 +15,7 @@ namespace {
 
 // Device information words (4400h): a character device, and what kind. DOS's own
 // devices also have bit 15 set: CON answers 80D3h, NUL 8084h.
-constexpr uint16_t kInfoDevice = 0x8080;
+constexpr uint16_t kInfoDevice = 0x8080, kInfoIsDevice = 0x0080;
 constexpr uint16_t kInfoConsoleIn = 0x0001, kInfoConsoleOut = 0x0002, kInfoNul = 0x0004;
 constexpr uint16_t kInfoSpecial = 0x0010, kInfoRaw = 0x0020, kInfoNotEnd = 0x0040;
 // For a file: its drive in the low bits, and bit 6 while it has not been written.
@@ -62,6 +62,15 @@ struct DosFiles::Open {
         if (name == "CON") d->info |= kInfoConsoleIn | kInfoConsoleOut | kInfoSpecial;
         return d;
     }
+    // Standard input redirected from a file: a file to the program, opened to read and
+    // not yet written, whose bytes are CON's input.
+    static std::shared_ptr<Open> redirected_input() {
+        auto d = std::make_shared<Open>();
+        d->device = "CON";
+        d->access = kAccessRead;
+        d->info = kInfoNotWritten | kDriveNumber;
+        return d;
+    }
 };
 
 DosFiles::DosFiles(const std::filesystem::path& drive, std::filesystem::path driver_file, DriveLimits limits)
@@ -69,6 +78,10 @@ DosFiles::DosFiles(const std::filesystem::path& drive, std::filesystem::path dri
     handles_[0] = handles_[1] = handles_[2] = Open::device_named("CON");
     handles_[3] = Open::device_named("AUX");
     handles_[4] = Open::device_named("PRN");
+}
+
+void DosFiles::redirect_standard_input(bool redirected) {
+    handles_[0] = redirected ? Open::redirected_input() : Open::device_named("CON");
 }
 
 DosFiles::~DosFiles() = default;
@@ -206,7 +219,8 @@ HandleRead DosFiles::read(uint16_t handle, uint16_t count) {
     if (!f) return {kDosErrorInvalidHandle, false, {}};
     if (f->access == kAccessWrite) return {kDosErrorAccessDenied, false, {}};
     if (f->device == "CON") {
-        if (!console_input_) return r;  // no input: its end at once
+        // No input: its end at once. A read of no bytes asks for nothing, so waits for no key.
+        if (!console_input_ || count == 0) return r;
         ConsoleRead c = console_input_->read(count);
         r.wait = c.state == ConsoleRead::State::Wait;
         r.bytes = std::move(c.bytes);
@@ -293,7 +307,7 @@ DosResult DosFiles::device_information(uint16_t handle) {
 DosResult DosFiles::set_device_information(uint16_t handle, uint16_t info) {
     Open* f = at(handle);
     if (!f) return DosResult::fail(kDosErrorInvalidHandle);
-    if (f->device.empty()) return DosResult::fail(kDosErrorInvalidFunction);
+    if (!(f->info & kInfoIsDevice)) return DosResult::fail(kDosErrorInvalidFunction);
     if (info >> 8) return DosResult::fail(kDosErrorInvalidData);
     f->info = uint16_t((f->info & ~kInfoRaw) | (info & kInfoRaw));
     return DosResult::of(f->info);

@@ -46,6 +46,9 @@ public:
     void set_console_input(ConsoleInput* input) { console_input_ = input; }
     ConsoleInput* console_input() const { return console_input_; }
     void set_console_output(std::function<void(std::string_view)> out) { console_output_ = std::move(out); }
+    // Handle 0 as `PROGRAM < FILE` leaves it: a file opened to read (4400h tells it from
+    // the console), still read through CON's input; or CON again.
+    void redirect_standard_input(bool redirected);
     void set_clock(const DosClock* clock) { clock_ = clock; }
 
     // The program's own file, offered for reading under the path its environment

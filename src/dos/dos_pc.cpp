@@ -220,6 +220,7 @@ void DosPc::bios_tick() {
 void DosPc::redirect_input(RedirectedInput* in) {
     redirected_ = in;
     console_functions_.redirect(in);
+    files_.redirect_standard_input(in != nullptr);
     files_.set_console_input(in ? static_cast<ConsoleInput*>(in) : &console_functions_);
 }
 
@@ -283,7 +284,7 @@ uint8_t bcd(unsigned v) { return uint8_t((v / 10 % 10) << 4 | v % 10); }
 
 bool DosPc::time_service(platform::Registers& r) {
     platform::Memory& m = memory();
-    const DosDateTime t = virtual_clock_.now();
+    const DosDateTime t = clock_->now();
     switch (r.ah()) {
     case 0x00:
         r.cx = m.read16(bda::at(bda::kTickCount + 2));
@@ -323,7 +324,14 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
     case kEquipmentVector: r.ax = memory().read16(bda::at(bda::kEquipment)); return true;
     case kMemorySizeVector: r.ax = memory().read16(bda::at(bda::kMemoryKb)); return true;
     case kTimeVector: return time_service(r);
-    case kMouseVector: return mouse_.service(r);
+    case kMouseVector: {
+        const bool known = mouse_.service(r);
+        if (known && r.ax == 0x001F) {  // disabled: ES:BX is the vector that reached it
+            r.bx = memory().read16({uint16_t(kMouseVector * 4), 0});
+            r.es = memory().read16({uint16_t(kMouseVector * 4 + 2), 0});
+        }
+        return known;
+    }
     case kDosIdleVector: return true;    // nothing runs in the background to be given the time
     case kMultiplexVector: return true;  // nothing resident: every install check finds AL as it was
     case kBreakVector: console_functions_.note_break(); return true;  // DOS's own: the next console read answers it
@@ -333,7 +341,7 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
 }
 
 void DosPc::set_clock(const DosClock* clock) {
-    clock_ = clock ? clock : &fixed_clock_;
+    dos_clock_ = AdjustedClock(clock ? clock : &fixed_clock_);
     files_.set_clock(clock_);
 }
 
@@ -472,9 +480,11 @@ bool DosPc::get_date(platform::Registers& r) {
     return true;
 }
 
-// The clock is the run's own and is not set: a valid date or time is accepted as DOS accepts it.
+// The run's own clock is set, never the host's.
 bool DosPc::set_date(platform::Registers& r) {
-    r.set_al(valid_date(r.cx, r.dh(), r.dl()) ? 0x00 : 0xFF);
+    const bool ok = valid_date(r.cx, r.dh(), r.dl());
+    if (ok) dos_clock_.set_date(r.cx, r.dh(), r.dl());
+    r.set_al(ok ? 0x00 : 0xFF);
     return true;
 }
 
@@ -487,6 +497,16 @@ bool DosPc::get_time(platform::Registers& r) {
 
 bool DosPc::set_time(platform::Registers& r) {
     const bool ok = (r.cx >> 8) < 24 && (r.cx & 0xFF) < 60 && (r.dx >> 8) < 60 && (r.dx & 0xFF) < 100;
+    if (ok) {
+        const uint8_t hour = uint8_t(r.cx >> 8), minute = uint8_t(r.cx);
+        dos_clock_.set_time(hour, minute, r.dh(), r.dl());
+        // DOS keeps the time of day in the BIOS's tick count: 1Ah 00h follows.
+        const uint64_t hundredths = ((uint64_t(hour) * 60 + minute) * 60 + r.dh()) * 100 + r.dl();
+        const uint32_t ticks = uint32_t(hundredths * kTimerHz / (uint64_t(kTimerDivisor) * 100));
+        memory().write16(bda::at(bda::kTickCount), uint16_t(ticks));
+        memory().write16(bda::at(bda::kTickCount + 2), uint16_t(ticks >> 16));
+        memory().write8(bda::at(bda::kMidnightFlag), 0);
+    }
     r.set_al(ok ? 0x00 : 0xFF);
     return true;
 }

@@ -215,7 +215,8 @@ private:
 
     DosFiles files_;
     FixedClock fixed_clock_;
-    const DosClock* clock_ = &fixed_clock_;
+    AdjustedClock dos_clock_{&fixed_clock_};  // the date and time as the program set them
+    const DosClock* clock_ = &dos_clock_;
     std::optional<uint8_t> exit_code_;
     std::function<void(const OverlayLoad&)> on_overlay_;
     uint16_t psp_ = 0;

@@ -389,8 +389,12 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
         stop("int " + hex2(vector) + " in protected mode, where neither DOS nor the BIOS serves it,", cs, ip);
         return true;
     }
-    // The emulator raises some faults (divide error) as if by an INT: only an INT instruction is one.
+    // The emulator raises some faults (divide error) as if by an INT: only an
+    // INT instruction is one. A fault goes to the program's own handler when it
+    // has set one, as a C library's divide-error handler is, and stops the
+    // program where nothing of its own would take it.
     if (kind == cpu::InterruptKind::Fault || !is_interrupt_instruction(m, cs, ip, vector)) {
+        if (!vector_is_stub(vector)) return false;
         stop(fault_name(vector), cs, ip);
         return true;
     }

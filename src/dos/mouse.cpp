@@ -26,6 +26,7 @@ void Mouse::reset() {
     handler_ = {};
     handler_mask_ = 0;
     pending_ = 0;
+    page_ = 0;
 }
 
 void Mouse::set_position(int x, int y) {
@@ -34,6 +35,7 @@ void Mouse::set_position(int x, int y) {
 }
 
 void Mouse::move_to(int x, int y) {
+    if (!enabled_) return;
     const int old_x = x_, old_y = y_;
     set_position(x, y);
     // Mickeys in eighths, so that slow moves add up rather than round away.
@@ -49,6 +51,7 @@ void Mouse::move_to(int x, int y) {
 }
 
 void Mouse::button_event(MouseButton b, bool down) {
+    if (!enabled_) return;
     const int i = int(b);
     const uint16_t bit = uint16_t(1 << i);
     if (bool(buttons_ & bit) == down) return;  // already so: nothing happens
@@ -146,6 +149,36 @@ bool Mouse::service(platform::Registers& r) {
     case 0x24:
         r.bx = kVersion;
         r.cx = kPs2Type;
+        return true;
+    // No light pen, no interrupt rate to choose and no messages to translate:
+    // these change nothing.
+    case 0x0D:
+    case 0x0E:
+    case 0x1C:
+    case 0x22: return true;
+    case 0x1D: page_ = r.bx; return true;
+    case 0x1E: r.bx = page_; return true;
+    // Disabled, the driver no longer follows the mouse; its services still
+    // answer. The caller fills in ES:BX, the vector it was reached through.
+    case 0x1F:
+        enabled_ = false;
+        r.ax = 0x001F;
+        return true;
+    case 0x20:
+        enabled_ = true;
+        r.ax = 0x0020;
+        return true;
+    case 0x23: r.bx = 0; return true;  // English
+    case 0x26:
+        r.bx = enabled_ ? 0 : 1;
+        r.cx = max_x_;
+        r.dx = max_y_;
+        return true;
+    case 0x31:
+        r.ax = min_x_;
+        r.bx = min_y_;
+        r.cx = max_x_;
+        r.dx = max_y_;
         return true;
     default: return false;
     }

@@ -79,6 +79,8 @@ private:
     uint16_t handler_mask_ = 0;
     uint16_t pending_ = 0;
     bool in_handler_ = false;
+    uint16_t page_ = 0;    // the display page the pointer is on (1Dh)
+    bool enabled_ = true;  // 1Fh and 20h: whether moves and buttons reach the driver
 };
 
 }  // namespace cpt::dos

@@ -11,28 +11,6 @@ __extension__ typedef unsigned __int128 Wide;
 
 constexpr int64_t kSecondsPerDay = 86'400;
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t days_from_civil(int y, int m, int d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void civil_from_days(int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2));
-}
-
 bool valid(const Moment& t) {
     if (t.year < 1980 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1) return false;
     int y = 0, m = 0, d = 0;
@@ -110,19 +88,7 @@ DosDateTime VirtualClock::now_date_time() const {
     const int64_t start_seconds = int64_t(start_.hour) * 3600 + start_.minute * 60 + start_.second;
     const int64_t total = start_seconds + int64_t(centis / 100);
     const int64_t days = days_from_civil(start_.year, start_.month, start_.day) + total / kSecondsPerDay;
-    const int64_t of_day = total % kSecondsPerDay;
-    int y = 0, m = 0, d = 0;
-    civil_from_days(days, y, m, d);
-    DosDateTime t;
-    t.year = uint16_t(y);
-    t.month = uint8_t(m);
-    t.day = uint8_t(d);
-    t.weekday = uint8_t((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday
-    t.hour = uint8_t(of_day / 3600);
-    t.minute = uint8_t(of_day / 60 % 60);
-    t.second = uint8_t(of_day % 60);
-    t.hundredths = uint8_t(centis % 100);
-    return t;
+    return date_time_of(days, total % kSecondsPerDay * 100 + int64_t(centis % 100));
 }
 
 }  // namespace cpt::dos

@@ -185,6 +185,11 @@ bool SimulatedPc::video_service(Registers& r) {
     case 0x11:
     case 0x12: return true;
     case 0x13: write_string(r); return true;
+    // Nor has it a light pen to read (04h: not triggered), a palette (0Bh) or
+    // palette registers (10h): its BIOS leaves everything as it was.
+    case 0x04: r.set_ah(0); return true;
+    case 0x0B:
+    case 0x10: return true;
     case 0x1A:  // the display combination: the monochrome adapter alone
         if (r.al() == 0x00) r.bx = kMonochromeDisplay;
         if (r.al() <= 0x01) r.set_al(kDisplayCombination);

@@ -1,9 +1,24 @@
-/* The clock: time() through the C library, and DOS's own date and time (2Ah, 2Ch). */
+/* The clock: time() through the C library, DOS's own date and time (2Ah, 2Ch),
+ * and what setting them (2Bh, 2Dh) changes: DOS's clock, the BIOS's tick count and
+ * date, and the stamp of a file written after. */
 #include <stdio.h>
 #include <time.h>
 #include <dos.h>
+#include <fcntl.h>
 
 int int86 __P((int, union REGS *, union REGS *));
+
+void show_date()
+{
+    static char *days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    union REGS r;
+    r.h.ah = 0x2A;
+    int86(0x21, &r, &r);
+    printf("date: %u-%02u-%02u %s", r.x.cx, r.h.dh, r.h.dl, days[r.h.al % 7]);
+    r.h.ah = 0x2C;
+    int86(0x21, &r, &r);
+    printf(", clock: %02u:%02u:%02u\n", r.h.ch, r.h.cl, r.h.dh);
+}
 
 int main()
 {
@@ -27,8 +42,27 @@ int main()
     r.h.ah = 0x2B; r.x.cx = 2000; r.h.dh = 2; r.h.dl = 29;
     int86(0x21, &r, &r);
     printf("set 2000-02-29: %02x\n", r.h.al);
+    show_date();
     r.h.ah = 0x2D; r.h.ch = 24; r.h.cl = 0; r.x.dx = 0;
     int86(0x21, &r, &r);
     printf("set 24:00: %02x\n", r.h.al);
+    r.h.ah = 0x2D; r.h.ch = 23; r.h.cl = 59; r.h.dh = 59; r.h.dl = 0;
+    int86(0x21, &r, &r);
+    printf("set 23:59:59: %02x\n", r.h.al);
+    r.h.ah = 0x00;
+    int86(0x1A, &r, &r);
+    printf("1Ah 00h: %s\n", r.x.cx == 0x18 && r.x.dx >= 0x9F && r.x.dx < 0xB0 ? "a second before midnight" : "elsewhere");
+    for (r.x.ax = 0x2C00, r.h.dh = 59; r.h.dh == 59; int86(0x21, &r, &r)) r.x.ax = 0x2C00;
+    show_date();
+    r.h.ah = 0x04;
+    int86(0x1A, &r, &r);
+    printf("1Ah 04h: %04x-%02x-%02x\n", r.x.cx, r.h.dh, r.h.dl);
+    close(open("STAMP.TXT", O_RDWR | O_CREAT | O_TRUNC, 0644));
+    r.x.ax = 0x3D00; r.x.dx = (unsigned)"STAMP.TXT";
+    int86(0x21, &r, &r);
+    r.x.bx = r.x.ax; r.x.ax = 0x5700;
+    int86(0x21, &r, &r);
+    printf("written then: %u-%02u-%02u %02u:%02u\n", (r.x.dx >> 9) + 1980, (r.x.dx >> 5) & 15, r.x.dx & 31, r.x.cx >> 11,
+           (r.x.cx >> 5) & 63);
     return 0;
 }

@@ -313,6 +313,48 @@ TEST(MouseDriver, ServicesKeepTheirState) {
     EXPECT_FALSE(mouse.service(r));
 }
 
+// 1Fh: disabled, the driver follows no move or button until 20h, and answers all
+// the while; 26h and 31h report the ranges, 1Dh and 1Eh keep the page.
+TEST(MouseDriver, DisabledItFollowsNothingAndStillAnswers) {
+    dos::Mouse mouse;
+    platform::Registers r;
+    auto call = [&](uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+        r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
+        EXPECT_TRUE(mouse.service(r)) << ax;
+    };
+    call(0x07, 0, 10, 600);
+    call(0x26);
+    EXPECT_EQ(r.bx, 0);
+    EXPECT_EQ(r.cx, 600);
+    EXPECT_EQ(r.dx, 727);
+    call(0x31);
+    EXPECT_EQ(r.ax, 10);
+    EXPECT_EQ(r.bx, 0);
+    call(0x1F);
+    EXPECT_EQ(r.ax, 0x1F);
+    mouse.move_to(20, 30);
+    mouse.press(dos::MouseButton::Left);
+    call(0x03);
+    EXPECT_EQ(r.bx, 0);
+    EXPECT_EQ(r.cx, 360);
+    call(0x26);
+    EXPECT_NE(r.bx, 0);
+    call(0x20);
+    EXPECT_EQ(r.ax, 0x20);
+    mouse.move_to(20, 30);
+    call(0x03);
+    EXPECT_EQ(r.cx, 20);
+    call(0x1D, 3);
+    call(0x1E);
+    EXPECT_EQ(r.bx, 3);
+    call(0x00);
+    call(0x1E);
+    EXPECT_EQ(r.bx, 0);
+    for (const uint16_t quiet : {0x0D, 0x0E, 0x1C, 0x22}) call(quiet, 0x1234, 0x5678, 0x9ABC);
+    EXPECT_EQ(r.bx, 0x1234);
+    EXPECT_EQ(r.cx, 0x5678);
+}
+
 TEST(MouseDriver, HandlerIsOwedWhatItsMaskAsksForOnceAtATime) {
     dos::Mouse mouse;
     platform::Registers r;

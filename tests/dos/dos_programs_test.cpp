@@ -1,6 +1,7 @@
 // The DOS programs of tests/dos in C (bcc's DOS C library) and what DOS gives
 // them, on a drive of their own: each must run to its end with that output.
 // Also what a program can try against the drive's bounds, seen from the host.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,7 +158,13 @@ date: 1990-01-01 Mon
 clock: 00:00:00.00
 set 1999-02-30: ff
 set 2000-02-29: 00
+date: 2000-02-29 Tue, clock: 00:00:00
 set 24:00: ff
+set 23:59:59: 00
+1Ah 00h: a second before midnight
+date: 2000-03-01 Wed, clock: 00:00:00
+1Ah 04h: 2000-03-01
+written then: 2000-03-01 00:00
 )"},
              Case{"CDOSAPI.COM", {}, "", R"(4400h handles 0-2: 0080 0080 0080
 4400h a new file: device 0, drive 2
@@ -248,6 +255,38 @@ chain ends with Z after 3 blocks, at a000
     }
 }
 
+// `PROGRAM < FILE`: handle 0 is the file, not the console, to what asks DOS about it.
+// From the keyboard it is CON, and a read of no bytes waits for no key.
+TEST_F(DosPrograms, StandardInputIsAFileOnlyWhenRedirected) {
+    std::ofstream(root / "in.txt") << "abc\r\ndefg";
+    for (const bool redirected : {true, false}) {
+        SCOPED_TRACE(redirected);
+        console.str("");
+        const int fd = ::open((root / "in.txt").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        dos::MachineOptions o;
+        o.console = &console;
+        dos::Machine machine(dos::DosFiles(drive(), CPT_DRIVER_IMAGE), o);
+        dos::RedirectedInput in(fd);
+        if (redirected) machine.pc().redirect_input(&in);
+        machine.load(read_bytes(fs::path(CPT_DOS_PROGRAMS) / "CSTDIN.COM"), "C:\\CSTDIN.COM", {});
+        const dos::Outcome out = machine.run();
+        ::close(fd);
+        if (redirected) {
+            ASSERT_TRUE(out.exited) << out.message;
+            // A file of drive C: not yet written; 4401h is for devices only; opened to read.
+            EXPECT_EQ(console.str(), with_crlf("4400h: 0042 80d3 80d3\n4401h handle 0: -1, write to handle 0: -5\n"
+                                               "3Fh of no bytes: 0\n") +
+                                         "abc\r" + with_crlf(" <- 0Ah echoed it: 3 [abc] 0d\n3Fh: 5, first 0a\n"));
+        } else {
+            // 0Ah then waits for a key that never comes.
+            EXPECT_FALSE(out.exited);
+            EXPECT_EQ(console.str(), with_crlf("4400h: 80d3 80d3 80d3\n4401h handle 0: 0, write to handle 0: 0\n"
+                                               "3Fh of no bytes: 0\n"));
+        }
+    }
+}
+
 // The cursor is where the BIOS keeps it: one a program moves there by itself is
 // where the video BIOS then writes, and where it leaves it is there to read.
 TEST_F(DosPrograms, TheCursorIsWhereTheBiosDataAreaKeepsIt) {
@@ -264,6 +303,29 @@ TEST_F(DosPrograms, TheCursorIsWhereTheBiosDataAreaKeepsIt) {
     pc.interrupt(0x10, r);
     EXPECT_EQ(pc.text_screen().cell(3, 5).character, 'x');
     EXPECT_EQ(m.read16({0x50, 0x40}), 0x0306);
+}
+
+// A monochrome adapter's BIOS has no light pen, palette or palette registers;
+// disabling the mouse gives back the vector that reached the driver.
+TEST_F(DosPrograms, TheBiosAndMouseAnswerWhatTheyHaveNothingFor) {
+    dos::DosPc pc(dos::DosFiles(drive(), CPT_DRIVER_IMAGE));
+    platform::Registers r;
+    r.ax = 0x0400, r.bx = 0x1111, r.cx = 0x2222, r.dx = 0x3333;
+    pc.interrupt(0x10, r);
+    EXPECT_EQ(r.ax, 0x0000);  // light pen not triggered
+    EXPECT_EQ(r.bx, 0x1111);
+    for (const uint16_t ax : {0x0B00, 0x1000, 0x1003}) {
+        r.ax = ax;
+        pc.interrupt(0x10, r);
+        EXPECT_TRUE(pc.calls().back().supported) << ax;
+        EXPECT_EQ(r.ax, ax);
+    }
+    platform::Memory& m = pc.memory();
+    r.ax = 0x001F;
+    pc.interrupt(0x33, r);
+    EXPECT_EQ(r.ax, 0x001F);
+    EXPECT_EQ(r.bx, m.read16({0xCC, 0}));
+    EXPECT_EQ(r.es, m.read16({0xCE, 0}));
 }
 
 std::vector<std::string> host_names(const fs::path& folder) {

@@ -156,6 +156,14 @@ TEST_F(MachineTest, TrapFlagSingleSteps) {
     EXPECT_EQ(o.exit_code, 8);
 }
 
+// A divide error goes to the program's own handler when it sets one, at the
+// DIV, which runs again once the handler returns.
+TEST_F(MachineTest, DivideErrorReachesTheProgramsHandler) {
+    const dos::Outcome o = run("DIVTRAP.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 7);
+}
+
 // The programs that once crashed the emulator or ran it out of memory or time,
 // kept beside the fuzzer's inputs.
 TEST_F(MachineTest, HostileProgramsAreStoppedWithinTheirLimits) {

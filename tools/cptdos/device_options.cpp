@@ -9,7 +9,7 @@ namespace cpt::cptdos {
 
 const char* const kDevicesHelp =
     "Keyboard BIOS int 16h 00h-02h, 05h, 10h-12h; timer int 08h (calling int 1Ch) and int\n"
-    "1Ah 00h-02h, 04h; mouse int 33h 00h-0Ch, 0Fh, 10h, 13h, 14h, 1Ah, 1Bh, 21h, 24h;\n"
+    "1Ah 00h-02h, 04h; mouse int 33h 00h-10h, 13h, 14h, 1Ah-24h, 26h, 31h;\n"
     "Ctrl-C and Ctrl-Break through int 23h and 1Bh. The console functions read\n"
     "standard input when it is a file, a pipe or a socket, else the keyboard.\n"
     "Virtual time: --pace instructions make a second; the timer ticks 18.2065 times\n"
