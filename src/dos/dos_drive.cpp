@@ -40,6 +40,25 @@ bool starts_with(const std::vector<std::string>& path, const std::vector<std::st
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
+// The host time of a folder, put back as it was once an entry in it has been made,
+// renamed or deleted.
+class FolderTimeKept {
+public:
+    explicit FolderTimeKept(int fd) : fd_(fd), known_(::fstat(fd, &st_) == 0) {}
+    ~FolderTimeKept() {
+        if (!known_) return;
+        const struct ::timespec times[2] = {{0, UTIME_OMIT}, st_.st_mtim};
+        ::futimens(fd_, times);
+    }
+    FolderTimeKept(const FolderTimeKept&) = delete;
+    FolderTimeKept& operator=(const FolderTimeKept&) = delete;
+
+private:
+    int fd_;
+    struct ::stat st_ {};
+    bool known_;
+};
+
 }  // namespace
 
 HostFd& HostFd::operator=(HostFd&& o) noexcept {
@@ -197,6 +216,7 @@ OpenedFile DosDrive::create(const DosPath& path, uint8_t attributes, bool only_n
         return {0, std::move(fd)};
     }
     if (!take_new_entry()) return {kDosErrorAccessDenied, {}};
+    const FolderTimeKept kept(at.folder.get());
     HostFd fd(::openat(at.folder.get(), path.leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | kFileFlags, mode));
     if (!fd) return {kDosErrorAccessDenied, {}};
     at.index->entries[path.leaf] = Entry{path.leaf, EntryKind::File};
@@ -214,6 +234,7 @@ uint16_t DosDrive::remove(const DosPath& path) {
     const std::string host = at.entry->host_name;
     if (::fstatat(at.folder.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kDosErrorFileNotFound;
     if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return kDosErrorAccessDenied;
+    const FolderTimeKept kept(at.folder.get());
     if (::unlinkat(at.folder.get(), host.c_str(), 0) != 0) return kDosErrorAccessDenied;
     at.index->entries.erase(path.leaf);
     kept_attributes_.erase(at.key);
@@ -233,6 +254,7 @@ uint16_t DosDrive::rename(const DosPath& from, const DosPath& to) {
     // A folder keeps its place: renamed, never moved; nor is the current one renamed.
     if (folder && (from.folders != to.folders || starts_with(current_, target_of(from)))) return kDosErrorAccessDenied;
     const Entry moved = *src.entry;
+    const FolderTimeKept kept_from(src.folder.get()), kept_to(dst.folder.get());
     if (::renameat2(src.folder.get(), moved.host_name.c_str(), dst.folder.get(), to.leaf.c_str(), RENAME_NOREPLACE) !=
         0)
         return kDosErrorAccessDenied;
@@ -254,15 +276,20 @@ uint16_t DosDrive::rename(const DosPath& from, const DosPath& to) {
     return 0;
 }
 
-uint16_t DosDrive::make_folder(const DosPath& path) {
+uint16_t DosDrive::make_folder(const DosPath& path, int64_t stamp) {
     Located at;
     if (const uint16_t e = locate(path, at)) return e;
     if (path.leaf.empty() || has_wildcards(path.leaf)) return kDosErrorPathNotFound;
     if (folder_text(target_of(path)).size() > kMaxFolderPathBytes) return kDosErrorPathNotFound;
     if (limits_.read_only || at.entry || !device_name(path.leaf).empty()) return kDosErrorAccessDenied;
     if (!take_new_entry()) return kDosErrorAccessDenied;
+    const FolderTimeKept kept(at.folder.get());
     if (::mkdirat(at.folder.get(), path.leaf.c_str(), 0755) != 0) return kDosErrorAccessDenied;
     at.index->entries[path.leaf] = Entry{path.leaf, EntryKind::Folder};
+    if (HostFd made(::openat(at.folder.get(), path.leaf.c_str(), kWalkFlags)); made) {
+        const struct ::timespec times[2] = {{time_t(stamp), 0}, {time_t(stamp), 0}};
+        ::futimens(made.get(), times);
+    }
     return 0;
 }
 
@@ -279,6 +306,7 @@ uint16_t DosDrive::remove_folder(const DosPath& path) {
     if (!at.entry || at.entry->kind != EntryKind::Folder) return kDosErrorPathNotFound;
     if (limits_.read_only) return kDosErrorAccessDenied;
     const std::string host = at.entry->host_name;
+    const FolderTimeKept kept(at.folder.get());
     if (::unlinkat(at.folder.get(), host.c_str(), AT_REMOVEDIR) != 0) return kDosErrorAccessDenied;  // not empty
     at.index->entries.erase(parent.leaf);
     forget_below(target);

@@ -4,8 +4,10 @@
 // files and folders whose names are DOS names are visible; anything else of that
 // name (a link, a FIFO, a socket, a device node) is there but refused. Each
 // folder's entries are read once into an index by DOS name, which the drive's
-// own creates, deletes and renames keep up to date. What a run may add is
-// bounded: bytes by which files grow, and new files and folders.
+// own creates, deletes and renames keep up to date. A folder's date is the one
+// it was made with, as in a DOS directory entry: what is made, renamed or deleted
+// in it leaves its host time as it was. What a run may add is bounded: bytes by
+// which files grow, and new files and folders.
 #pragma once
 
 #include <sys/stat.h>
@@ -94,7 +96,8 @@ public:
     OpenedFile create(const DosPath& path, uint8_t attributes, bool only_new);
     uint16_t remove(const DosPath& path);
     uint16_t rename(const DosPath& from, const DosPath& to);
-    uint16_t make_folder(const DosPath& path);
+    // A folder made, with the date and time of `stamp` (host seconds: the DOS clock's now).
+    uint16_t make_folder(const DosPath& path, int64_t stamp);
     uint16_t remove_folder(const DosPath& path);
     uint16_t change_folder(const DosPath& path);
     DosResult attributes(const DosPath& path);

@@ -63,7 +63,9 @@ bool DosPc::free_space(platform::Registers& r) {
 }
 
 bool DosPc::make_folder(platform::Registers& r) {
-    return answer(r, files_.drive().make_folder(files_.drive().parse(read_asciiz({r.dx, r.ds}))));
+    const DosDateTime now = clock_->now();
+    return answer(r, files_.drive().make_folder(files_.drive().parse(read_asciiz({r.dx, r.ds})),
+                                                host_seconds(packed_date(now), packed_time(now))));
 }
 
 bool DosPc::remove_folder(platform::Registers& r) {

@@ -183,12 +183,25 @@ const std::vector<DosServiceName>& DosPc::services() {
     return names;
 }
 
+namespace {
+
+platform::SimulatedPcConfig with_text_in_display_memory(platform::SimulatedPcConfig config) {
+    config.text_in_display_memory = true;
+    return config;
+}
+
+}  // namespace
+
 DosPc::DosPc(DosFiles files, platform::SimulatedPcConfig config)
-    : platform::SimulatedPc(config),
+    : platform::SimulatedPc(with_text_in_display_memory(config)),
       files_(std::move(files)),
       keyboard_(memory()),
       console_functions_(keyboard_, memory()) {
     keyboard_.reset();
+    // The BIOS's start: monochrome text, a blank screen.
+    platform::Registers mode;
+    mode.ax = 0x0007;
+    platform::SimulatedPc::video_service(mode);
     bda::store_machine_fields(memory(), dos().top());
     write_list_of_lists();
     bda::store_video_fields(memory(), *this);

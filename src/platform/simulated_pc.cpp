@@ -32,7 +32,8 @@ std::string describe(const PlatformCall& call) {
     return line;
 }
 
-SimulatedPc::SimulatedPc(SimulatedPcConfig config) : dos_(memory_, config.first_mcb, config.memory_top) {}
+SimulatedPc::SimulatedPc(SimulatedPcConfig config)
+    : dos_(memory_, config.first_mcb, config.memory_top), text_in_display_memory_(config.text_in_display_memory) {}
 
 void SimulatedPc::console_write(const std::string& text) {
     constexpr uint8_t kTab = 0x09, kTabStop = 8;
@@ -43,14 +44,14 @@ void SimulatedPc::console_write(const std::string& text) {
         }
         VideoCursor& at = cursors_[video_page_];
         const int spaces = kTabStop - at.column % kTabStop;
-        for (int i = 0; i < spaces; ++i) text_.teletype(kBlankCharacter, at);
+        for (int i = 0; i < spaces; ++i) screen().teletype(kBlankCharacter, at);
         console_.push_back(ch);
         add_work(1);
     }
 }
 
 void SimulatedPc::teletype(uint8_t c) {
-    text_.teletype(c, cursors_[video_page_]);
+    screen().teletype(c, cursors_[video_page_]);
     console_.push_back(char(c));
     add_work(1);
 }
@@ -71,10 +72,10 @@ void SimulatedPc::write_string(Registers& r) {
             p = p + 1;
         }
         if (c == kBell || c == kBackspace || c == kLineFeed || c == kCarriageReturn) {
-            text_.teletype(c, cursor);
+            screen().teletype(c, cursor);
         } else {
-            text_.write(cursor, c, attribute, 1);
-            text_.teletype(c, cursor);  // the same character again, to move on as teletype does
+            screen().write(cursor, c, attribute, 1);
+            screen().teletype(c, cursor);  // the same character again, to move on as teletype does
         }
         console_.push_back(char(c));
     }
@@ -154,7 +155,7 @@ bool SimulatedPc::video_service(Registers& r) {
         video_page_ = 0;
         cursors_ = {};
         cursor_shape_ = kMonochromeCursorLines;
-        if (!(r.al() & 0x80)) text_.clear();  // bit 7 asks to keep the screen
+        if (!(r.al() & 0x80)) screen().clear();  // bit 7 asks to keep the screen
         return true;
     case 0x01: cursor_shape_ = r.cx; return true;
     case 0x02: cursors_[r.bh() & 7] = {r.dh(), r.dl()}; return true;
@@ -164,16 +165,17 @@ bool SimulatedPc::video_service(Registers& r) {
         return true;
     case 0x06:
     case 0x07:
-        text_.scroll({uint8_t(r.cx >> 8), uint8_t(r.cx)}, {r.dh(), r.dl()}, r.al(), r.bh(), r.ah() == 0x06);
+        screen().scroll({uint8_t(r.cx >> 8), uint8_t(r.cx)}, {r.dh(), r.dl()}, r.al(), r.bh(), r.ah() == 0x06);
         return true;
     case 0x08: {
         const VideoCursor at = cursors_[r.bh() & 7];
-        const TextCell c = at.row < kTextRows && at.column < kTextColumns ? text_.cell(at.row, at.column) : TextCell{};
+        const TextCell c =
+            at.row < kTextRows && at.column < kTextColumns ? screen().cell(at.row, at.column) : TextCell{};
         r.ax = uint16_t(c.attribute << 8 | c.character);
         return true;
     }
-    case 0x09: text_.write(cursors_[r.bh() & 7], r.al(), r.bl(), r.cx); return true;
-    case 0x0A: text_.write(cursors_[r.bh() & 7], r.al(), std::nullopt, r.cx); return true;
+    case 0x09: screen().write(cursors_[r.bh() & 7], r.al(), r.bl(), r.cx); return true;
+    case 0x0A: screen().write(cursors_[r.bh() & 7], r.al(), std::nullopt, r.cx); return true;
     case 0x05: video_page_ = uint8_t(r.al() & 7); return true;
     case 0x0F:
         r.set_al(video_mode_);

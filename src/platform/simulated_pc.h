@@ -29,6 +29,10 @@ std::string describe(const PlatformCall& call);
 struct SimulatedPcConfig {
     uint16_t first_mcb = 0x0100;   // first memory-control block
     uint16_t memory_top = 0xA000;  // end of conventional memory (640 KiB)
+    // Whether the character screen is the display's memory while the display
+    // is in text, as on the PC that DOS programs run on. Off, it is a screen
+    // of its own, and the display's memory holds only what is drawn there.
+    bool text_in_display_memory = false;
 };
 
 inline constexpr uint16_t kMonochromeCursorLines = 0x0B0C;  // scan lines 11 to 12 of the 14
@@ -67,7 +71,11 @@ public:
         cursor_shape_ = shape;
     }
     // What the character screen shows, and where its cursor is.
-    const TextScreen& text_screen() const { return text_; }
+    // With text_in_display_memory, the character screen is the display's
+    // memory while the display is in text. In graphics the video BIOS's text
+    // goes to a screen of its own, so that it does not write into the bitmap,
+    // and is gone once the display returns to text (which starts blank).
+    const TextScreen& text_screen() const { return text_in_memory() ? text_ : own_text_; }
     VideoCursor text_cursor() const { return cursors_[video_page_]; }
 
 protected:
@@ -103,7 +111,11 @@ private:
     uint8_t video_columns_ = 80;
     std::array<VideoCursor, 8> cursors_{};
     uint16_t cursor_shape_ = kMonochromeCursorLines;
-    TextScreen text_;
+    bool text_in_memory() const { return text_in_display_memory_ && !adapter_graphics_; }
+    TextScreen& screen() { return text_in_memory() ? text_ : own_text_; }
+    bool text_in_display_memory_ = false;
+    TextScreen text_{memory_.display().data()};  // in the display's memory
+    TextScreen own_text_;
 };
 
 }  // namespace cpt::platform

@@ -1,6 +1,7 @@
 #include "cptdrv/platform/text_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace cpt::platform {
 
@@ -10,13 +11,21 @@ constexpr uint8_t kBell = 0x07, kBackspace = 0x08, kLineFeed = 0x0A, kCarriageRe
 
 }  // namespace
 
+void TextScreen::clear() {
+    for (size_t i = 0; i < kTextBytes; i += 2) {
+        bytes_[i] = kBlankCharacter;
+        bytes_[i + 1] = kNormalAttribute;
+    }
+}
+
 void TextScreen::line_feed(VideoCursor& cursor) {
     if (cursor.row + 1 < kTextRows) {
         ++cursor.row;
         return;
     }
-    std::copy(cells_.begin() + kTextColumns, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - kTextColumns, cells_.end(), TextCell{});
+    constexpr size_t kRowBytes = size_t(kTextColumns) * 2;
+    std::memmove(bytes_, bytes_ + kRowBytes, kTextBytes - kRowBytes);
+    for (int col = 0; col < kTextColumns; ++col) set_cell(kTextRows - 1, col, TextCell{});
     cursor.row = kTextRows - 1;
 }
 
@@ -33,7 +42,7 @@ void TextScreen::teletype(uint8_t c, VideoCursor& cursor) {
     case kLineFeed: line_feed(cursor); return;
     default: break;
     }
-    cells_[size_t(cursor.row * kTextColumns + cursor.column)].character = c;
+    bytes_[offset(cursor.row, cursor.column)] = c;
     if (++cursor.column < kTextColumns) return;
     cursor.column = 0;
     line_feed(cursor);
@@ -41,11 +50,11 @@ void TextScreen::teletype(uint8_t c, VideoCursor& cursor) {
 
 void TextScreen::write(VideoCursor at, uint8_t c, std::optional<uint8_t> attribute, uint16_t count) {
     if (at.row >= kTextRows || at.column >= kTextColumns) return;
-    const size_t first = size_t(at.row * kTextColumns + at.column);
-    const size_t end = std::min(cells_.size(), first + count);
-    for (size_t i = first; i < end; ++i) {
-        cells_[i].character = c;
-        if (attribute) cells_[i].attribute = *attribute;
+    const size_t first = offset(at.row, at.column);
+    const size_t end = std::min(kTextBytes, first + size_t(count) * 2);
+    for (size_t i = first; i < end; i += 2) {
+        bytes_[i] = c;
+        if (attribute) bytes_[i + 1] = *attribute;
     }
 }
 
@@ -61,7 +70,7 @@ void TextScreen::scroll(VideoCursor tl, VideoCursor br, uint8_t lines, uint8_t a
         const int from = up ? to + shift : to - shift;
         const bool inside = up ? from <= bottom : from >= top;
         for (int col = left; col <= right; ++col)
-            cell(to, col) = inside ? cell(from, col) : TextCell{kBlankCharacter, attribute};
+            set_cell(to, col, inside ? cell(from, col) : TextCell{kBlankCharacter, attribute});
     }
 }
 

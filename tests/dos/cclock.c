@@ -1,6 +1,6 @@
 /* The clock: time() through the C library, DOS's own date and time (2Ah, 2Ch),
  * and what setting them (2Bh, 2Dh) changes: DOS's clock, the BIOS's tick count and
- * date, and the stamp of a file written after. */
+ * date, and the stamps of a file written and a folder made after. */
 #include <stdio.h>
 #include <time.h>
 #include <dos.h>
@@ -23,7 +23,9 @@ void show_date()
 int main()
 {
     static char *days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static char dta[43];
     union REGS r;
+    unsigned date;
     long t = time((long *)0);
     struct tm *tm = gmtime(&t);
 
@@ -64,5 +66,15 @@ int main()
     int86(0x21, &r, &r);
     printf("written then: %u-%02u-%02u %02u:%02u\n", (r.x.dx >> 9) + 1980, (r.x.dx >> 5) & 15, r.x.dx & 31, r.x.cx >> 11,
            (r.x.cx >> 5) & 63);
+    /* A folder keeps the date it was made with, whatever is made in it later. */
+    r.h.ah = 0x39; r.x.dx = (unsigned)"MADE";
+    int86(0x21, &r, &r);
+    close(open("MADE\\INSIDE.TXT", O_RDWR | O_CREAT | O_TRUNC, 0644));
+    r.h.ah = 0x1A; r.x.dx = (unsigned)dta;
+    int86(0x21, &r, &r);
+    r.h.ah = 0x4E; r.x.cx = 0x10; r.x.dx = (unsigned)"MADE";
+    int86(0x21, &r, &r);
+    date = *(unsigned *)(dta + 0x18);
+    printf("folder made then: %u-%02u-%02u\n", (date >> 9) + 1980, (date >> 5) & 15, date & 31);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "cptdrv/dos/input_events.h"
 #include "cptdrv/dos/keyboard.h"
 #include "cptdrv/dos/mouse.h"
+#include "cptdrv/dos/pc_ports.h"
 #include "cptdrv/dos/virtual_clock.h"
 
 namespace cpt::test {
@@ -191,6 +192,33 @@ TEST(VirtualClock, StartMomentsAreReadStrictly) {
 std::vector<dos::TimedEvent> parse(const std::string& text) {
     std::istringstream in(text);
     return dos::parse_input_file(in, "in.txt");
+}
+
+// Counter 0 counts down a timer pulse at a time from its reload value; a
+// latched count holds until both its bytes are read; one-byte access sets the
+// other byte to 0. At 1,193,182 instructions a second a pulse is an instruction.
+TEST(PcPorts, TheTimersCountersFollowVirtualTime) {
+    dos::PcPorts ports(dos::kTimerHz);
+    auto read16 = [&](uint16_t port, uint64_t at) {
+        const int low = ports.in(port, at);
+        return low | ports.in(port, at) << 8;
+    };
+    EXPECT_EQ(read16(0x40, 1), 65535);  // the BIOS's 65,536
+    ports.out(0x43, 0x34, 0);           // counter 0, low then high byte
+    ports.out(0x40, 0xE8, 0);
+    ports.out(0x40, 0x03, 0);  // 1,000
+    EXPECT_EQ(read16(0x40, 2250), 750);
+    ports.out(0x43, 0x00, 2300);  // latch
+    EXPECT_EQ(ports.in(0x40, 2400), 700 & 0xFF);
+    EXPECT_EQ(ports.in(0x40, 2900), 700 >> 8);  // still the latched count
+    EXPECT_EQ(read16(0x40, 2900), 100);         // then counting again
+    ports.out(0x43, 0x94, 0);                   // counter 2, low byte only
+    ports.out(0x42, 0x10, 0);
+    EXPECT_EQ(ports.in(0x42, 4), 12);
+    EXPECT_NE(ports.in(0x61, 0) & 0x10, ports.in(0x61, 18) & 0x10);  // the refresh bit
+    EXPECT_EQ(ports.in(0x3BA, 0) & 0x80, 0x80);                      // the beam's first line
+    EXPECT_EQ(ports.in(0x3BA, 65 * 360) & 0x80, 0);                  // in the vertical retrace
+    EXPECT_EQ(ports.in(0x2F8, 0), 0xFF);                             // no device
 }
 
 TEST(InputFile, EventsComeAfterTheirWaitsOrTheGap) {

@@ -97,7 +97,7 @@ TEST_F(DosDriveTest, ReadOnlyDriveChangesNothing) {
     EXPECT_EQ(d.create(d.parse("NEW.TXT"), 0, false).error, dos::kDosErrorAccessDenied);
     EXPECT_EQ(d.remove(d.parse("KEEP.TXT")), dos::kDosErrorAccessDenied);
     EXPECT_EQ(d.rename(d.parse("KEEP.TXT"), d.parse("GONE.TXT")), dos::kDosErrorAccessDenied);
-    EXPECT_EQ(d.make_folder(d.parse("NEW")), dos::kDosErrorAccessDenied);
+    EXPECT_EQ(d.make_folder(d.parse("NEW"), 0), dos::kDosErrorAccessDenied);
     EXPECT_EQ(d.remove_folder(d.parse("SUB")), dos::kDosErrorAccessDenied);
     EXPECT_EQ(d.set_attributes(d.parse("KEEP.TXT"), dos::kAttrReadOnly), dos::kDosErrorAccessDenied);
     EXPECT_EQ(d.change_folder(d.parse("SUB")), 0);

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "cptdrv/dos/machine.h"
+#include "cptdrv/platform/services.h"
 
 namespace cpt::test {
 namespace {
@@ -165,6 +166,7 @@ set 23:59:59: 00
 date: 2000-03-01 Wed, clock: 00:00:00
 1Ah 04h: 2000-03-01
 written then: 2000-03-01 00:00
+folder made then: 2000-03-01
 )"},
              Case{"CDOSAPI.COM", {}, "", R"(4400h handles 0-2: 0080 0080 0080
 4400h a new file: device 0, drive 2
@@ -303,6 +305,32 @@ TEST_F(DosPrograms, TheCursorIsWhereTheBiosDataAreaKeepsIt) {
     pc.interrupt(0x10, r);
     EXPECT_EQ(pc.text_screen().cell(3, 5).character, 'x');
     EXPECT_EQ(m.read16({0x50, 0x40}), 0x0306);
+}
+
+// In text the character screen is the display's memory at B000h, a character
+// and an attribute a cell: what a program writes there is on the screen, and
+// what the BIOS writes is there to read. In graphics the BIOS's text stays out
+// of the bitmap.
+TEST_F(DosPrograms, TheCharacterScreenIsTheDisplaysMemoryInText) {
+    dos::DosPc pc(dos::DosFiles(drive(), CPT_DRIVER_IMAGE));
+    const std::span<uint8_t> display = pc.memory().display();
+    EXPECT_EQ(display[0], platform::kBlankCharacter);  // the BIOS started with a blank screen
+    EXPECT_EQ(display[1], platform::kNormalAttribute);
+    display[2 * 81] = 'Q';  // row 1, column 1
+    display[2 * 81 + 1] = 0x70;
+    EXPECT_EQ(pc.text_screen().cell(1, 1), (platform::TextCell{'Q', 0x70}));
+    platform::Registers r;
+    r.ax = 0x0E41;  // 'A' at row 0, column 0
+    pc.interrupt(0x10, r);
+    EXPECT_EQ(display[0], 'A');
+
+    r.ax = platform::kAdapterSwitch, r.bx = 0, r.cx = 0;  // the adapter to graphics
+    pc.interrupt(0x15, r);
+    ASSERT_TRUE(pc.adapter_graphics());
+    const std::vector<uint8_t> bitmap(display.begin(), display.begin() + 4000);
+    r.ax = 0x0E42;
+    pc.interrupt(0x10, r);
+    EXPECT_TRUE(std::equal(bitmap.begin(), bitmap.end(), display.begin()));
 }
 
 // A monochrome adapter's BIOS has no light pen, palette or palette registers;

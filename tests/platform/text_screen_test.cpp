@@ -74,6 +74,7 @@ TEST(TextScreen, TheBiosServicesWriteAndReadTheCells) {
         pc.interrupt(vector, r);
         return r;
     };
+    call(0x10, 0x0007);  // as the BIOS starts: a blank screen
     const std::string text = "a\tb$";
     pc.memory().write({0, 0x2000}, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     Registers r;

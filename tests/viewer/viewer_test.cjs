@@ -67,6 +67,10 @@ async function main() {
   // How the page names call k: by its script line, or for a DOS program by its number.
   const where = k => dos ? "call " + k : "line " + (steps[k - 1] + 1);
   const n = steps.length;
+  // Until a DOS program opens the display, its memory is the character screen,
+  // which a recording of the driver's calls does not carry: the canvas is
+  // checked against cptdraw from the call that opens it on.
+  const opened = dos ? steps.findIndex(s => lines[s].startsWith("open_display")) + 1 : 0;
 
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + path.join(dir, "profile"),
@@ -96,7 +100,8 @@ async function main() {
       const kept = k === 0 ? [] : lines.slice(0, steps[k - 1] + 1);
       fs.writeFileSync(cut, kept.join("\n") + "\n");
       execFileSync(cptdraw, ["--pbm", pbm, cut], { stdio: ["ignore", "ignore", "inherit"] });
-      check(Buffer.compare(shown, pbmBits(pbm)) === 0, "after call " + k + " the canvas differs from cptdraw --pbm");
+      if (k >= opened)
+        check(Buffer.compare(shown, pbmBits(pbm)) === 0, "after call " + k + " the canvas differs from cptdraw --pbm");
       if (k > 0) {
         const shownWhere = await page.$eval("#where", e => e.textContent);
         check(shownWhere === "call " + k + ", " + where(k), "call " + k + " is shown as '" + shownWhere + "'");

@@ -103,7 +103,7 @@ TEST(TextPicture, CellsAttributesAndCursorLandOnTheirPixels) {
     // Each glyph's rows are its character's bits.
     const ConsoleFont font = ConsoleFont::parse(psf1(), "f.psf");
     platform::TextScreen screen;
-    auto put = [&](int row, int col, uint8_t c, uint8_t attribute) { screen.cell(row, col) = {c, attribute}; };
+    auto put = [&](int row, int col, uint8_t c, uint8_t attribute) { screen.set_cell(row, col, {c, attribute}); };
     put(2, 3, 0x80, 0x07);  // 80h: the leftmost pixel
     put(2, 5, 0xC1, 0x07);  // C1h: line drawing, its rightmost pixel continued into the ninth column
     put(2, 6, 0x01, 0x07);  // 01h: the rightmost pixel, not continued

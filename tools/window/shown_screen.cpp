@@ -16,9 +16,11 @@ bool ShownScreen::update(const platform::SimulatedPc& pc) {
     }
     const platform::VideoCursor cursor = pc.text_cursor();
     const platform::TextScreen& screen = pc.text_screen();
-    if (mode_ == Mode::Text && screen.cells() == cells_ && cursor.row == cursor_.row && cursor.column == cursor_.column)
+    const std::span<const uint8_t, platform::kTextBytes> cells = screen.bytes();
+    if (mode_ == Mode::Text && std::equal(cells.begin(), cells.end(), cells_.begin()) && cursor.row == cursor_.row &&
+        cursor.column == cursor_.column)
         return false;
-    cells_ = screen.cells();
+    std::copy(cells.begin(), cells.end(), cells_.begin());
     cursor_ = cursor;
     draw_text_screen(screen, cursor, font_, picture_);
     mode_ = Mode::Text;

@@ -29,7 +29,7 @@ private:
     const ConsoleFont& font_;
     Mode mode_ = Mode::None;
     std::vector<uint8_t> picture_ = std::vector<uint8_t>(size_t(1) << 16);
-    platform::TextScreen::Cells cells_{};
+    std::array<uint8_t, platform::kTextBytes> cells_{};
     platform::VideoCursor cursor_{};
 };
 
