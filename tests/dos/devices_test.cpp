@@ -285,13 +285,18 @@ TEST(InputFile, WhatIsWrittenReadsBackAsTheSameEvents) {
     EXPECT_EQ(parse(out.str()), e) << out.str();
 }
 
-TEST(MouseDriver, ServicesKeepTheirState) {
-    dos::Mouse mouse;
-    platform::Registers r;
-    auto call = [&](uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+// A mouse driver and the registers of a call to it.
+class MouseDriver : public ::testing::Test {
+protected:
+    void call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
         r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
         EXPECT_TRUE(mouse.service(r)) << ax;
-    };
+    }
+    dos::Mouse mouse;
+    platform::Registers r;
+};
+
+TEST_F(MouseDriver, ServicesKeepTheirState) {
     call(0x00);
     EXPECT_EQ(r.ax, 0xFFFF);
     EXPECT_EQ(r.bx, 3);
@@ -343,13 +348,7 @@ TEST(MouseDriver, ServicesKeepTheirState) {
 
 // 1Fh: disabled, the driver follows no move or button until 20h, and answers all
 // the while; 26h and 31h report the ranges, 1Dh and 1Eh keep the page.
-TEST(MouseDriver, DisabledItFollowsNothingAndStillAnswers) {
-    dos::Mouse mouse;
-    platform::Registers r;
-    auto call = [&](uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-        r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
-        EXPECT_TRUE(mouse.service(r)) << ax;
-    };
+TEST_F(MouseDriver, DisabledItFollowsNothingAndStillAnswers) {
     call(0x07, 0, 10, 600);
     call(0x26);
     EXPECT_EQ(r.bx, 0);
@@ -383,9 +382,7 @@ TEST(MouseDriver, DisabledItFollowsNothingAndStillAnswers) {
     EXPECT_EQ(r.cx, 0x5678);
 }
 
-TEST(MouseDriver, HandlerIsOwedWhatItsMaskAsksForOnceAtATime) {
-    dos::Mouse mouse;
-    platform::Registers r;
+TEST_F(MouseDriver, HandlerIsOwedWhatItsMaskAsksForOnceAtATime) {
     r.ax = 0x0C, r.cx = dos::kMousePressed, r.es = 0x2000, r.dx = 0x10;
     mouse.service(r);
     mouse.move_to(1, 1);
