@@ -71,11 +71,19 @@ struct Cpu::Emulator {
         case X86EMU_MEMIO_W | X86EMU_MEMIO_8_NOPERM: store<1>(e.bytes, addr, *val); return 0;
         case X86EMU_MEMIO_W | X86EMU_MEMIO_16: store<2>(e.bytes, addr, *val); return 0;
         case X86EMU_MEMIO_W | X86EMU_MEMIO_32: store<4>(e.bytes, addr, *val); return 0;
-        default:
-            // No devices: a floating bus reads all ones; port output goes nowhere.
-            if ((type & ~0xFFu) == X86EMU_MEMIO_I) *val = kFloatingBus >> (32 - 8 * access_bytes(type & 0xFF));
-            return 0;
+        default: return e.port(addr, val, type);
         }
+    }
+
+    // Port input and output, to the devices if there are any: with none, a
+    // floating bus reads all ones and output goes nowhere.
+    [[gnu::noinline]] unsigned port(u32 addr, u32* val, unsigned type) {
+        const unsigned n = access_bytes(type & 0xFF);
+        PortHandler* const devices = cpu->port_handler_;
+        if ((type & ~0xFFu) == X86EMU_MEMIO_I)
+            *val = devices ? devices->in(uint16_t(addr), n) : kFloatingBus >> (32 - 8 * n);
+        else if ((type & ~0xFFu) == X86EMU_MEMIO_O && devices) devices->out(uint16_t(addr), *val, n);
+        return 0;
     }
 
     // The guard compares the address as it lands in memory: a 32-bit offset past
@@ -382,6 +390,8 @@ RunResult Cpu::run(uint64_t max_instructions) {
 }
 
 void Cpu::charge(uint64_t units) { emu_->executed += units; }
+
+uint64_t Cpu::executed() const { return emu_->executed; }
 
 void Cpu::stop() {
     stop_requested_ = true;

@@ -77,6 +77,16 @@ public:
     virtual bool interrupt(Cpu& cpu, uint8_t vector, InterruptKind kind) = 0;
 };
 
+// The devices behind the I/O ports. Without one every port reads all ones,
+// as a floating bus does, and output goes nowhere.
+class PortHandler {
+public:
+    virtual ~PortHandler() = default;
+    // bytes is 1, 2 or 4; a wider access is the ports from port upwards, low first.
+    virtual uint32_t in(uint16_t port, unsigned bytes) = 0;
+    virtual void out(uint16_t port, uint32_t value, unsigned bytes) = 0;
+};
+
 // Decides, for each byte fetched as code from a guarded window, whether it
 // may be executed; called in fetch order.
 class FetchGuard {
@@ -127,6 +137,10 @@ public:
     void stop();
 
     void set_interrupt_handler(InterruptHandler* handler) { interrupt_handler_ = handler; }
+    void set_port_handler(PortHandler* handler) { port_handler_ = handler; }
+    // Instructions (and charged units) executed so far, over every run; from a
+    // callback, those before the current instruction.
+    uint64_t executed() const;
     // Fetches from linear [begin, end) are asked of the guard; a refused one stops run().
     void set_fetch_guard(uint32_t begin, uint32_t end, FetchGuard* guard);
     // Whether (and where) this run refused a fetch; what the emulator does with the
@@ -146,6 +160,7 @@ private:
     platform::Memory& memory_;
     std::unique_ptr<Emulator> emu_;
     InterruptHandler* interrupt_handler_ = nullptr;
+    PortHandler* port_handler_ = nullptr;
     FetchGuard* guard_ = nullptr;
     uint32_t refused_fetch_ = 0;
     platform::FarPtr refused_at_;

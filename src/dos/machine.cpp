@@ -109,7 +109,11 @@ std::string unsupported(uint8_t vector, const cpu::CpuRegisters& c) {
 }  // namespace
 
 Machine::Machine(DosFiles files, MachineOptions options)
-    : options_(options), pc_(std::move(files)), cpu_(pc_.memory()), driver_(pc_) {
+    : options_(options),
+      pc_(std::move(files)),
+      cpu_(pc_.memory()),
+      driver_(pc_),
+      ports_(options.instructions_per_second) {
     platform::Memory& m = pc_.memory();
     for (int v = 0; v < 256; ++v) {
         const uint16_t stub = rom_stub_offset(uint8_t(v));
@@ -136,6 +140,7 @@ Machine::Machine(DosFiles files, MachineOptions options)
     // The single-step trap of a program that does not hook it returns at once, as the BIOS's does.
     m.write8({rom_stub_offset(cpu::kSingleStepVector), kRomSegment}, kIretOpcode);
     cpu_.set_interrupt_handler(this);
+    cpu_.set_port_handler(this);
     pc_.set_overlay_listener([this](const OverlayLoad& load) { register_driver(load); });
 }
 
@@ -160,6 +165,7 @@ Outcome Machine::run() {
             break;
         }
         // Virtual time counts what the processor reports it ran; the slice ends at the next tick or event.
+        slice_start_ = cpu_.executed();
         r = cpu_.run(std::min({left, kSliceInstructions, instructions_until_due()}));
         o.instructions += r.instructions;
         pc_.virtual_clock().advance(r.instructions);
@@ -423,6 +429,18 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
     }
     stop(unsupported(vector, c), at_cs, at_ip);
     return true;
+}
+
+uint64_t Machine::instant() const { return pc_.virtual_clock().instant() + (cpu_.executed() - slice_start_); }
+
+uint32_t Machine::in(uint16_t port, unsigned bytes) {
+    uint32_t value = 0;
+    for (unsigned i = 0; i < bytes; ++i) value |= uint32_t(ports_.in(uint16_t(port + i), instant())) << (8 * i);
+    return value;
+}
+
+void Machine::out(uint16_t port, uint32_t value, unsigned bytes) {
+    for (unsigned i = 0; i < bytes; ++i) ports_.out(uint16_t(port + i), uint8_t(value >> (8 * i)), instant());
 }
 
 bool Machine::driver_trap(uint16_t cs, uint16_t ip) {

@@ -16,6 +16,7 @@
 #include "cptdrv/dos/dos_pc.h"
 #include "cptdrv/dos/input_events.h"
 #include "cptdrv/dos/input_pacer.h"
+#include "cptdrv/dos/pc_ports.h"
 #include "cptdrv/dos/poll_watch.h"
 #include "cptdrv/dos/program_loader.h"
 #include "cptdrv/driver/driver.h"
@@ -81,7 +82,7 @@ public:
     virtual void driver_returned(const DriverCall&, const platform::Registers&, const platform::Memory&) {}
 };
 
-class Machine final : private cpu::InterruptHandler, private cpu::FetchGuard {
+class Machine final : private cpu::InterruptHandler, private cpu::FetchGuard, private cpu::PortHandler {
 public:
     Machine(DosFiles files, MachineOptions options = {});
 
@@ -119,6 +120,10 @@ private:
 
     bool interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) override;
     bool may_execute(uint32_t linear) override;
+    uint32_t in(uint16_t port, unsigned bytes) override;
+    void out(uint16_t port, uint32_t value, unsigned bytes) override;
+    // Virtual time now, within a run of the processor too.
+    uint64_t instant() const;
 
     bool driver_trap(uint16_t cs, uint16_t ip);
     bool service(uint8_t vector);
@@ -171,6 +176,8 @@ private:
     uint64_t masked_slice_ = 0;  // the next slice while an interrupt waits for IF (0: none waits)
     bool waiting_ = false;       // the program waits for a key, at wait_at_
     PollWatch polls_;
+    PcPorts ports_;
+    uint64_t slice_start_ = 0;  // the processor's count as the running slice began
     platform::FarPtr wait_at_;
     struct BreakReturn {
         uint16_t cs = 0, ip = 0, ss = 0, sp = 0;  // the DOS call to start again, and its stack

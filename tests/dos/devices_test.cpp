@@ -8,6 +8,7 @@
 #include "cptdrv/dos/input_events.h"
 #include "cptdrv/dos/keyboard.h"
 #include "cptdrv/dos/mouse.h"
+#include "cptdrv/dos/pc_ports.h"
 #include "cptdrv/dos/virtual_clock.h"
 
 namespace cpt::test {
@@ -193,6 +194,33 @@ std::vector<dos::TimedEvent> parse(const std::string& text) {
     return dos::parse_input_file(in, "in.txt");
 }
 
+// Counter 0 counts down a timer pulse at a time from its reload value; a
+// latched count holds until both its bytes are read; one-byte access sets the
+// other byte to 0. At 1,193,182 instructions a second a pulse is an instruction.
+TEST(PcPorts, TheTimersCountersFollowVirtualTime) {
+    dos::PcPorts ports(dos::kTimerHz);
+    auto read16 = [&](uint16_t port, uint64_t at) {
+        const int low = ports.in(port, at);
+        return low | ports.in(port, at) << 8;
+    };
+    EXPECT_EQ(read16(0x40, 1), 65535);  // the BIOS's 65,536
+    ports.out(0x43, 0x34, 0);           // counter 0, low then high byte
+    ports.out(0x40, 0xE8, 0);
+    ports.out(0x40, 0x03, 0);  // 1,000
+    EXPECT_EQ(read16(0x40, 2250), 750);
+    ports.out(0x43, 0x00, 2300);  // latch
+    EXPECT_EQ(ports.in(0x40, 2400), 700 & 0xFF);
+    EXPECT_EQ(ports.in(0x40, 2900), 700 >> 8);  // still the latched count
+    EXPECT_EQ(read16(0x40, 2900), 100);         // then counting again
+    ports.out(0x43, 0x94, 0);                   // counter 2, low byte only
+    ports.out(0x42, 0x10, 0);
+    EXPECT_EQ(ports.in(0x42, 4), 12);
+    EXPECT_NE(ports.in(0x61, 0) & 0x10, ports.in(0x61, 18) & 0x10);  // the refresh bit
+    EXPECT_EQ(ports.in(0x3BA, 0) & 0x80, 0x80);                      // the beam's first line
+    EXPECT_EQ(ports.in(0x3BA, 65 * 360) & 0x80, 0);                  // in the vertical retrace
+    EXPECT_EQ(ports.in(0x2F8, 0), 0xFF);                             // no device
+}
+
 TEST(InputFile, EventsComeAfterTheirWaitsOrTheGap) {
     const std::vector<dos::TimedEvent> e = parse(
         "# a session\n"
@@ -257,13 +285,18 @@ TEST(InputFile, WhatIsWrittenReadsBackAsTheSameEvents) {
     EXPECT_EQ(parse(out.str()), e) << out.str();
 }
 
-TEST(MouseDriver, ServicesKeepTheirState) {
-    dos::Mouse mouse;
-    platform::Registers r;
-    auto call = [&](uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+// A mouse driver and the registers of a call to it.
+class MouseDriver : public ::testing::Test {
+protected:
+    void call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
         r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
         EXPECT_TRUE(mouse.service(r)) << ax;
-    };
+    }
+    dos::Mouse mouse;
+    platform::Registers r;
+};
+
+TEST_F(MouseDriver, ServicesKeepTheirState) {
     call(0x00);
     EXPECT_EQ(r.ax, 0xFFFF);
     EXPECT_EQ(r.bx, 3);
@@ -315,13 +348,7 @@ TEST(MouseDriver, ServicesKeepTheirState) {
 
 // 1Fh: disabled, the driver follows no move or button until 20h, and answers all
 // the while; 26h and 31h report the ranges, 1Dh and 1Eh keep the page.
-TEST(MouseDriver, DisabledItFollowsNothingAndStillAnswers) {
-    dos::Mouse mouse;
-    platform::Registers r;
-    auto call = [&](uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-        r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
-        EXPECT_TRUE(mouse.service(r)) << ax;
-    };
+TEST_F(MouseDriver, DisabledItFollowsNothingAndStillAnswers) {
     call(0x07, 0, 10, 600);
     call(0x26);
     EXPECT_EQ(r.bx, 0);
@@ -355,9 +382,7 @@ TEST(MouseDriver, DisabledItFollowsNothingAndStillAnswers) {
     EXPECT_EQ(r.cx, 0x5678);
 }
 
-TEST(MouseDriver, HandlerIsOwedWhatItsMaskAsksForOnceAtATime) {
-    dos::Mouse mouse;
-    platform::Registers r;
+TEST_F(MouseDriver, HandlerIsOwedWhatItsMaskAsksForOnceAtATime) {
     r.ax = 0x0C, r.cx = dos::kMousePressed, r.es = 0x2000, r.dx = 0x10;
     mouse.service(r);
     mouse.move_to(1, 1);

@@ -164,6 +164,14 @@ TEST_F(MachineTest, DivideErrorReachesTheProgramsHandler) {
     EXPECT_EQ(o.exit_code, 7);
 }
 
+// The timer, port B and the adapter's status follow virtual time: a frame of
+// 370 lines of 65 timer pulses is 24,050 pulses.
+TEST_F(MachineTest, PortsFollowVirtualTime) {
+    const dos::Outcome o = run("PORTS.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 24);
+}
+
 // The programs that once crashed the emulator or ran it out of memory or time,
 // kept beside the fuzzer's inputs.
 TEST_F(MachineTest, HostileProgramsAreStoppedWithinTheirLimits) {
