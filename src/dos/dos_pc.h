@@ -210,6 +210,8 @@ private:
     bool file_stamp(platform::Registers& r);
     bool commit_file(platform::Registers& r);
 
+    enum class JobFileTable : uint8_t { Take, PutChanged, PutAll };
+    void sync_job_file_table(JobFileTable step);
     uint16_t next_found(DosSearch& s);
     DosResult found_device(const std::string& name);
     void fill_dta(const DosSearch& s, const EntryInfo& e);
@@ -221,6 +223,8 @@ private:
     std::optional<uint8_t> exit_code_;
     std::function<void(const OverlayLoad&)> on_overlay_;
     uint16_t psp_ = 0;
+    uint16_t process_psp_ = 0;                           // the loaded program's, whose job file table holds its handles
+    std::array<uint8_t, kMaxHandles> job_file_table_{};  // as a handle function found it
     platform::FarPtr dta_;
     bool break_check_ = false;
     bool verify_ = false;

@@ -121,9 +121,9 @@ LoadedProgram load_program(DosPc& pc, std::span<const uint8_t> file, const std::
     set_block_owner(pc.memory(), out.environment, out.psp);
     set_block_owner(pc.memory(), out.psp, out.psp);
     pc.dos().set_owner(out.psp);
-    pc.start_process(out.psp);
     cpu::CpuRegisters& r = out.registers;
     r.ax = make_psp(pc, out.psp, paragraphs, out.environment, args);
+    pc.start_process(out.psp);  // which shows the handles in the PSP's table
     r.ds = r.es = out.psp;
     if (exe) {
         const uint16_t start = uint16_t(out.psp + kPspParagraphs);
