@@ -22,6 +22,8 @@ constexpr uint16_t kInfoSpecial = 0x0010, kInfoRaw = 0x0020, kInfoNotEnd = 0x004
 constexpr uint16_t kInfoNotWritten = 0x0040;
 
 constexpr uint8_t kAccessRead = 0, kAccessWrite = 1, kAccessBoth = 2;
+// Job file table entries: a free handle; the numbers of the standard devices.
+constexpr uint8_t kFreeEntry = 0xFF, kAuxNumber = 0, kConNumber = 1, kPrnNumber = 2;
 constexpr uint8_t kStatusReady = 0xFF;
 
 ssize_t retry(ssize_t (*op)(int, void*, size_t), int fd, void* data, size_t n) {
@@ -51,8 +53,9 @@ struct DosFiles::Open {
     uint8_t access = kAccessRead;
     uint16_t info = 0;
     bool written = false;
-    bool stamp_set = false;  // 5701h gave it its date and time
-    bool outside = false;    // the driver file, which is no file of the drive
+    bool stamp_set = false;       // 5701h gave it its date and time
+    bool outside = false;         // the driver file, which is no file of the drive
+    uint8_t number = kFreeEntry;  // in the job file table; given when first written there
 
     static std::shared_ptr<Open> device_named(const std::string& name) {
         auto d = std::make_shared<Open>();
@@ -78,10 +81,41 @@ DosFiles::DosFiles(const std::filesystem::path& drive, std::filesystem::path dri
     handles_[0] = handles_[1] = handles_[2] = Open::device_named("CON");
     handles_[3] = Open::device_named("AUX");
     handles_[4] = Open::device_named("PRN");
+    handles_[3]->number = kAuxNumber;
+    handles_[1]->number = kConNumber;
+    handles_[4]->number = kPrnNumber;
 }
 
 void DosFiles::redirect_standard_input(bool redirected) {
-    handles_[0] = redirected ? Open::redirected_input() : Open::device_named("CON");
+    handles_[0] = redirected ? Open::redirected_input() : handles_[1];
+}
+
+void DosFiles::write_job_file_table(std::span<uint8_t> table) {
+    for (size_t h = 0; h < table.size() && h < kMaxHandles; ++h) {
+        Open* f = handles_[h].get();
+        if (f && f->number == kFreeEntry) {
+            // The lowest number no open file or device has.
+            std::array<bool, 256> used{};
+            for (const auto& other : handles_)
+                if (other) used[other->number] = true;
+            while (used[++f->number]) {
+            }
+        }
+        table[h] = f ? f->number : kFreeEntry;
+    }
+}
+
+void DosFiles::adopt_job_file_table(std::span<const uint8_t> table) {
+    std::array<std::shared_ptr<Open>, 256> by_number{};
+    for (const auto& f : handles_)
+        if (f && f->number != kFreeEntry) by_number[f->number] = f;
+    const auto before = handles_;  // keeps every file open until all handles are placed
+    for (size_t h = 0; h < table.size() && h < kMaxHandles; ++h)
+        if (!handles_[h] || handles_[h]->number != table[h]) handles_[h] = by_number[table[h]];
+    // A file no handle leads to any more is closed, as by its last handle.
+    for (const auto& f : before)
+        if (f && std::none_of(handles_.begin(), handles_.end(), [&](const auto& h) { return h == f; }))
+            stamp_on_close(*f);
 }
 
 DosFiles::~DosFiles() = default;

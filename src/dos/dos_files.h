@@ -84,6 +84,14 @@ public:
     void begin_child();
     void end_child();
 
+    // The job file table of the PSP as DOS keeps it: for each handle the number of
+    // the open file or device behind it (handles sharing one share its number),
+    // FFh for a free handle. Written as a program's PSP shows it, and taken back
+    // from there: a handle whose entry the program changed leads where the entry says
+    // (to another handle's file, or, freed or to an unknown number, nowhere).
+    void write_job_file_table(std::span<uint8_t> table);
+    void adopt_job_file_table(std::span<const uint8_t> table);
+
     // The last component of a DOS path, in upper case.
     static std::string base_name(const std::string& dos_name);
 

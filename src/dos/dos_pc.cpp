@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint16_t kMaxPathBytes = 128;
 constexpr uint16_t kDtaInPsp = 0x80;
+// The PSP's job file table: its size, and a far pointer to the one in use.
+constexpr uint16_t kPspHandleCount = 0x32, kPspHandleTable = 0x34;
 
 // DOS's list of lists (52h), in DOS's own data below the first memory block:
 // the first block's segment in the word before it, then the tables of DOS 3.
@@ -328,8 +330,9 @@ void DosPc::set_clock(const DosClock* clock) {
 }
 
 void DosPc::start_process(uint16_t psp) {
-    psp_ = psp;
+    psp_ = process_psp_ = psp;
     dta_ = {kDtaInPsp, psp};
+    sync_job_file_table(JobFileTable::PutAll);
 }
 
 std::string DosPc::read_asciiz(platform::FarPtr p) {
@@ -380,7 +383,33 @@ bool DosPc::dos_service(platform::Registers& r) {
     }();
     const Service run = kTable[r.ah()];
     if (!run) return platform::SimulatedPc::dos_service(r);
-    return (this->*run)(r);
+    const bool handles = (r.ah() >= kCreateFile && r.ah() <= kForceDuplicate) || r.ah() == kFileStamp ||
+                         r.ah() == kCreateNewFile || r.ah() == kCommitFile;
+    if (!handles) return (this->*run)(r);
+    sync_job_file_table(JobFileTable::Take);
+    const bool done = (this->*run)(r);
+    sync_job_file_table(JobFileTable::PutChanged);
+    return done;
+}
+
+// The program's handles are those of its PSP's job file table, which it may change
+// itself: taken from there before a handle function, and the entries the function
+// changed put back after it (an entry no handle stands for stays as the program left it).
+void DosPc::sync_job_file_table(JobFileTable step) {
+    if (psp_ == 0 || psp_ != process_psp_) return;
+    platform::Memory& m = memory();
+    const platform::FarPtr at{m.read16({kPspHandleTable, psp_}), m.read16({kPspHandleTable + 2, psp_})};
+    const size_t n = std::min<size_t>(m.read16({kPspHandleCount, psp_}), kMaxHandles);
+    std::array<uint8_t, kMaxHandles> table{};
+    if (step == JobFileTable::Take) {
+        for (size_t h = 0; h < n; ++h) table[h] = m.read8(at + uint16_t(h));
+        files_.adopt_job_file_table(std::span(table).first(n));
+        files_.write_job_file_table(std::span(job_file_table_).first(n));
+        return;
+    }
+    files_.write_job_file_table(std::span(table).first(n));
+    for (size_t h = 0; h < n; ++h)
+        if (step == JobFileTable::PutAll || table[h] != job_file_table_[h]) m.write8(at + uint16_t(h), table[h]);
 }
 
 bool DosPc::terminate_program(platform::Registers&) {

@@ -30,7 +30,8 @@ namespace cpt::dos {
 inline constexpr uint8_t kDosVersionMajor = 3;
 inline constexpr uint8_t kDosVersionMinor = 30;
 
-inline constexpr uint8_t kTimerVector = 0x08;  // the timer's interrupt, 18.2 times a second
+inline constexpr uint8_t kTimerVector = 0x08;        // the timer's interrupt, 18.2 times a second
+inline constexpr uint8_t kKeyboardIrqVector = 0x09;  // the keyboard's interrupt, a byte at port 60h each
 inline constexpr uint8_t kEquipmentVector = 0x11;
 inline constexpr uint8_t kMemorySizeVector = 0x12;
 inline constexpr uint8_t kKeyboardVector = 0x16;
@@ -246,6 +247,8 @@ private:
     bool file_stamp(platform::Registers& r);
     bool commit_file(platform::Registers& r);
 
+    enum class JobFileTable : uint8_t { Take, PutChanged, PutAll };
+    void sync_job_file_table(JobFileTable step);
     uint16_t next_found(DosSearch& s);
     DosResult found_device(const std::string& name);
     void fill_dta(const DosSearch& s, const EntryInfo& e);
@@ -261,6 +264,8 @@ private:
     uint16_t child_code_ = 0;  // for 4Dh: AL the child's code, AH how it ended
     std::function<void(const OverlayLoad&)> on_overlay_;
     uint16_t psp_ = 0;
+    uint16_t process_psp_ = 0;                           // the loaded program's, whose job file table holds its handles
+    std::array<uint8_t, kMaxHandles> job_file_table_{};  // as a handle function found it
     platform::FarPtr dta_;
     bool break_check_ = false;
     bool verify_ = false;

@@ -199,7 +199,7 @@ void DosPc::end_child(uint16_t code) {
     for (const platform::MemoryBlock& b : dos().blocks())
         if (b.owner == p.psp) dos().free(uint16_t(b.mcb + 1));
     dos().set_owner(p.parent);
-    psp_ = p.parent;
+    psp_ = process_psp_ = p.parent;  // whose job file table holds the handles it has again
     dta_ = p.parent_dta;
     child_code_ = code;
     cpu::CpuRegisters resume = p.caller;

@@ -62,12 +62,13 @@ void draw_clipped(driver::Driver& d, const ClipSegment& seg, Stroke stroke) {
     if (a && b) draw_screen(d, *a, *b, stroke);
 }
 
-// Clips the line from (x, y) by (dx, dy) and draws what is left: the path of
-// every line not wholly inside the window at zoom 1. Kept out of line_from, whose
-// fast path would otherwise pay for building this one's segment.
-[[gnu::noinline]] void clip_and_draw(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
+// Clips the line from (x0, y0) to (x1, y1) and draws what is left: the path
+// of every line not wholly inside the window at zoom 1 (or not sure to map onto
+// the display). Kept out of line_between, whose fast path would otherwise pay
+// for building this one's segment.
+[[gnu::noinline]] void clip_and_draw(driver::Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     const driver::DrawingState& s = d.state;
-    ClipSegment seg{x, y, int16_t(x + dx), int16_t(y + dy)};
+    ClipSegment seg{x0, y0, x1, y1};
     // A line wholly inside the window is what clipping would leave of it.
     if (inside(s, seg.x0, seg.y0) && inside(s, seg.x1, seg.y1)) {
         draw_clipped(d, seg, Stroke::Solid);
@@ -76,9 +77,9 @@ void draw_clipped(driver::Driver& d, const ClipSegment& seg, Stroke stroke) {
     // An inverted window holds no point; clipping against it would not settle.
     if (window_inverted(s)) return;
     std::optional<ClipSegment> clipped;
-    if (dx == 0) {
+    if (x0 == x1) {
         clipped = clamp_vertical(s, seg);
-    } else if (dy == 0) {
+    } else if (y0 == y1) {
         clipped = clamp_horizontal(s, seg);
     } else if (cohen_sutherland(s, seg)) {
         clipped = seg;
@@ -86,20 +87,44 @@ void draw_clipped(driver::Driver& d, const ClipSegment& seg, Stroke stroke) {
     if (clipped) draw_clipped(d, *clipped, Stroke::Solid);
 }
 
+// The line from (x0, y0) to the current position, as clip_and_draw draws it:
+// the slow path of the entries that move the position to the line's end, which
+// then need not hold that end for it.
+[[gnu::noinline]] void clip_to_position(driver::Driver& d, int16_t x0, int16_t y0) {
+    clip_and_draw(d, x0, y0, d.state.cur_x, d.state.cur_y);
+}
+
+// The line from (x0, y0) to (x1, y1); slow() draws it whenever the fast path
+// below does not.
+template <typename Slow>
+void line_between(driver::Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t y1, Slow slow) {
+    const driver::DrawingState& s = d.state;
+    const uint32_t width = uint32_t(s.clip_xmax - s.clip_xmin), height = uint32_t(s.clip_ymax - s.clip_ymin);
+    const uint32_t u0 = uint32_t(x0 - s.clip_xmin), u1 = uint32_t(x1 - s.clip_xmin);
+    const uint32_t v0 = uint32_t(y0 - s.clip_ymin), v1 = uint32_t(y1 - s.clip_ymin);
+    const uint32_t ox = uint16_t(s.origin_x), oy = uint16_t(s.origin_y);
+    // At zoom 1 a line goes straight to the display when the window maps onto
+    // the display and both ends are inside it. The window maps onto the
+    // display when its first point's screen position plus its width is on the
+    // display, on each axis; summed in 64 bits, the negative width of an
+    // inverted window fails the test too. A point is then inside the window
+    // when its distance from the window's corner, as an unsigned number, is at
+    // most the width: one compare a coordinate. Clipping leaves such a line
+    // whole, and mapping adds the origin to the distances.
+    if (s.zoom == 1 && uint64_t(width) + ox <= raster::kMaxX && uint64_t(height) + oy <= raster::kMaxY &&
+        std::max(u0, u1) <= width && std::max(v0, v1) <= height) {
+        screen_line_on_display(*d.raster, driver::display(d), {uint16_t(u0 + ox), uint16_t(v0 + oy)},
+                               {uint16_t(u1 + ox), uint16_t(v1 + oy)});
+        return;
+    }
+    slow();
+}
+
 }  // namespace
 
 void line_from(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
-    const driver::DrawingState& s = d.state;
     const int16_t x1 = int16_t(x + dx), y1 = int16_t(y + dy);
-    // At zoom 1 a line wholly inside the window is left whole by clipping, and
-    // mapping subtracts the window's corner and adds the origin: one add
-    // modulo 2^16 an axis.
-    if (s.zoom == 1 && inside(s, x, y) && inside(s, x1, y1)) {
-        const uint16_t ox = uint16_t(s.origin_x - s.clip_xmin), oy = uint16_t(s.origin_y - s.clip_ymin);
-        solid_screen_line(d, {uint16_t(x + ox), uint16_t(y + oy)}, {uint16_t(x1 + ox), uint16_t(y1 + oy)});
-        return;
-    }
-    clip_and_draw(d, x, y, dx, dy);
+    line_between(d, x, y, x1, y1, [&] { clip_and_draw(d, x, y, x1, y1); });
 }
 
 void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
@@ -107,7 +132,7 @@ void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
     const int16_t x = s.cur_x, y = s.cur_y;
     s.cur_x = int16_t(x + dx);
     s.cur_y = int16_t(y + dy);
-    line_from(d, x, y, dx, dy);
+    line_between(d, x, y, s.cur_x, s.cur_y, [&] { clip_to_position(d, x, y); });
 }
 
 void styled_line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
@@ -117,10 +142,11 @@ void styled_line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
     if (cohen_sutherland(s, seg)) draw_clipped(d, seg, Stroke::Styled);
 }
 
+// The position moves to the far end: line_rel from (x1, y1) would leave it there.
 void line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    d.state.cur_x = x1;
-    d.state.cur_y = y1;
-    line_rel(d, int16_t(x2 - x1), int16_t(y2 - y1));
+    d.state.cur_x = x2;
+    d.state.cur_y = y2;
+    line_between(d, x1, y1, x2, y2, [&] { clip_to_position(d, x1, y1); });
 }
 
 void styled_line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -2,8 +2,10 @@
 // to the unclipped end, the line is clipped against the window, both ends are
 // mapped, and the screen line goes to solid_line, pattern_line or plot_pixel.
 //
-//   line ──> line_rel ──> line_from ──> (inside, zoom 1: one add) | clamp (axis-parallel) | cohen_sutherland
-//                                       ──> map_point ──> solid_screen_line ──> solid_line | plot_pixel
+//   line | line_rel | line_from ──> (zoom 1, inside a window mapped onto the display: one add)
+//                                   ──> solid_line_on_display | solid_line | plot_pixel
+//                               else clamp (axis-parallel) | cohen_sutherland
+//                                   ──> map_point ──> solid_screen_line ──> the same
 //   styled_line ──> styled_line_rel ──> cohen_sutherland ──> map_point ──> pattern_line | plot_pixel
 #pragma once
 

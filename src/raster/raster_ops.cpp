@@ -2,6 +2,7 @@
 //
 //   plot_pixel            one BitMask byte
 //   solid_line            horizontal (span) | vertical | shallow: a span per row | line walk, every pixel
+//   solid_line_on_display solid_line without the test of the ends: one step | short walks | the rest
 //   pattern_line          line walk, the pixels at pattern steps 0 and 1 of every four
 //   fill_block            one column through solid_line, else a span per row
 //   row_spans             a span per row, as solid_line's horizontal lines; rows off the display left out
@@ -116,13 +117,20 @@ template <typename Combine>
     else walk_pixels(walk, PixelCombine<Combine>{display});
 }
 
-// A line one step long on both axes is its two ends. A short line (line_walk.h)
-// goes a row at a time when shallow, each row's run one four-byte write, and pixel by
-// pixel, a pixel a row, when steep or at 45 degrees. Longer lines go to sorted_line.
+// A line one step long on both axes is its two ends.
 template <typename Combine>
-void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-    if (!ends_on_display(x1, y1, x2, y2)) return;
-    const ShortLine& line = short_line(x1, y1, x2, y2);
+void one_step_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    const ScreenAddress a = screen_address(x1, y1), b = screen_address(x2, y2);
+    Combine::apply(display[a.offset], kBitMask[a.bit]);
+    Combine::apply(display[b.offset], kBitMask[b.bit]);
+}
+
+// A line by its kind (line.kind, its kShortLines entry). A short line
+// (line_walk.h) goes a row at a time when shallow, each row's run one
+// four-byte write, and pixel by pixel, a pixel a row, when steep or at 45
+// degrees. Longer lines go to sorted_line. Precondition: both ends on the display.
+template <typename Combine>
+void line_of_kind(DisplayMemory display, const ShortLine& line, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
     const LineKind kind = line.kind;
     if (kind == LineKind::ShortShallow) {
         short_shallow_runs(line, x1, y1, x2, y2, [display](uint16_t offset, uint32_t masks) {
@@ -135,12 +143,34 @@ void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, ui
         return;
     }
     if (kind == LineKind::OneStep) {
-        const ScreenAddress a = screen_address(x1, y1), b = screen_address(x2, y2);
-        Combine::apply(display[a.offset], kBitMask[a.bit]);
-        Combine::apply(display[b.offset], kBitMask[b.bit]);
+        one_step_line<Combine>(display, x1, y1, x2, y2);
         return;
     }
     sorted_line<Combine>(display, x1, y1, x2, y2);
+}
+
+template <typename Combine>
+void solid_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    if (ends_on_display(x1, y1, x2, y2)) line_of_kind<Combine>(display, short_line(x1, y1, x2, y2), x1, y1, x2, y2);
+}
+
+// Out of solid_line_on_display's body, so that a line one step long saves no
+// registers for the others.
+template <typename Combine>
+[[gnu::noinline]] void longer_line(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    line_of_kind<Combine>(display, short_line(x1, y1, x2, y2), x1, y1, x2, y2);
+}
+
+// solid_line for a caller that has tested the ends: a line one step long,
+// the one most often drawn, is told from its steps before any table is read.
+template <typename Combine>
+void solid_line_on_display(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+    const uint16_t dx = uint16_t(x2 - x1), dy = uint16_t(y2 - y1);
+    if (uint16_t(dx + 1) <= 2 && uint16_t(dy + 1) <= 2 && (dx | dy) != 0) {
+        one_step_line<Combine>(display, x1, y1, x2, y2);
+        return;
+    }
+    longer_line<Combine>(display, x1, y1, x2, y2);
 }
 
 template <typename Combine>
@@ -254,6 +284,7 @@ constexpr RasterOps make_ops(RasterMode mode) {
         .mode = mode,
         .plot_pixel = &plot_pixel<Combine>,
         .solid_line = &solid_line<Combine>,
+        .solid_line_on_display = &solid_line_on_display<Combine>,
         .pattern_line = &pattern_line<Combine>,
         .fill_block = &fill_block<Combine>,
         .row_spans = &row_spans<Combine>,

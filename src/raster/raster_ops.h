@@ -43,6 +43,10 @@ struct RasterOps {
     void (*plot_pixel)(DisplayMemory, uint16_t x, uint16_t y);
     // Either end first; every pixel drawn once, from the left or top end.
     void (*solid_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
+    // The same pixels as solid_line, for ends the caller has tested against
+    // the display, in either order, a point included. Null in a table that
+    // must see solid_line's calls as they are made (one that logs them).
+    void (*solid_line_on_display)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
     void (*pattern_line)(DisplayMemory, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);
     // sx1 <= sx2, sy1 <= sy2.
     void (*fill_block)(DisplayMemory, uint16_t sx1, uint16_t sy1, uint16_t sx2, uint16_t sy2);

@@ -231,6 +231,15 @@ A10h 0Eh: cursor 0001, 0040:0050 0001
 15h 88h: CF 1 AH 86
 21h 4Dh: 0000 CF 0
 )"},
+             // Numbers 0-2 are AUX, CON and PRN; a file takes the lowest free one.
+             Case{"CHANDLES.COM", {}, "", R"(start: 01 01 01 00 02 ff ff ff
+opened: 01 01 01 00 02 03 ff ff
+duplicated: 01 01 01 00 02 03 03 ff
+first closed: 01 01 01 00 02 ff 03 ff
+standard output through the copied entry: [to the file]
+an entry of no open file: -1, then 42
+end: 01 01 01 00 02 ff ff 42
+)"},
              // AL and AH at the start: FFh for an argument whose drive is not there.
              Case{"STARTAX.COM", {"c:a", "x:b"}, "", "FF00"},
              Case{"STARTAX.COM", {"x:a"}, "", "00FF"},

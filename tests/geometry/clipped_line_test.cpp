@@ -166,6 +166,29 @@ TEST_F(ClippedLine, EndMappedOffTheDisplayDropsTheLine) {
     EXPECT_EQ(lit().size(), 46u);
 }
 
+// A window whose last column or row maps onto the display's last one draws
+// lines there; mapped one pixel further, a line reaching that column or row
+// is dropped while the rest of the window still draws, in OR and XOR mode.
+TEST_F(ClippedLine, WindowMappedToTheDisplaysEdge) {
+    struct Case {
+        int ox, oy;
+        std::vector<int> line;
+        size_t lit;
+    };
+    const std::vector<Case> cases{{620, 0, {98, 5, 99, 5}, 2}, {621, 0, {98, 5, 99, 6}, 0}, {621, 0, {0, 5, 1, 4}, 2},
+                                  {0, 628, {5, 98, 5, 99}, 2}, {0, 629, {6, 98, 5, 99}, 0}, {0, 629, {5, 0, 4, 1}, 2}};
+    for (const char* mode : {"set_or_mode", "set_xor_mode"}) {
+        call(mode);
+        for (const Case& c : cases) {
+            std::fill(display().begin(), display().end(), 0);
+            window(0, 0, 99, 99, c.ox, c.oy);
+            call("line", c.line);
+            EXPECT_EQ(lit().size(), c.lit) << mode << " origin (" << c.ox << ", " << c.oy << ") line " << c.line[0]
+                                           << " " << c.line[1] << " " << c.line[2] << " " << c.line[3];
+        }
+    }
+}
+
 // Short lines wholly inside random windows at zoom 1, some mapped partly off
 // the display or wrapping past 2^16: each reaches the rasterizer as its ends
 // mapped by one add an axis, a point as one dot, a horizontal or vertical line

@@ -105,6 +105,8 @@ inline constexpr raster::RasterOps kRecordingOps{
     .mode = raster::RasterMode::Or,
     .plot_pixel = &recording::plot_pixel,
     .solid_line = &recording::solid_line,
+    // Lines come through solid_line, in the order the interface gives them.
+    .solid_line_on_display = nullptr,
     .pattern_line = &recording::pattern_line,
     .fill_block = &recording::fill_block,
     .row_spans = &recording::row_spans,

@@ -141,6 +141,7 @@ struct BoxNotingOps {
         .mode = Mode,
         .plot_pixel = &plot_pixel,
         .solid_line = &solid_line,
+        .solid_line_on_display = nullptr,  // every line noted through solid_line
         .pattern_line = &pattern_line,
         .fill_block = &fill_block,
         .row_spans = &row_spans,
