@@ -29,7 +29,8 @@ namespace cpt::dos {
 inline constexpr uint8_t kDosVersionMajor = 3;
 inline constexpr uint8_t kDosVersionMinor = 30;
 
-inline constexpr uint8_t kTimerVector = 0x08;  // the timer's interrupt, 18.2 times a second
+inline constexpr uint8_t kTimerVector = 0x08;        // the timer's interrupt, 18.2 times a second
+inline constexpr uint8_t kKeyboardIrqVector = 0x09;  // the keyboard's interrupt, a byte at port 60h each
 inline constexpr uint8_t kEquipmentVector = 0x11;
 inline constexpr uint8_t kMemorySizeVector = 0x12;
 inline constexpr uint8_t kKeyboardVector = 0x16;

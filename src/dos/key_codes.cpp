@@ -120,21 +120,38 @@ std::optional<uint16_t> code_of(const std::string& base, uint8_t mods) {
 
 }  // namespace
 
-std::optional<KeyStroke> key_by_name(const std::string& name) {
+namespace {
+
+// A name's modifiers and the key they go with: "Ctrl+Left" is Ctrl and "Left".
+struct NamedKey {
     uint8_t mods = 0;
-    std::string rest = name;
+    std::string base;
+};
+
+std::optional<NamedKey> split_name(const std::string& name) {
+    NamedKey k{0, name};
     for (;;) {
-        const size_t plus = rest.find('+');
-        if (plus == std::string::npos || plus == 0 || plus + 1 == rest.size())
+        const size_t plus = k.base.find('+');
+        if (plus == std::string::npos || plus == 0 || plus + 1 == k.base.size())
             break;  // "+" and "Shift++" name the plus key
-        const std::string m = rest.substr(0, plus);
-        if (same_name(m, "Shift")) mods |= kShift;
-        else if (same_name(m, "Ctrl")) mods |= kCtrl;
-        else if (same_name(m, "Alt")) mods |= kAlt;
+        const std::string m = k.base.substr(0, plus);
+        if (same_name(m, "Shift")) k.mods |= kShift;
+        else if (same_name(m, "Ctrl")) k.mods |= kCtrl;
+        else if (same_name(m, "Alt")) k.mods |= kAlt;
         else return std::nullopt;
-        rest = rest.substr(plus + 1);
+        k.base = k.base.substr(plus + 1);
     }
-    if (rest.empty()) return std::nullopt;
+    if (k.base.empty()) return std::nullopt;
+    return k;
+}
+
+}  // namespace
+
+std::optional<KeyStroke> key_by_name(const std::string& name) {
+    const std::optional<NamedKey> named = split_name(name);
+    if (!named) return std::nullopt;
+    const uint8_t mods = named->mods;
+    const std::string& rest = named->base;
     const std::optional<uint16_t> code = code_of(rest, mods);
     if (!code) return std::nullopt;
     uint8_t held = mods;
@@ -160,6 +177,33 @@ std::optional<KeyStroke> key_for_char(char c) {
 
 bool is_enhanced_only(uint16_t code) {
     return (code >> 8) > 0x84 || std::find(kEnhancedAlt.begin(), kEnhancedAlt.end(), code) != kEnhancedAlt.end();
+}
+
+ScanCodes scan_codes(const KeyStroke& key) {
+    constexpr uint8_t kExtended = 0xE0, kBreakBit = 0x80;
+    constexpr uint8_t kShiftMake = 0x2A, kCtrlMake = 0x1D, kAltMake = 0x38;
+    ScanCodes out;
+    // The key as it lies on the keyboard: its code without modifiers. The
+    // BIOS's codes for F11 and F12 are not the keys' own.
+    const std::optional<NamedKey> named = split_name(key.name);
+    const std::optional<uint16_t> plain = named ? code_of(named->base, 0) : std::nullopt;
+    const uint16_t code = plain ? *plain : key.code;
+    uint8_t make = uint8_t(code >> 8);
+    if (make == 0x85) make = 0x57;
+    if (make == 0x86) make = 0x58;
+    const bool gray = (code & 0xFF) == kExtended;
+    std::vector<uint8_t> mods;
+    if (key.shift & bda::kCtrl) mods.push_back(kCtrlMake);
+    if (key.shift & bda::kAlt) mods.push_back(kAltMake);
+    if (key.shift & (bda::kLeftShift | bda::kRightShift)) mods.push_back(kShiftMake);
+    out.bytes = mods;
+    if (gray) out.bytes.push_back(kExtended);
+    out.key_make = out.bytes.size();
+    out.bytes.push_back(make);
+    if (gray) out.bytes.push_back(kExtended);
+    out.bytes.push_back(uint8_t(make | kBreakBit));
+    for (auto m = mods.rbegin(); m != mods.rend(); ++m) out.bytes.push_back(uint8_t(*m | kBreakBit));
+    return out;
 }
 
 }  // namespace cpt::dos

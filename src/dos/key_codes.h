@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cpt::dos {
 
@@ -28,6 +29,16 @@ std::optional<KeyStroke> key_by_name(const std::string& name);
 // The key that types this character, if one does (printable ASCII, Enter,
 // Tab, Esc, Backspace).
 std::optional<KeyStroke> key_for_char(char c);
+
+// What the keyboard sends for a stroke, as int 09h reads it from port 60h:
+// the make codes of its modifiers, the key's make and break codes (a gray
+// key's each after E0h), then the modifiers' break codes; key_make indexes
+// the key's make code, where the BIOS puts the stroke into its buffer.
+struct ScanCodes {
+    std::vector<uint8_t> bytes;
+    size_t key_make = 0;
+};
+ScanCodes scan_codes(const KeyStroke& key);
 
 // Ctrl+Break: the BIOS puts 0000h in the buffer and calls int 1Bh.
 inline constexpr uint16_t kBreakCode = 0x0000;

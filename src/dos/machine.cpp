@@ -308,6 +308,11 @@ void Machine::apply(const InputEvent& e) {
                 const platform::Memory& m = pc_.memory();
                 enter_interrupt({m.read16({kBreakVector * 4, 0}), m.read16({kBreakVector * 4 + 2, 0})});
             }
+        } else if (!vector_is_stub(kKeyboardIrqVector)) {
+            // The program hears the keyboard itself: the key's bytes go to its handler.
+            const ScanCodes codes = scan_codes(e.key);
+            for (size_t i = 0; i < codes.bytes.size(); ++i)
+                key_bytes_.push_back({codes.bytes[i], i == codes.key_make ? std::optional(e.key) : std::nullopt});
         } else {
             keyboard.press(e.key);
         }
@@ -340,12 +345,38 @@ void Machine::deliver_due() {
         if (options_.pacer) options_.pacer->tick(*this);
     }
     if (pc_.mouse().handler_due() && interrupts_on()) call_mouse_handler(*pc_.mouse().take_handler_call());
+    if (!key_bytes_.empty() && !ports_.keyboard_in_service() && interrupts_on()) send_key_byte();
+}
+
+void Machine::send_key_byte() {
+    const KeyByte k = key_bytes_.front();
+    key_bytes_.pop_front();
+    ports_.keyboard_sends(k.byte);
+    stroke_at_port_ = k.stroke;
+    if (vector_is_stub(kKeyboardIrqVector)) {  // unhooked since: the BIOS takes it
+        bios_keyboard_interrupt();
+        return;
+    }
+    const platform::Memory& m = pc_.memory();
+    enter_interrupt({m.read16({kKeyboardIrqVector * 4, 0}), m.read16({kKeyboardIrqVector * 4 + 2, 0})});
+}
+
+void Machine::bios_keyboard_interrupt() {
+    constexpr uint8_t kBreakBit = 0x80;
+    const uint8_t byte = ports_.keyboard_byte();
+    if (stroke_at_port_) pc_.keyboard().press(*stroke_at_port_);
+    // A modifier let go: Ctrl (1Dh), Alt (38h), either Shift (2Ah, 36h).
+    else if (byte == (0x1D | kBreakBit) || byte == (0x38 | kBreakBit) || byte == (0x2A | kBreakBit) ||
+             byte == (0x36 | kBreakBit))
+        pc_.keyboard().release_modifiers();
+    stroke_at_port_.reset();
+    ports_.end_keyboard_interrupt();
 }
 
 uint64_t Machine::instructions_until_due() {
     const VirtualClock& clock = pc_.virtual_clock();
     const uint64_t now = clock.instant();
-    if (clock.ticks_by(now) > ticks_done_ || pc_.mouse().handler_due()) {  // held back by IF
+    if (clock.ticks_by(now) > ticks_done_ || pc_.mouse().handler_due() || !key_bytes_.empty()) {  // held back
         const uint64_t slice = std::max(masked_slice_, kMaskedSlice);
         masked_slice_ = std::min(slice * 2, kMaxMaskedSlice);
         return slice;
@@ -358,6 +389,12 @@ uint64_t Machine::instructions_until_due() {
 
 bool Machine::pass_waiting_time() {
     if (check_time(uint16_t(wait_at_.segment), wait_at_.offset)) return false;
+    // A key's bytes still on their way to a handler that has ended the last one's interrupt.
+    if (!key_bytes_.empty() && !ports_.keyboard_in_service()) {
+        deliver_due();
+        waiting_ = false;
+        return true;
+    }
     VirtualClock& clock = pc_.virtual_clock();
     const uint64_t next_tick = clock.tick_instant(ticks_done_ + 1);
     if (next_input_ >= input_.size() && options_.pacer && !options_.pacer->wait(*this, next_tick)) {
@@ -405,6 +442,10 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
         return true;
     }
     if (vector == frame::kTrapVector && driver_trap(cs, ip)) return true;
+    if (vector == kKeyboardIrqVector && (cs == kRomSegment || vector_is_stub(vector))) {
+        bios_keyboard_interrupt();
+        return true;
+    }
     if (cs == kRomSegment && ip == kMouseHandlerReturn) {
         pc_.mouse().handler_returned();
         return true;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -149,6 +150,10 @@ private:
     void enter_interrupt(platform::FarPtr handler);
     void push(cpu::CpuRegisters& c, uint16_t value);
     void call_mouse_handler(const MouseHandlerCall& call);
+    // A key for a program that hooked int 09h: its bytes, one an interrupt.
+    void send_key_byte();
+    // What the BIOS's own int 09h does with the byte at port 60h.
+    void bios_keyboard_interrupt();
     // int 23h owed by a DOS function: the program ends, or its handler runs and the function starts again.
     void call_break_handler(uint16_t cs, uint16_t ip);
     void break_handler_returned();
@@ -177,7 +182,15 @@ private:
     bool waiting_ = false;       // the program waits for a key, at wait_at_
     PollWatch polls_;
     PcPorts ports_;
-    uint64_t slice_start_ = 0;  // the processor's count as the running slice began
+    // The keyboard's bytes still to come to a hooked int 09h, each with the
+    // stroke the BIOS stores on it (the key's make code) or none.
+    struct KeyByte {
+        uint8_t byte = 0;
+        std::optional<KeyStroke> stroke;
+    };
+    std::deque<KeyByte> key_bytes_;
+    std::optional<KeyStroke> stroke_at_port_;  // of the byte at port 60h
+    uint64_t slice_start_ = 0;                 // the processor's count as the running slice began
     platform::FarPtr wait_at_;
     struct BreakReturn {
         uint16_t cs = 0, ip = 0, ss = 0, sp = 0;  // the DOS call to start again, and its stack

@@ -20,7 +20,9 @@ constexpr uint8_t kHorizontalRetrace = 0x01, kVideo = 0x08, kNotVerticalRetrace 
 constexpr uint64_t kRefreshPulses = 18;
 constexpr uint8_t kRefreshBit = 0x10;
 
-constexpr uint8_t kKeyboardReady = 0x1C;  // both buffers empty, self-test passed, not inhibited
+constexpr uint8_t kKeyboardReady = 0x1C;  // input buffer empty, self-test passed, not inhibited
+constexpr uint8_t kOutputFull = 0x01;     // a byte waits at 60h
+constexpr uint8_t kEndOfInterrupt = 0x20;
 
 }  // namespace
 
@@ -57,7 +59,8 @@ uint8_t PcPorts::in(uint16_t port, uint64_t instant) {
         const bool refresh = (pulses(instant) / kRefreshPulses) & 1;
         return uint8_t((port_b_ & 0x0F) | (refresh ? kRefreshBit : 0));
     }
-    case 0x64: return kKeyboardReady;
+    case 0x60: keyboard_full_ = false; return keyboard_data_;
+    case 0x64: return uint8_t(kKeyboardReady | (keyboard_full_ ? kOutputFull : 0));
     case 0x3B5: return crtc_[crtc_index_ & 0x1F];
     case 0x3BA: {
         const uint64_t p = pulses(instant);
@@ -101,6 +104,9 @@ void PcPorts::out(uint16_t port, uint8_t value, uint64_t instant) {
         c.latch = false;
         return;
     }
+    case 0x20:
+        if (value == kEndOfInterrupt) keyboard_in_service_ = false;  // the timer's needs none here
+        return;
     case 0x21: interrupt_mask_ = value; return;
     case 0x61: port_b_ = value; return;
     case 0x3B4: crtc_index_ = value; return;

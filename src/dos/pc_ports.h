@@ -2,7 +2,7 @@
 // the display's beam: the timer's counters (40h-43h), the system port B (61h)
 // with its refresh bit, the monochrome adapter's status (3BAh) and its CRT
 // controller's registers (3B4h/3B5h), the interrupt controller's mask (21h)
-// and the keyboard controller's status (64h). All of them follow virtual
+// and end of interrupt (20h), and the keyboard's byte and status (60h, 64h). All of them follow virtual
 // time, so a program that waits on one of them goes on as on a PC, and the
 // same program sees the same values on every host. Any other port reads all
 // ones, as a floating bus does, and output to it goes nowhere.
@@ -20,6 +20,18 @@ public:
 
     uint8_t in(uint16_t port, uint64_t instant);
     void out(uint16_t port, uint8_t value, uint64_t instant);
+
+    // The keyboard's byte as its interrupt (IRQ 1) is raised: port 60h gives it,
+    // 64h shows it waiting until then, and IRQ 1 is in service until an end of
+    // interrupt (20h to port 20h) or the BIOS's own handler ends it.
+    void keyboard_sends(uint8_t byte) {
+        keyboard_data_ = byte;
+        keyboard_full_ = true;
+        keyboard_in_service_ = true;
+    }
+    uint8_t keyboard_byte() const { return keyboard_data_; }
+    bool keyboard_in_service() const { return keyboard_in_service_; }
+    void end_keyboard_interrupt() { keyboard_in_service_ = false; }
 
 private:
     struct Counter {
@@ -39,6 +51,9 @@ private:
     std::array<Counter, 3> counters_{};
     uint8_t port_b_ = 0;
     uint8_t interrupt_mask_ = 0xB8;  // timer, keyboard and the slave's line open, as the BIOS leaves it
+    uint8_t keyboard_data_ = 0;
+    bool keyboard_full_ = false;
+    bool keyboard_in_service_ = false;
     uint8_t crtc_index_ = 0;
     std::array<uint8_t, 32> crtc_{};
 };

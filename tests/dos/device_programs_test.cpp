@@ -134,6 +134,20 @@ TEST(DevicePrograms, MouseHandlerIsFarCalledWithTheEventsState) {
               "0063 0000");  // the range 0-99 moved it to 99
 }
 
+// A program that hooks int 09h hears each key as the keyboard sends it, a byte
+// an interrupt, with its modifiers around it; the BIOS's handler, chained to,
+// still puts the strokes into its buffer for int 16h.
+TEST(DevicePrograms, HookedKeyboardInterruptHearsTheKeysBytes) {
+    const ProgramRun r = run("KEYIRQ.COM", "wait 100\nkey F1\nkey Ctrl+Left\nkey A\nkey Esc\n");
+    ASSERT_TRUE(r.outcome.exited) << r.outcome.message;
+    EXPECT_EQ(r.console,
+              "3B00 7300 1E41 011B "
+              "3BBB"                // F1 down and up
+              "1DE04BE0CB9D"        // Ctrl, then the gray Left after E0h each way
+              "2A1E9EAA"            // Shift around the a key
+              "0181");              // Esc
+}
+
 const char* const kConsoleInput =
     "key a\nkey Ctrl+c\nkey b\nkey c\ntype \"hellp\"\nkey Backspace\ntype \"o world\"\nkey Enter\nwait 1000\nkey z\n";
 
