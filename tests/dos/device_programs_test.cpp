@@ -142,10 +142,10 @@ TEST(DevicePrograms, HookedKeyboardInterruptHearsTheKeysBytes) {
     ASSERT_TRUE(r.outcome.exited) << r.outcome.message;
     EXPECT_EQ(r.console,
               "3B00 7300 1E41 011B "
-              "3BBB"                // F1 down and up
-              "1DE04BE0CB9D"        // Ctrl, then the gray Left after E0h each way
-              "2A1E9EAA"            // Shift around the a key
-              "0181");              // Esc
+              "3BBB"          // F1 down and up
+              "1DE04BE0CB9D"  // Ctrl, then the gray Left after E0h each way
+              "2A1E9EAA"      // Shift around the a key
+              "0181");        // Esc
 }
 
 const char* const kConsoleInput =
