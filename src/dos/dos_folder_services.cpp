@@ -111,16 +111,22 @@ bool DosPc::file_attributes(platform::Registers& r) {
 }
 
 bool DosPc::find_first(platform::Registers& r) {
-    const DosPath p = files_.drive().parse(read_asciiz({r.dx, r.ds}), true);
+    std::string text = read_asciiz({r.dx, r.ds});
+    // `.` or `..` last names that entry of the folder before it, which every folder but the root has.
+    const size_t cut = text.find_last_of("\\/:");
+    const std::string last = cut == std::string::npos ? text : text.substr(cut + 1);
+    const bool dots = last == "." || last == "..";
+    if (dots) text.resize(cut == std::string::npos ? 0 : cut + 1);
+    const DosPath p = files_.drive().parse(text, true);
     if (p.error) return answer(r, p.error);
-    if (p.leaf.empty()) return answer(r, kDosErrorPathNotFound);
-    if (!has_wildcards(p.leaf) && !device_name(p.leaf).empty()) {
+    if (p.leaf.empty() && (!dots || p.folders.empty())) return answer(r, kDosErrorPathNotFound);
+    if (!dots && !has_wildcards(p.leaf) && !device_name(p.leaf).empty()) {
         if (const uint16_t e = files_.drive().folder_error(p.folders)) return answer(r, e);
         return answer(r, found_device(device_name(p.leaf)));
     }
     DosSearch s;
     s.folder = p.folders;
-    s.pattern = entry_name(p.leaf);
+    s.pattern = entry_name(dots ? last : p.leaf);
     s.attributes = uint8_t(r.cx);
     s.dots = !p.folders.empty() && (s.attributes & kAttrFolder) ? 2 : 0;
     const bool volume_only = s.attributes == kAttrVolume;  // there is no volume label

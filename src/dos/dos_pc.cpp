@@ -241,7 +241,10 @@ void DosPc::interrupt(uint8_t vector, platform::Registers& regs) {
 
 DosPc::Owed DosPc::take_owed() {
     // A read of CON through a handle that met Ctrl-C waits with the break owed.
-    const bool broke = std::exchange(break_owed_, false) | console_functions_.take_break();
+    // Both taken, so that neither is left for the next call.
+    const bool owed = std::exchange(break_owed_, false);
+    const bool taken = console_functions_.take_break();
+    const bool broke = owed || taken;
     const bool waits = std::exchange(waiting_, false);
     if (loaded_) return Owed::Exec;
     return broke ? Owed::Break : waits ? Owed::Wait : Owed::Nothing;

@@ -1,5 +1,6 @@
 /* Folders as a file dialog uses them: make, change, list with find-first/next
- * (wildcards, folders only when asked), rename, remove, and DOS's errors. */
+ * (wildcards, folders only when asked, `.` and `..` by name), rename, remove,
+ * and DOS's errors. */
 #include <stdio.h>
 #include <dos.h>
 
@@ -60,6 +61,11 @@ int main()
     list("MISSING.TXT", 0);
     list("NUL", 0);
     list("..\\*.*", 0x10);
+    list(".", 0x10);
+    list("..", 0x10);
+    list("C:\\DOCS\\OLD\\..", 0x10);
+    list(".", 0);
+    list("\\.", 0x10);
     list("NODIR\\*.*", 0);
     printf("rename MEMO.TXT OLD\\MEMO.BAK: %d\n", dos(0x56, 0, "MEMO.TXT", "OLD\\MEMO.BAK"));
     printf("rename onto a file: %d\n", dos(0x56, 0, "SHEET.DAT", "LETTER.TXT"));

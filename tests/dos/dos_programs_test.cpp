@@ -135,6 +135,11 @@ cwd: \DOCS
 MISSING.TXT (00): -> -18
 NUL (00): NUL -> -18
 ..\*.* (10): DOCS\ -> -18
+. (10): .\ -> -18
+.. (10): ..\ -> -18
+C:\DOCS\OLD\.. (10): ..\ -> -18
+. (00): -> -18
+\. (10): -> -3
 NODIR\*.* (00): -> -3
 rename MEMO.TXT OLD\MEMO.BAK: 0
 rename onto a file: -5
