@@ -113,8 +113,6 @@ public:
     cpu::CpuRegisters start_child(const cpu::CpuRegisters& caller);
     // The registers a parent resumes with once its child has ended, asked once.
     std::optional<cpu::CpuRegisters> take_resume() { return std::exchange(resume_, std::nullopt); }
-    // The programs running below the first, the innermost last.
-    const std::vector<ChildProcess>& children() const { return children_; }
     // The program just loaded: its PSP, where its DTA starts (PSP:0080h).
     void start_process(uint16_t psp);
     uint16_t psp() const { return psp_; }

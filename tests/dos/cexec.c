@@ -93,6 +93,14 @@ char *path, *tail;
     return dos(0x4D00, 0);
 }
 
+/* Vector n as 35h gives it, in one long. */
+long vector(n)
+unsigned n;
+{
+    dos(0x3500 | n, 0);
+    return (long)s.es << 16 | r.x.bx;
+}
+
 unsigned largest_free()
 {
     dos(0x4800, 0xFFFF);
@@ -119,6 +127,11 @@ unsigned parent;
     while (far_byte(env, i) || far_byte(env, i + 1)) ++i;
     for (i += 4; (c = far_byte(env, i)) != 0; ++i) putchar(c);
     printf("]\n");
+    /* Handlers that are gone once the child is: DOS puts back the parent's. */
+    r.x.ax = 0x2523; r.x.dx = 0x1234; s.ds = 0x5678; s.es = __get_ds();
+    int86x(0x21, &r, &r, &s);
+    r.x.ax = 0x2524;
+    int86x(0x21, &r, &r, &s);
     write(fd, "child\n", 6);
     mine = open("CHILD.TXT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     write(mine, "left open\n", 10);
@@ -154,12 +167,15 @@ int parent()
     static char tail[32];
     unsigned before, sp_before, i;
     int fd, code, bad, again, mine, pattern[8];
+    long break_vector, error_vector;
     unsigned block;
 
     fd = open("SHARED.TXT", O_RDWR | O_CREAT | O_TRUNC, 0644);
     write(fd, "parent\n", 7);
     for (i = 0; i < 8; ++i) pattern[i] = 0x1111 * i;
     before = largest_free();
+    break_vector = vector(0x23);
+    error_vector = vector(0x24);
     sprintf(tail, " child %d %04x", fd, __psp);
     note_stack();
     sp_before = stack_at;
@@ -169,6 +185,7 @@ int parent()
     for (bad = 0, i = 0; i < 8; ++i) bad += pattern[i] != 0x1111 * i;
     printf("parent: 4Dh %04x, then %04x; stack as it was: %d, intact: %d\n", code, again, stack_at == sp_before,
            bad == 0);
+    printf("parent: int 23h and 24h as they were: %d\n", vector(0x23) == break_vector && vector(0x24) == error_vector);
     write(fd, "parent again\n", 13);
     printf("parent: shared file at %d, memory back: %d, PSP back: %d\n", (int)lseek(fd, 0L, 1),
            largest_free() == before, dos(0x6200, 0) >= 0 && r.x.bx == __psp);

@@ -481,6 +481,7 @@ TEST_F(DosPrograms, ExecRunsAChildAndTheParentResumes) {
 child: environment [COMSPEC=C:\COMMAND.COM] owned by the child: 1, path [C:\CEXEC.COM]
 child: left handle 6 open
 parent: 4Dh 0007, then 0000; stack as it was: 1, intact: 1
+parent: int 23h and 24h as they were: 1
 parent: shared file at 26, memory back: 1, PSP back: 1
 parent: a new file gets handle 6
 missing: -2, missing folder: -3, the driver: -5, bad header: -11, no memory: -8, endless environment: -10
