@@ -6,7 +6,7 @@
  * grandchild, and children nested until DOS refuses one more.
  * Run with no arguments; "child", "nest N", "deep" and "wait" are its children.
  * "break" runs a child that waits for a key, which Ctrl-C may end; "run PROGRAM
- * ARGUMENT" runs another program. */
+ * ARGUMENT" runs another program, then itself where that one was. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -227,8 +227,10 @@ char **argv;
     if (!strcmp(argv[1], "wait")) return dos(0x0800, 0) & 0xFF;
     if (!strcmp(argv[1], "run") && argc == 4) {
         static char tail[64];
+        int code;
         sprintf(tail, " %s", argv[3]);
-        printf("run: 4Dh %04x\n", run(argv[2], tail));
+        code = run(argv[2], tail);
+        printf("run: 4Dh %04x, then %04x\n", code, run(self, " nest 0"));
         return 0;
     }
     if (!strcmp(argv[1], "break")) {

@@ -227,6 +227,7 @@ TEST_F(CptdosTool, ImageFiles) {
 }
 
 // A child uses the driver as its parent would: the same calls recorded, the same display.
+// The next child runs where the first one's driver image was.
 TEST_F(CptdosTool, AChildProgramDrawsAndIsRecorded) {
     fs::copy_file(fs::path(CPT_DOS_PROGRAMS) / "DRAW.EXE", dir / "DRAW.EXE");
     const ToolRun alone = cptdos("--record " + (dir / "alone.cpt").string() + " --dump-display " +
@@ -235,7 +236,7 @@ TEST_F(CptdosTool, AChildProgramDrawsAndIsRecorded) {
     const ToolRun child = cptdos("--record " + (dir / "child.cpt").string() + " --dump-display " +
                                  (dir / "child.bin").string() + " CEXEC.COM run C:\\DRAW.EXE K");
     ASSERT_EQ(child.status, 0) << child.err;
-    EXPECT_EQ(child.out, alone.out + "run: 4Dh 0000\r\n");
+    EXPECT_EQ(child.out, alone.out + "nest 0: its child gave 0000\r\nrun: 4Dh 0000, then 0000\r\n");
     EXPECT_EQ(read_text(dir / "child.cpt"), read_text(dir / "alone.cpt"));
     EXPECT_TRUE(read_text(dir / "child.bin") == read_text(dir / "alone.bin"));
 }
