@@ -144,15 +144,13 @@ ProgramLoad place_program(DosPc& pc, std::span<const uint8_t> file, const Progra
     out.environment = make_environment(pc, setup);
     if (!out.environment) return refuse(platform::kDosErrorNoMemory, "no DOS memory for the environment");
     const uint16_t largest = pc.dos().largest_free();
-    const platform::DosAllocation block =
-        largest < needed ? platform::DosAllocation{}
-                         : pc.dos().allocate(uint16_t(std::min<uint32_t>(std::max(wanted, needed), largest)));
+    const uint16_t paragraphs = uint16_t(std::min<uint32_t>(std::max(wanted, needed), largest));
+    const platform::DosAllocation block = largest < needed ? platform::DosAllocation{} : pc.dos().allocate(paragraphs);
     if (!block.ok) {
         pc.dos().free(out.environment);
         return refuse(platform::kDosErrorNoMemory,
                       "program needs " + std::to_string(needed) + " paragraphs, DOS has " + std::to_string(largest));
     }
-    const uint16_t paragraphs = uint16_t(std::min<uint32_t>(std::max(wanted, needed), largest));
     out.psp = block.segment;
     set_block_owner(pc.memory(), out.environment, out.psp);
     set_block_owner(pc.memory(), out.psp, out.psp);
