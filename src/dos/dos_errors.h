@@ -12,6 +12,7 @@ inline constexpr uint16_t kDosErrorTooManyOpenFiles = 0x04;
 inline constexpr uint16_t kDosErrorAccessDenied = 0x05;
 inline constexpr uint16_t kDosErrorInvalidHandle = 0x06;
 inline constexpr uint16_t kDosErrorNotEnoughMemory = 0x08;
+inline constexpr uint16_t kDosErrorBadEnvironment = 0x0A;
 inline constexpr uint16_t kDosErrorBadFormat = 0x0B;
 inline constexpr uint16_t kDosErrorInvalidAccess = 0x0C;
 inline constexpr uint16_t kDosErrorInvalidData = 0x0D;

@@ -247,6 +247,15 @@ void DosFiles::close_all() {
         if (handles_[h]) close(h);
 }
 
+void DosFiles::begin_child() { parents_.push_back(handles_); }
+
+void DosFiles::end_child() {
+    if (parents_.empty()) return;
+    close_all();
+    handles_ = std::move(parents_.back());
+    parents_.pop_back();
+}
+
 HandleRead DosFiles::read(uint16_t handle, uint16_t count) {
     HandleRead r;
     Open* f = at(handle);

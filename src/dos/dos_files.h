@@ -78,6 +78,11 @@ public:
     uint16_t remove(const std::string& dos_name);                             // 41h
     // What DOS does as a program ends: every handle closed.
     void close_all();
+    // A child program inherits every handle: its table is a copy of its parent's, on the
+    // same open files (and file pointers). When it ends, the handles it has are closed
+    // and the parent's table is back as it was.
+    void begin_child();
+    void end_child();
 
     // The job file table of the PSP as DOS keeps it: for each handle the number of
     // the open file or device behind it (handles sharing one share its number),
@@ -103,6 +108,7 @@ private:
     std::string program_path_;  // upper case
     std::filesystem::path program_file_;
     std::array<std::shared_ptr<Open>, kMaxHandles> handles_;
+    std::vector<std::array<std::shared_ptr<Open>, kMaxHandles>> parents_;  // the tables of the programs waiting
     ConsoleInput* console_input_ = nullptr;
     std::function<void(std::string_view)> console_output_;
     const DosClock* clock_ = nullptr;

@@ -70,7 +70,8 @@ enum DosFunction : uint8_t {
     kCommitFile = 0x68,
 };
 
-// 4Bh's one form here: load an overlay.
+// 4Bh's forms here: load and execute a program, load an overlay.
+inline constexpr uint8_t kExecLoadAndRun = 0x00;
 inline constexpr uint8_t kExecLoadOverlay = 0x03;
 
 // 44h's forms.

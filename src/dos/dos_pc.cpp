@@ -1,15 +1,10 @@
 #include "cptdrv/dos/dos_pc.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 
 #include "cptdrv/dos/bios_data_area.h"
 #include "cptdrv/dos/dos_functions.h"
-#include "cptdrv/host/host.h"
-#include "cptdrv/host/mz_image.h"
 
 namespace cpt::dos {
 
@@ -17,7 +12,6 @@ namespace {
 
 constexpr uint16_t kMaxPathBytes = 128;
 constexpr uint16_t kDtaInPsp = 0x80;
-constexpr uint16_t kMzHeaderBytes = 28;
 // The PSP's job file table: its size, and a far pointer to the one in use.
 constexpr uint16_t kPspHandleCount = 0x32, kPspHandleTable = 0x34;
 
@@ -79,32 +73,6 @@ bool valid_date(int year, int month, int day) {
     return month != 2 || day < 29 || leap;
 }
 
-// What a load at `segment` reads of an overlay file: the bytes its MZ header says it
-// loads, or the whole file. Refused from the size alone, before any read, when the
-// image does not fit between the segment and the top of DOS memory.
-uint16_t read_overlay(int fd, uint16_t segment, uint16_t top, std::vector<uint8_t>& bytes) {
-    struct ::stat st;
-    if (::fstat(fd, &st) != 0) return kDosErrorFileNotFound;
-    uint64_t load_bytes = uint64_t(st.st_size), header = 0;
-    std::array<uint8_t, kMzHeaderBytes> head{};
-    if (::pread(fd, head.data(), head.size(), 0) >= 10 && head[0] == 'M' && head[1] == 'Z') {
-        const uint64_t last = head[2] | head[3] << 8, pages = head[4] | head[5] << 8;
-        header = uint64_t(head[8] | head[9] << 8) << 4;
-        if (pages != 0) load_bytes = std::min<uint64_t>(load_bytes, pages * 512 - (last ? 512 : 0) + last);
-    }
-    const uint64_t room = segment < top ? uint64_t(top - segment) << 4 : 0;
-    if (load_bytes > room + header) return platform::kDosErrorNoMemory;
-    bytes.resize(static_cast<size_t>(load_bytes));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    bytes.resize(done);
-    return 0;
-}
-
 }  // namespace
 
 std::span<const DosPc::ServiceEntry> DosPc::service_entries() {
@@ -156,7 +124,7 @@ std::span<const DosPc::ServiceEntry> DosPc::service_entries() {
         {kAllocate, &DosPc::memory_or_console, "allocate"},
         {kFree, &DosPc::memory_or_console, "free"},
         {kResize, &DosPc::memory_or_console, "resize"},
-        {kExec, &DosPc::exec, "load overlay (AL=03h)"},
+        {kExec, &DosPc::exec, "load and execute a program (AL=00h), load an overlay (AL=03h)"},
         {kExit, &DosPc::exit_program, "exit"},
         {kReturnCode, &DosPc::return_code, "return code"},
         {kFindFirst, &DosPc::find_first, "find first"},
@@ -278,6 +246,7 @@ DosPc::Owed DosPc::take_owed() {
     const bool taken = console_functions_.take_break();
     const bool broke = owed || taken;
     const bool waits = std::exchange(waiting_, false);
+    if (loaded_) return Owed::Exec;
     return broke ? Owed::Break : waits ? Owed::Wait : Owed::Nothing;
 }
 
@@ -359,7 +328,7 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
     case kDosIdleVector: return true;    // nothing runs in the background to be given the time
     case kMultiplexVector: return true;  // nothing resident: every install check finds AL as it was
     case kBreakVector: console_functions_.note_break(); return true;  // DOS's own: the next console read answers it
-    case kCtrlCVector: terminate(0); return true;                     // DOS's own: the program ends
+    case kCtrlCVector: terminate(0, ExitKind::Break); return true;    // DOS's own: the program ends
     default: return false;
     }
 }
@@ -367,11 +336,6 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
 void DosPc::set_clock(const DosClock* clock) {
     dos_clock_ = AdjustedClock(clock ? clock : &fixed_clock_);
     files_.set_clock(clock_);
-}
-
-void DosPc::terminate(uint8_t code) {
-    if (!exit_code_) files_.close_all();
-    exit_code_ = code;
 }
 
 void DosPc::start_process(uint16_t psp) {
@@ -588,19 +552,6 @@ bool DosPc::break_state(platform::Registers& r) {
     return true;
 }
 
-bool DosPc::exec(platform::Registers& r) { return r.al() == kExecLoadOverlay && load_overlay(r); }
-
-bool DosPc::exit_program(platform::Registers& r) {
-    terminate(r.al());
-    return true;
-}
-
-// No child process is ever run, so there is none whose code to give.
-bool DosPc::return_code(platform::Registers& r) {
-    r.ax = 0;
-    return answer(r, 0);
-}
-
 bool DosPc::set_psp(platform::Registers& r) {
     psp_ = r.bx;
     return true;
@@ -630,31 +581,6 @@ bool DosPc::extended_error(platform::Registers& r) {
     r.bx = uint16_t(d.error_class << 8 | d.action);
     r.cx = uint16_t((r.cx & 0x00FF) | (d.locus << 8));
     return true;
-}
-
-bool DosPc::load_overlay(platform::Registers& r) {
-    const std::string name = read_asciiz({r.dx, r.ds});
-    const OpenedFile file = files_.open_for_load(name);
-    if (file.error)
-        return answer(r, file.error == kDosErrorAccessDenied ? kDosErrorAccessDenied : kDosErrorFileNotFound);
-    const uint16_t segment = memory().read16({r.bx, r.es});
-    const uint16_t factor = memory().read16({uint16_t(r.bx + 2), r.es});
-    std::vector<uint8_t> bytes;
-    if (const uint16_t error = read_overlay(file.fd.get(), segment, dos().top(), bytes)) return answer(r, error);
-    add_work(bytes.size());
-    host::MzImage mz;
-    if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
-        try {
-            mz = host::parse_mz(bytes);
-        } catch (const host::ImageError&) {
-            return answer(r, kDosErrorBadFormat);
-        }
-    } else {
-        mz.image = std::move(bytes);  // not an executable: its bytes as they are
-    }
-    host::place_image(memory(), segment, mz, factor);
-    if (on_overlay_) on_overlay_({segment, uint32_t(mz.image.size()), files_.is_driver_name(name)});
-    return answer(r, 0);
 }
 
 // Past the adapter's switch, an 8086-class BIOS provides no int 15h function

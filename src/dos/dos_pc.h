@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "cptdrv/cpu/cpu.h"
 #include "cptdrv/dos/console_functions.h"
 #include "cptdrv/dos/dos_clock.h"
 #include "cptdrv/dos/dos_files.h"
@@ -42,11 +43,33 @@ inline constexpr uint8_t kDosIdleVector = 0x28;    // called by programs while t
 inline constexpr uint8_t kMultiplexVector = 0x2F;  // install checks of resident programs
 inline constexpr uint8_t kMouseVector = 0x33;
 
-// An overlay just loaded by 4B03h: where, how big, and from which file.
+// An overlay just loaded by 4B03h, or a program's block by 4B00h: where, how big,
+// and from which file.
 struct OverlayLoad {
     uint16_t segment = 0;
     uint32_t image_bytes = 0;
     bool is_driver = false;  // the file offered as CPT9000.DRV
+};
+
+// How a program ended, as 4Dh gives it in AH.
+enum class ExitKind : uint8_t { Normal = 0, Break = 1 };
+
+// Programs run by 4B00h may run others, this many deep below the first.
+inline constexpr size_t kMaxChildDepth = 8;
+
+// A program that 4B00h started, and what its parent resumes with when it ends.
+struct ChildProcess {
+    uint16_t psp = 0;
+    uint16_t parent = 0;
+    platform::FarPtr parent_dta;
+    cpu::CpuRegisters caller;  // the parent's, past its INT 21h
+};
+
+// A child 4B00h has loaded, before it starts.
+struct LoadedChild {
+    uint16_t psp = 0;
+    uint32_t block_bytes = 0;     // its PSP and image, and the room above
+    cpu::CpuRegisters registers;  // at its first instruction
 };
 
 // One function of int 21h: its number, what `cptdos --help` calls it.
@@ -76,12 +99,22 @@ public:
     DosFiles& files() { return files_; }
     void set_clock(const DosClock* clock);
 
-    // Set by 4Ch, 00h and int 20h.
+    // Set by 4Ch, 00h and int 20h of the first program.
     std::optional<uint8_t> exit_code() const { return exit_code_; }
     void set_overlay_listener(std::function<void(const OverlayLoad&)> listener) { on_overlay_ = std::move(listener); }
 
-    // The exit of int 20h, which is no DOS function of int 21h; closes the program's files.
-    void terminate(uint8_t code);
+    // The end of the running program (int 20h's, which is no DOS function of int 21h,
+    // and Ctrl-C's too): its files closed. The first program's ends the run; a child's
+    // memory is freed, vectors 22h-24h come back from its PSP and its parent is the
+    // running program again, to resume with take_resume().
+    void terminate(uint8_t code, ExitKind kind = ExitKind::Normal);
+    // A child loaded by 4B00h (Owed::Exec) starts: the caller's registers past its INT
+    // are kept for its return; the child's to start with.
+    cpu::CpuRegisters start_child(const cpu::CpuRegisters& caller);
+    // The registers a parent resumes with once its child has ended, asked once.
+    std::optional<cpu::CpuRegisters> take_resume() { return std::exchange(resume_, std::nullopt); }
+    // The programs running below the first, the innermost last.
+    const std::vector<ChildProcess>& children() const { return children_; }
     // The program just loaded: its PSP, where its DTA starts (PSP:0080h).
     void start_process(uint16_t psp);
     uint16_t psp() const { return psp_; }
@@ -110,6 +143,7 @@ public:
         Nothing,
         Wait,   // no input yet: the program waits, and the INT is carried out again
         Break,  // Ctrl-C: int 23h, then the function again
+        Exec,   // 4B00h loaded a child: start_child()
     };
     Owed take_owed();
 
@@ -167,7 +201,10 @@ private:
     bool set_verify(platform::Registers& r);
     bool verify_state(platform::Registers& r);
     bool break_state(platform::Registers& r);
+    // 4Bh (dos_process_services.cpp).
     bool exec(platform::Registers& r);
+    bool execute(platform::Registers& r);
+    void end_child(uint16_t code);
     bool exit_program(platform::Registers& r);
     bool return_code(platform::Registers& r);
     bool set_psp(platform::Registers& r);
@@ -221,6 +258,10 @@ private:
     AdjustedClock dos_clock_{&fixed_clock_};  // the date and time as the program set them
     const DosClock* clock_ = &dos_clock_;
     std::optional<uint8_t> exit_code_;
+    std::vector<ChildProcess> children_;
+    std::optional<LoadedChild> loaded_;  // by 4B00h, until it starts
+    std::optional<cpu::CpuRegisters> resume_;
+    uint16_t child_code_ = 0;  // for 4Dh: AL the child's code, AH how it ended
     std::function<void(const OverlayLoad&)> on_overlay_;
     uint16_t psp_ = 0;
     uint16_t process_psp_ = 0;                           // the loaded program's, whose job file table holds its handles

@@ -262,8 +262,8 @@ void Machine::call_mouse_handler(const MouseHandlerCall& call) {
 
 void Machine::call_break_handler(uint16_t cs, uint16_t ip) {
     if (vector_is_stub(kCtrlCVector)) {  // DOS's own handler ends the program
-        pc_.terminate(0);
-        cpu_.stop();
+        pc_.terminate(0, ExitKind::Break);
+        program_ended();
         return;
     }
     cpu::CpuRegisters c = cpu_.registers();
@@ -285,8 +285,8 @@ void Machine::break_handler_returned() {
     if (c.sp == uint16_t(break_return_.sp - 2)) {
         c.sp = uint16_t(c.sp + 2);
         if (c.flags & cpu::kCarryFlag) {
-            pc_.terminate(0);
-            cpu_.stop();
+            pc_.terminate(0, ExitKind::Break);
+            program_ended();
             return;
         }
     }
@@ -532,7 +532,8 @@ bool Machine::driver_trap(uint16_t cs, uint16_t ip) {
 bool Machine::service(uint8_t vector) {
     if (vector == kProgramEndVector) {
         pc_.terminate(0);
-        cpu_.stop();
+        cpu_.charge(pc_.take_work());
+        program_ended();
         return true;
     }
     cpu::CpuRegisters c = cpu_.registers();
@@ -561,6 +562,16 @@ bool Machine::service(uint8_t vector) {
         call_break_handler(cs, ip);
         return true;
     }
+    if (owed == DosPc::Owed::Exec) {  // the parent goes on past its INT once the child has ended
+        cpu_.set_registers(pc_.start_child(c));
+        check_time(cs, ip);
+        return true;
+    }
+    if (const std::optional<cpu::CpuRegisters> parent = pc_.take_resume()) {
+        cpu_.set_registers(*parent);
+        check_time(cs, ip);
+        return true;
+    }
     const platform::FarPtr at = asked_at(vector, c);
     from_platform(r, c);
     cpu_.set_registers(c);
@@ -572,6 +583,14 @@ bool Machine::service(uint8_t vector) {
     check_time(cpu_.instruction_cs(), cpu_.instruction_ip());  // after every service, whatever it cost
     if (pc_.exit_code() || !stop_message_.empty()) cpu_.stop();
     return true;
+}
+
+void Machine::program_ended() {
+    if (const std::optional<cpu::CpuRegisters> parent = pc_.take_resume()) {
+        cpu_.set_registers(*parent);
+    } else {
+        cpu_.stop();
+    }
 }
 
 // The INT the program asked by: the one being carried out, or, at a stub the

@@ -157,6 +157,8 @@ private:
     // int 23h owed by a DOS function: the program ends, or its handler runs and the function starts again.
     void call_break_handler(uint16_t cs, uint16_t ip);
     void break_handler_returned();
+    // A program's end: its parent resumes past its 4B00h, or the first program's ends the run.
+    void program_ended();
 
     MachineOptions options_;
     DosPc pc_;

@@ -1,5 +1,7 @@
 #include "cptdrv/dos/program_loader.h"
 
+#include <algorithm>
+
 #include "cptdrv/host/host.h"
 #include "cptdrv/host/mz_image.h"
 
@@ -33,36 +35,37 @@ void set_block_owner(platform::Memory& m, uint16_t segment, uint16_t owner) {
     m.write16({1, uint16_t(segment - 1)}, owner);
 }
 
-uint16_t make_environment(DosPc& pc, const std::string& dos_path) {
-    std::vector<uint8_t> env;
-    const std::string comspec = "COMSPEC=C:\\COMMAND.COM";
-    env.insert(env.end(), comspec.begin(), comspec.end());
+// The environment block: its strings, one string following them, the program's path.
+uint16_t make_environment(DosPc& pc, const ProgramSetup& setup) {
+    std::vector<uint8_t> env = setup.environment;
+    env.push_back(1);
     env.push_back(0);
-    env.push_back(0);
-    env.push_back(1);  // one string follows: the program's own path
-    env.push_back(0);
-    env.insert(env.end(), dos_path.begin(), dos_path.end());
+    env.insert(env.end(), setup.dos_path.begin(), setup.dos_path.end());
     env.push_back(0);
     const platform::DosAllocation a = pc.dos().allocate(paragraphs_for(uint32_t(env.size())));
-    if (!a.ok) throw ProgramError("no DOS memory for the environment");
+    if (!a.ok) return 0;
     pc.memory().write({0, a.segment}, env);
     return a.segment;
 }
 
 // What the program starts with in AX: AL and AH FFh when its first and second
-// argument name a drive that is not there.
-uint16_t make_psp(DosPc& pc, uint16_t psp, uint16_t block_paragraphs, uint16_t environment,
-                  const std::vector<std::string>& args) {
+// FCB name a drive that is not there.
+uint16_t make_psp(DosPc& pc, uint16_t psp, uint16_t block_paragraphs, uint16_t environment, const ProgramSetup& setup) {
     platform::Memory& m = pc.memory();
-    for (uint16_t i = 0; i < 0x100; ++i) m.write8({i, psp}, 0);
+    for (uint16_t i = 0; i < kPspBytes; ++i) m.write8({i, psp}, 0);
     m.write8({0, psp}, 0xCD);  // INT 20h: a .COM's RET ends the program
     m.write8({1, psp}, 0x20);
     m.write16({kPspMemoryTop, psp}, uint16_t(psp + block_paragraphs));
     for (uint16_t i = 0; i < 12; ++i)
         m.write8({uint16_t(kPspTerminateVector + i), psp}, m.read8({uint16_t(0x22 * 4 + i), 0}));
-    m.write16({kPspParent, psp}, psp);  // no shell: its own parent, where a walk up the parents ends
-    for (uint8_t h = 0; h < kHandleSlots; ++h)
-        m.write8({uint16_t(kPspHandles + h), psp}, h < sizeof kStandardHandles ? kStandardHandles[h] : kFreeHandle);
+    m.write16({kPspParent, psp}, setup.parent ? setup.parent : psp);
+    for (uint8_t h = 0; h < kHandleSlots; ++h) {
+        // A child's table is a copy of its parent's, as it inherits every handle.
+        const uint8_t entry = setup.parent                  ? m.read8({uint16_t(kPspHandles + h), setup.parent})
+                              : h < sizeof kStandardHandles ? kStandardHandles[h]
+                                                            : kFreeHandle;
+        m.write8({uint16_t(kPspHandles + h), psp}, entry);
+    }
     m.write16({kPspEnvironment, psp}, environment);
     m.write16({kPspHandleCount, psp}, kHandleSlots);
     m.write16({kPspHandleTable, psp}, kPspHandles);
@@ -72,22 +75,51 @@ uint16_t make_psp(DosPc& pc, uint16_t psp, uint16_t block_paragraphs, uint16_t e
     m.write8({kPspDosCall, psp}, 0xCD);
     m.write8({kPspDosCall + 1, psp}, 0x21);
     m.write8({kPspDosCall + 2, psp}, 0xCB);
-    std::string tail;
-    for (const std::string& a : args) tail += " " + a;
-    if (tail.size() > kMaxTailBytes) throw ProgramError("command tail longer than 126 characters");
-    m.write8({kCommandTail, psp}, uint8_t(tail.size()));
-    for (size_t i = 0; i < tail.size(); ++i) m.write8({uint16_t(kCommandTail + 1 + i), psp}, uint8_t(tail[i]));
-    m.write8({uint16_t(kCommandTail + 1 + tail.size()), psp}, '\r');
-    const DosPc::FcbParse first = pc.parse_fcb(kSkipSeparators, {kCommandTail + 1, psp}, {kPspFirstFcb, psp});
-    const DosPc::FcbParse second = pc.parse_fcb(kSkipSeparators, first.end, {kPspSecondFcb, psp});
+    for (uint16_t i = 0; i < setup.command_line.size() && kCommandTail + i < kPspBytes; ++i)
+        m.write8({uint16_t(kCommandTail + i), psp}, setup.command_line[i]);
+    const uint16_t fcb_at[] = {kPspFirstFcb, kPspSecondFcb};
+    uint8_t checks[2] = {};
+    if (setup.fcbs[0] && setup.fcbs[1]) {
+        for (int f = 0; f < 2; ++f) {
+            for (uint16_t i = 0; i < kFcbBytes; ++i) m.write8({uint16_t(fcb_at[f] + i), psp}, (*setup.fcbs[f])[i]);
+            checks[f] = drive_is_ours((*setup.fcbs[f])[0]) ? 0 : 0xFF;
+        }
+    } else {
+        const DosPc::FcbParse first = pc.parse_fcb(kSkipSeparators, {kCommandTail + 1, psp}, {fcb_at[0], psp});
+        const DosPc::FcbParse second = pc.parse_fcb(kSkipSeparators, first.end, {fcb_at[1], psp});
+        checks[0] = first.result == 0xFF ? 0xFF : 0;
+        checks[1] = second.result == 0xFF ? 0xFF : 0;
+    }
     pc.take_work();  // DOS's work, not the program's
-    return uint16_t((second.result == 0xFF ? 0xFF00 : 0) | (first.result == 0xFF ? 0x00FF : 0));
+    return uint16_t(checks[1] << 8 | checks[0]);
 }
+
+ProgramLoad refuse(uint16_t error, std::string why) { return {error, std::move(why), {}}; }
 
 }  // namespace
 
 LoadedProgram load_program(DosPc& pc, std::span<const uint8_t> file, const std::string& dos_path,
                            const std::vector<std::string>& args) {
+    ProgramSetup setup;
+    const std::string comspec = "COMSPEC=C:\\COMMAND.COM";
+    setup.environment.assign(comspec.begin(), comspec.end());
+    setup.environment.push_back(0);
+    setup.environment.push_back(0);
+    setup.dos_path = dos_path;
+    std::string tail;
+    for (const std::string& a : args) tail += " " + a;
+    if (tail.size() > kMaxTailBytes) throw ProgramError("command tail longer than 126 characters");
+    setup.command_line.push_back(uint8_t(tail.size()));
+    setup.command_line.insert(setup.command_line.end(), tail.begin(), tail.end());
+    setup.command_line.push_back('\r');
+    ProgramLoad load = place_program(pc, file, setup);
+    if (load.error) throw ProgramError(load.why);
+    pc.dos().set_owner(load.program.psp);
+    pc.start_process(load.program.psp);
+    return load.program;
+}
+
+ProgramLoad place_program(DosPc& pc, std::span<const uint8_t> file, const ProgramSetup& setup) {
     const bool exe = file.size() >= 2 && (file[0] == 'M' && file[1] == 'Z');
     host::MzImage mz;
     uint32_t wanted = 0, needed = 0;  // paragraphs, PSP included
@@ -95,7 +127,7 @@ LoadedProgram load_program(DosPc& pc, std::span<const uint8_t> file, const std::
         try {
             mz = host::parse_mz(file);
         } catch (const host::ImageError& e) {
-            throw ProgramError(std::string("not a loadable .EXE: ") + e.what());
+            return refuse(kDosErrorBadFormat, std::string("not a loadable .EXE: ") + e.what());
         }
         const uint16_t max_extra = file.size() > kMzMaxExtraField + 1u
                                        ? uint16_t(file[kMzMaxExtraField] | (file[kMzMaxExtraField + 1] << 8))
@@ -103,27 +135,29 @@ LoadedProgram load_program(DosPc& pc, std::span<const uint8_t> file, const std::
         needed = kPspParagraphs + mz.image_paragraphs() + mz.min_extra;
         wanted = kPspParagraphs + mz.image_paragraphs() + max_extra;
     } else {
-        if (file.size() > kComMaxBytes) throw ProgramError("a .COM program is at most 65,280 bytes");
+        if (file.size() > kComMaxBytes) return refuse(kDosErrorBadFormat, "a .COM program is at most 65,280 bytes");
         needed = kPspParagraphs + paragraphs_for(uint32_t(file.size()));
         wanted = 0xFFFF;  // a .COM receives all the memory there is
     }
 
     LoadedProgram out;
-    out.environment = make_environment(pc, dos_path);
+    out.environment = make_environment(pc, setup);
+    if (!out.environment) return refuse(platform::kDosErrorNoMemory, "no DOS memory for the environment");
     const uint16_t largest = pc.dos().largest_free();
-    if (largest < needed)
-        throw ProgramError("program needs " + std::to_string(needed) + " paragraphs, DOS has " +
-                           std::to_string(largest));
+    const platform::DosAllocation block =
+        largest < needed ? platform::DosAllocation{}
+                         : pc.dos().allocate(uint16_t(std::min<uint32_t>(std::max(wanted, needed), largest)));
+    if (!block.ok) {
+        pc.dos().free(out.environment);
+        return refuse(platform::kDosErrorNoMemory,
+                      "program needs " + std::to_string(needed) + " paragraphs, DOS has " + std::to_string(largest));
+    }
     const uint16_t paragraphs = uint16_t(std::min<uint32_t>(std::max(wanted, needed), largest));
-    const platform::DosAllocation block = pc.dos().allocate(paragraphs);
-    if (!block.ok) throw ProgramError("no DOS memory for the program");
     out.psp = block.segment;
     set_block_owner(pc.memory(), out.environment, out.psp);
     set_block_owner(pc.memory(), out.psp, out.psp);
-    pc.dos().set_owner(out.psp);
     cpu::CpuRegisters& r = out.registers;
-    r.ax = make_psp(pc, out.psp, paragraphs, out.environment, args);
-    pc.start_process(out.psp);  // which shows the handles in the PSP's table
+    r.ax = make_psp(pc, out.psp, paragraphs, out.environment, setup);
     r.ds = r.es = out.psp;
     if (exe) {
         const uint16_t start = uint16_t(out.psp + kPspParagraphs);
@@ -142,7 +176,7 @@ LoadedProgram load_program(DosPc& pc, std::span<const uint8_t> file, const std::
         r.sp = uint16_t(top - 2);
         pc.memory().write16({r.sp, r.ss}, 0);
     }
-    return out;
+    return {0, {}, out};
 }
 
 }  // namespace cpt::dos

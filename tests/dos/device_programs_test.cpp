@@ -166,6 +166,18 @@ TEST(DevicePrograms, ConsoleInputEditsLinesAndAnswersCtrlC) {
     EXPECT_EQ(broken.console, "[a]^C\r\n[b]");
 }
 
+// A child ended by Ctrl-C (DOS's own int 23h) returns to its parent, which 4Dh tells so in AH.
+TEST(DevicePrograms, CtrlCEndsAChildNotItsParent) {
+    for (const auto& [input, output] :
+         {std::pair{"key a\n", "break: 4Dh 0061\r\n"}, std::pair{"key Ctrl+c\n", "^C\r\nbreak: 4Dh 0100\r\n"}}) {
+        SCOPED_TRACE(input);
+        const ProgramRun r = run("CEXEC.COM", input, {"break"});
+        ASSERT_TRUE(r.outcome.exited) << r.outcome.message;
+        EXPECT_EQ(r.outcome.exit_code, 0);
+        EXPECT_EQ(r.console, output);
+    }
+}
+
 TEST(DevicePrograms, ConsoleReadsThroughHandleZeroAreEditedLines) {
     // CFILTER.COM copies standard input in upper case; a line starting with Ctrl-Z ends it.
     const ProgramRun r =

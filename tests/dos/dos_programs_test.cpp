@@ -465,5 +465,38 @@ TEST_F(DosPrograms, AnOverlayTooLargeIsRefusedFromItsSize) {
     }
 }
 
+// 4B00h: CEXEC.COM runs itself as its child, then as a chain of them (see cexec.c).
+TEST_F(DosPrograms, ExecRunsAChildAndTheParentResumes) {
+    fs::copy_file(fs::path(CPT_DOS_PROGRAMS) / "CEXEC.COM", drive() / "CEXEC.COM");
+    const dos::Outcome o = run("CEXEC.COM");
+    ASSERT_TRUE(o.exited) << o.message;
+    EXPECT_EQ(o.exit_code, 0);
+    // The tail and both FCBs as the parent made them; the parent's environment with the
+    // child's full path (the parent named it cexec.com); the child's handle 6 closed as it ended, so that the parent's
+    // next file gets it; the handle inherited shares the file pointer (7 + 6 + 13 bytes). DOS's errors leave the parent
+    // running; nesting stops at eight children with error 8.
+    EXPECT_EQ(
+        console.str(),
+        with_crlf(
+            R"(child: tail [ child 5 0105] FCBs [CHILD      ] [5          ] parent is the caller: 1, PSP is 62h's: 1
+child: environment [COMSPEC=C:\COMMAND.COM] owned by the child: 1, path [C:\CEXEC.COM]
+child: left handle 6 open
+parent: 4Dh 0007, then 0000; stack as it was: 1, intact: 1
+parent: shared file at 26, memory back: 1, PSP back: 1
+parent: a new file gets handle 6
+missing: -2, missing folder: -3, the driver: -5, bad header: -11, no memory: -8, endless environment: -10
+nest 0: its child gave 0000
+nest 1: its child gave 0000
+nest 2: its child gave 0001
+nest: 0002
+deep: refused with 8
+deep: 8 levels
+memory back at the end: 1
+)"));
+    const std::vector<uint8_t> shared = read_bytes(drive() / "SHARED.TXT");
+    EXPECT_EQ(std::string(shared.begin(), shared.end()), "parent\nchild\nparent again\n");
+    EXPECT_EQ(fs::file_size(drive() / "CHILD.TXT"), 10u);
+}
+
 }  // namespace
 }  // namespace cpt::test

@@ -226,6 +226,20 @@ TEST_F(CptdosTool, ImageFiles) {
     EXPECT_EQ(uint8_t(bin[40 * 90 + 5]), 0xFF);
 }
 
+// A child uses the driver as its parent would: the same calls recorded, the same display.
+TEST_F(CptdosTool, AChildProgramDrawsAndIsRecorded) {
+    fs::copy_file(fs::path(CPT_DOS_PROGRAMS) / "DRAW.EXE", dir / "DRAW.EXE");
+    const ToolRun alone = cptdos("--record " + (dir / "alone.cpt").string() + " --dump-display " +
+                                 (dir / "alone.bin").string() + " DRAW.EXE K");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const ToolRun child = cptdos("--record " + (dir / "child.cpt").string() + " --dump-display " +
+                                 (dir / "child.bin").string() + " CEXEC.COM run C:\\DRAW.EXE K");
+    ASSERT_EQ(child.status, 0) << child.err;
+    EXPECT_EQ(child.out, alone.out + "run: 4Dh 0000\r\n");
+    EXPECT_EQ(read_text(dir / "child.cpt"), read_text(dir / "alone.cpt"));
+    EXPECT_TRUE(read_text(dir / "child.bin") == read_text(dir / "alone.bin"));
+}
+
 TEST_F(CptdosTool, RecordingReplaysToTheSameDisplay) {
     const fs::path script = dir / "draw.cpt", dump = dir / "draw.bin";
     const ToolRun r = cptdos("--record " + script.string() + " --dump-display " + dump.string() + " DRAW.EXE K");
