@@ -279,11 +279,17 @@ bool DosPc::time_service(platform::Registers& r) {
         r.set_al(m.read8(bda::at(bda::kMidnightFlag)));
         m.write8(bda::at(bda::kMidnightFlag), 0);
         return true;
-    case 0x01:
+    case 0x01: {
         m.write16(bda::at(bda::kTickCount + 2), r.cx);
         m.write16(bda::at(bda::kTickCount), r.dx);
         m.write8(bda::at(bda::kMidnightFlag), 0);
+        // DOS's time of day is the tick count's.
+        const uint64_t ticks = (uint32_t(r.cx) << 16 | r.dx) % kTicksPerDay;
+        const uint64_t hundredths = ticks * kTimerDivisor * 100 / kTimerHz;
+        dos_clock_.set_time(uint8_t(hundredths / 360'000), uint8_t(hundredths / 6'000 % 60),
+                            uint8_t(hundredths / 100 % 60), uint8_t(hundredths % 100));
         return true;
+    }
     case 0x02:
         r.cx = uint16_t(bcd(t.hour) << 8 | bcd(t.minute));
         r.dx = uint16_t(bcd(t.second) << 8);

@@ -1,6 +1,7 @@
 /* The clock: time() through the C library, DOS's own date and time (2Ah, 2Ch),
  * and what setting them (2Bh, 2Dh) changes: DOS's clock, the BIOS's tick count and
- * date, and the stamps of a file written and a folder made after. */
+ * date, and the stamps of a file written and a folder made after; and what setting
+ * the BIOS's tick count (1Ah 01h) does to DOS's time of day. */
 #include <stdio.h>
 #include <time.h>
 #include <dos.h>
@@ -66,6 +67,9 @@ int main()
     int86(0x21, &r, &r);
     printf("written then: %u-%02u-%02u %02u:%02u\n", (r.x.dx >> 9) + 1980, (r.x.dx >> 5) & 15, r.x.dx & 31, r.x.cx >> 11,
            (r.x.cx >> 5) & 63);
+    r.h.ah = 0x01; r.x.cx = 0x000C; r.x.dx = 0x005A;  /* the first tick after noon */
+    int86(0x1A, &r, &r);
+    show_date();
     /* A folder keeps the date it was made with, whatever is made in it later. */
     r.h.ah = 0x39; r.x.dx = (unsigned)"MADE";
     int86(0x21, &r, &r);

@@ -171,6 +171,7 @@ set 23:59:59: 00
 date: 2000-03-01 Wed, clock: 00:00:00
 1Ah 04h: 2000-03-01
 written then: 2000-03-01 00:00
+date: 2000-03-01 Wed, clock: 12:00:00
 folder made then: 2000-03-01
 )"},
              Case{"CDOSAPI.COM", {}, "", R"(4400h handles 0-2: 0080 0080 0080
