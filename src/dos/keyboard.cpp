@@ -62,7 +62,9 @@ void Keyboard::press_break() {
 }
 
 std::optional<uint16_t> Keyboard::next(bool enhanced, bool take) {
-    for (;;) {
+    // A tail a program moved off the buffer's words is never reached: once
+    // round the buffer (at most 32,768 words) the keys passed by are all.
+    for (uint32_t n = 0; n <= 0x8000; ++n) {
         const uint16_t head = word(bda::kBufferHead);
         if (head == word(bda::kBufferTail)) return std::nullopt;
         uint16_t code = word(head);
@@ -72,6 +74,7 @@ std::optional<uint16_t> Keyboard::next(bool enhanced, bool take) {
         if (!enhanced && (code & 0xFF) == 0xE0 && (code >> 8) != 0) code &= 0xFF00;
         return code;
     }
+    return std::nullopt;
 }
 
 uint8_t Keyboard::shift_flags() const { return memory_.read8(bda::at(bda::kShiftFlags)); }
