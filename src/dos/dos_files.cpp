@@ -22,6 +22,7 @@ constexpr uint16_t kInfoSpecial = 0x0010, kInfoRaw = 0x0020, kInfoNotEnd = 0x004
 constexpr uint16_t kInfoNotWritten = 0x0040;
 
 constexpr uint8_t kAccessRead = 0, kAccessWrite = 1, kAccessBoth = 2;
+constexpr uint8_t kNoInherit = 0x80;  // 3Dh's mode: a child program does not get the handle
 // Job file table entries: a free handle; the numbers of the standard devices.
 constexpr uint8_t kFreeEntry = 0xFF, kAuxNumber = 0, kConNumber = 1, kPrnNumber = 2;
 constexpr uint8_t kStatusReady = 0xFF;
@@ -56,6 +57,7 @@ struct DosFiles::Open {
     bool stamp_set = false;       // 5701h gave it its date and time
     bool outside = false;         // the driver file, which is no file of the drive
     uint8_t number = kFreeEntry;  // in the job file table; given when first written there
+    bool inherited = true;        // by a child program: not when opened with 3Dh's bit 7
 
     static std::shared_ptr<Open> device_named(const std::string& name) {
         auto d = std::make_shared<Open>();
@@ -175,6 +177,12 @@ OpenedFile DosFiles::open_for_load(const std::string& dos_name) {
 }
 
 DosResult DosFiles::open(const std::string& dos_name, uint8_t mode) {
+    DosResult r = open_file(dos_name, mode);
+    if (r.ok() && (mode & kNoInherit)) handles_[r.value]->inherited = false;
+    return r;
+}
+
+DosResult DosFiles::open_file(const std::string& dos_name, uint8_t mode) {
     const uint8_t access = mode & 7;
     if (access > kAccessBoth) return DosResult::fail(kDosErrorInvalidAccess);
     // No name (or a drive alone) names no entry of the folder: DOS finds no such file.
@@ -247,7 +255,11 @@ void DosFiles::close_all() {
         if (handles_[h]) close(h);
 }
 
-void DosFiles::begin_child() { parents_.push_back(handles_); }
+void DosFiles::begin_child() {
+    parents_.push_back(handles_);
+    for (std::shared_ptr<Open>& h : handles_)
+        if (h && !h->inherited) h.reset();  // the parent's still
+}
 
 void DosFiles::end_child() {
     if (parents_.empty()) return;

@@ -78,9 +78,9 @@ public:
     uint16_t remove(const std::string& dos_name);                             // 41h
     // What DOS does as a program ends: every handle closed.
     void close_all();
-    // A child program inherits every handle: its table is a copy of its parent's, on the
-    // same open files (and file pointers). When it ends, the handles it has are closed
-    // and the parent's table is back as it was.
+    // A child program inherits every handle but those opened not to be inherited: its
+    // table is a copy of its parent's, on the same open files (and file pointers). When
+    // it ends, the handles it has are closed and the parent's table is back as it was.
     void begin_child();
     void end_child();
 
@@ -101,6 +101,7 @@ private:
     bool is_offered(const std::string& dos_name) const;
     DosResult place(std::shared_ptr<Open> file);
     DosResult open_device(const DosPath& path, const std::string& device);
+    DosResult open_file(const std::string& dos_name, uint8_t mode);
     void stamp_on_close(Open& f);
 
     DosDrive drive_;

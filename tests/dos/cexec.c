@@ -1,7 +1,7 @@
 /* A parent that runs itself as its child with 4B00h, as C's spawn does (the
  * start-up code has already given back the memory the program does not use):
  * the child's tail, FCBs, environment and parent, the handle it inherits, the
- * file it leaves open, its exit code through 4Dh, and the parent's stack,
+ * file it leaves open, the handle it does not inherit, its exit code through 4Dh, and the parent's stack,
  * memory and handle table after it. Then the errors, a child that runs a
  * grandchild, and children nested until DOS refuses one more.
  * Run with no arguments; "child", "nest N", "deep" and "wait" are its children.
@@ -107,8 +107,8 @@ unsigned largest_free()
     return r.x.bx;
 }
 
-int child(fd, parent)
-int fd;
+int child(fd, private, parent)
+int fd, private;
 unsigned parent;
 {
     unsigned i, env = far_word(__psp, 0x2C), c;
@@ -133,6 +133,8 @@ unsigned parent;
     r.x.ax = 0x2524;
     int86x(0x21, &r, &r, &s);
     write(fd, "child\n", 6);
+    printf("child: the parent's private handle: %d, table entry %02x\n", dos(0x4400, private),
+           far_byte(__psp, 0x18 + private));
     mine = open("CHILD.TXT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     write(mine, "left open\n", 10);
     printf("child: left handle %d open\n", mine);
@@ -166,7 +168,7 @@ int parent()
 {
     static char tail[32];
     unsigned before, sp_before, i;
-    int fd, code, bad, again, mine, pattern[8];
+    int fd, private, code, bad, again, mine, pattern[8];
     long break_vector, error_vector;
     unsigned block;
 
@@ -176,7 +178,11 @@ int parent()
     before = largest_free();
     break_vector = vector(0x23);
     error_vector = vector(0x24);
-    sprintf(tail, " child %d %04x", fd, __psp);
+    /* 3Dh with bit 7: a handle the child does not get. */
+    r.x.ax = 0x3D80; r.x.dx = (unsigned)self; s.ds = __get_ds();
+    int86x(0x21, &r, &r, &s);
+    private = r.x.ax;
+    sprintf(tail, " child %d %d %04x", fd, private, __psp);
     note_stack();
     sp_before = stack_at;
     code = run("cexec.com", tail);
@@ -190,7 +196,7 @@ int parent()
     printf("parent: shared file at %d, memory back: %d, PSP back: %d\n", (int)lseek(fd, 0L, 1),
            largest_free() == before, dos(0x6200, 0) >= 0 && r.x.bx == __psp);
     mine = open("MINE.TXT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    printf("parent: a new file gets handle %d\n", mine);
+    printf("parent: a new file gets handle %d, its private one still open: %d\n", mine, dos(0x4400, private) >= 0);
     close(mine);
     close(fd);
 
@@ -221,7 +227,8 @@ int argc;
 char **argv;
 {
     if (argc == 1) return parent();
-    if (!strcmp(argv[1], "child") && argc == 4) return child(atoi(argv[2]), (unsigned)strtol(argv[3], 0, 16));
+    if (!strcmp(argv[1], "child") && argc == 5)
+        return child(atoi(argv[2]), atoi(argv[3]), (unsigned)strtol(argv[4], 0, 16));
     if (!strcmp(argv[1], "nest") && argc == 3) return nest(atoi(argv[2]));
     if (!strcmp(argv[1], "deep")) return deep();
     if (!strcmp(argv[1], "wait")) return dos(0x0800, 0) & 0xFF;

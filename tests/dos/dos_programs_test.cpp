@@ -472,19 +472,21 @@ TEST_F(DosPrograms, ExecRunsAChildAndTheParentResumes) {
     ASSERT_TRUE(o.exited) << o.message;
     EXPECT_EQ(o.exit_code, 0);
     // The tail and both FCBs as the parent made them; the parent's environment with the
-    // child's full path (the parent named it cexec.com); the child's handle 6 closed as it ended, so that the parent's
-    // next file gets it; the handle inherited shares the file pointer (7 + 6 + 13 bytes). DOS's errors leave the parent
-    // running; nesting stops at eight children with error 8.
+    // child's full path (the parent named it cexec.com); handle 5 inherited, sharing the
+    // file pointer (7 + 6 + 13 bytes), 6 not (opened with 3Dh's bit 7); the parent's table
+    // as it was, without the child's handle 6, which was closed as the child ended.
+    // DOS's errors leave the parent running; nesting stops at eight children with error 8.
     EXPECT_EQ(
         console.str(),
         with_crlf(
-            R"(child: tail [ child 5 0105] FCBs [CHILD      ] [5          ] parent is the caller: 1, PSP is 62h's: 1
+            R"(child: tail [ child 5 6 0105] FCBs [CHILD      ] [5          ] parent is the caller: 1, PSP is 62h's: 1
 child: environment [COMSPEC=C:\COMMAND.COM] owned by the child: 1, path [C:\CEXEC.COM]
+child: the parent's private handle: -6, table entry ff
 child: left handle 6 open
 parent: 4Dh 0007, then 0000; stack as it was: 1, intact: 1
 parent: int 23h and 24h as they were: 1
 parent: shared file at 26, memory back: 1, PSP back: 1
-parent: a new file gets handle 6
+parent: a new file gets handle 7, its private one still open: 1
 missing: -2, missing folder: -3, the driver: -5, bad header: -11, no memory: -8, endless environment: -10
 nest 0: its child gave 0000
 nest 1: its child gave 0000
@@ -497,6 +499,9 @@ memory back at the end: 1
     const std::vector<uint8_t> shared = read_bytes(drive() / "SHARED.TXT");
     EXPECT_EQ(std::string(shared.begin(), shared.end()), "parent\nchild\nparent again\n");
     EXPECT_EQ(fs::file_size(drive() / "CHILD.TXT"), 10u);
+    struct ::stat st {};
+    ASSERT_EQ(::stat((drive() / "CHILD.TXT").c_str(), &st), 0);
+    EXPECT_LT(st.st_mtime, 946684800);  // closed by DOS, so stamped with DOS's date (1990), not the host's
 }
 
 }  // namespace
