@@ -25,12 +25,24 @@ void Keyboard::reset() {
 // The offset after one in the buffer, wrapping at its end. A program that set
 // bounds that make no sense (an end at or before the start, an odd length)
 // gets the default buffer's wrap instead of a walk through memory.
+Keyboard::Bounds Keyboard::bounds() const {
+    const uint16_t start = word(bda::kBufferStart), end = word(bda::kBufferEnd);
+    if (end <= start || ((end - start) & 1) || end - start < 4) return {bda::kBufferDefault, bda::kBufferDefaultEnd};
+    return {start, end};
+}
+
 uint16_t Keyboard::advance(uint16_t offset) const {
-    uint16_t start = word(bda::kBufferStart), end = word(bda::kBufferEnd);
-    if (end <= start || ((end - start) & 1) || end - start < 4)
-        start = bda::kBufferDefault, end = bda::kBufferDefaultEnd;
+    const auto [start, end] = bounds();
     const uint16_t next = uint16_t(offset + 2);
     return next >= end || next < start ? start : next;
+}
+
+// Whether the walk from the head comes to offset: a word of the buffer. A
+// tail a program moved anywhere else is never reached, and the buffer then
+// holds nothing to read.
+bool Keyboard::reachable(uint16_t offset) const {
+    const auto [start, end] = bounds();
+    return offset >= start && offset < end && ((offset - start) & 1) == 0;
 }
 
 bool Keyboard::empty() const { return word(bda::kBufferHead) == word(bda::kBufferTail); }
@@ -62,9 +74,8 @@ void Keyboard::press_break() {
 }
 
 std::optional<uint16_t> Keyboard::next(bool enhanced, bool take) {
-    // A tail a program moved off the buffer's words is never reached: once
-    // round the buffer (at most 32,768 words) the keys passed by are all.
-    for (uint32_t n = 0; n <= 0x8000; ++n) {
+    if (!reachable(word(bda::kBufferTail))) return std::nullopt;
+    for (;;) {
         const uint16_t head = word(bda::kBufferHead);
         if (head == word(bda::kBufferTail)) return std::nullopt;
         uint16_t code = word(head);
@@ -74,7 +85,6 @@ std::optional<uint16_t> Keyboard::next(bool enhanced, bool take) {
         if (!enhanced && (code & 0xFF) == 0xE0 && (code >> 8) != 0) code &= 0xFF00;
         return code;
     }
-    return std::nullopt;
 }
 
 uint8_t Keyboard::shift_flags() const { return memory_.read8(bda::at(bda::kShiftFlags)); }

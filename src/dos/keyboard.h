@@ -42,6 +42,12 @@ public:
 private:
     uint16_t word(uint16_t offset) const;
     uint16_t advance(uint16_t offset) const;
+    struct Bounds {
+        uint16_t start, end;
+    };
+    // The buffer's start and end, or the default buffer's where they make none.
+    Bounds bounds() const;
+    bool reachable(uint16_t offset) const;
     // A key word at the buffer's tail; false when it is full.
     bool store(uint16_t code);
 

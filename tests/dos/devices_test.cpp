@@ -113,11 +113,15 @@ TEST_F(KeyBuffer, HoldsFifteenKeysAndWrapsWithinItsBounds) {
     press("c");
     EXPECT_EQ(memory.read16(dos::bda::at(dos::bda::kBufferTail)), 0x1E);
     EXPECT_EQ(keyboard.next(true, true), 0x2E63);
-    // A tail off the buffer's words, and only keys a plain read passes by: the
-    // read goes once round and finds nothing, where it once went round for ever.
+    // A tail off the buffer's words is never reached: the buffer holds nothing,
+    // where a read once went round it for ever (passing by keys a plain read
+    // does not take) and a flush took its keys for ever.
     for (uint16_t at = 0x1E; at < 0x3E; at += 2) memory.write16(dos::bda::at(at), 0x8500);  // F11
-    memory.write16(dos::bda::at(dos::bda::kBufferTail), 0x1F);
-    EXPECT_FALSE(keyboard.next(false, true));
+    for (const uint16_t tail : {0x1F, 0x3E, 0x10}) {
+        memory.write16(dos::bda::at(dos::bda::kBufferTail), tail);
+        EXPECT_FALSE(keyboard.next(false, true)) << tail;
+        EXPECT_FALSE(keyboard.next(true, true)) << tail;
+    }
 }
 
 TEST_F(KeyBuffer, ServicesAnswerInAxAndZf) {
