@@ -122,12 +122,15 @@ void line_between(driver::Driver& d, int16_t x0, int16_t y0, int16_t x1, int16_t
 
 }  // namespace
 
-void line_from(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
+// The line entries and the rasterizer's on-display path are each aligned to a
+// cache line: a short line costs a few dozen instructions, and where the
+// linker happens to put them moved a 2-pixel line's time by 5%.
+__attribute__((aligned(64))) void line_from(driver::Driver& d, int16_t x, int16_t y, int16_t dx, int16_t dy) {
     const int16_t x1 = int16_t(x + dx), y1 = int16_t(y + dy);
     line_between(d, x, y, x1, y1, [&] { clip_and_draw(d, x, y, x1, y1); });
 }
 
-void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
+__attribute__((aligned(64))) void line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
     driver::DrawingState& s = d.state;
     const int16_t x = s.cur_x, y = s.cur_y;
     s.cur_x = int16_t(x + dx);
@@ -143,7 +146,7 @@ void styled_line_rel(driver::Driver& d, int16_t dx, int16_t dy) {
 }
 
 // The position moves to the far end: line_rel from (x1, y1) would leave it there.
-void line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+__attribute__((aligned(64))) void line(driver::Driver& d, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     d.state.cur_x = x2;
     d.state.cur_y = y2;
     line_between(d, x1, y1, x2, y2, [&] { clip_to_position(d, x1, y1); });

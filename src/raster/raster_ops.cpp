@@ -164,7 +164,8 @@ template <typename Combine>
 // solid_line for a caller that has tested the ends: a line one step long,
 // the one most often drawn, is told from its steps before any table is read.
 template <typename Combine>
-void solid_line_on_display(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
+__attribute__((aligned(64))) void solid_line_on_display(DisplayMemory display, uint16_t x1, uint16_t y1, uint16_t x2,
+                                                        uint16_t y2) {
     const uint16_t dx = uint16_t(x2 - x1), dy = uint16_t(y2 - y1);
     if (uint16_t(dx + 1) <= 2 && uint16_t(dy + 1) <= 2 && (dx | dy) != 0) {
         one_step_line<Combine>(display, x1, y1, x2, y2);
