@@ -320,8 +320,9 @@ bool DosPc::device_service(uint8_t vector, platform::Registers& r) {
     case kMouseVector: {
         const bool known = mouse_.service(r);
         if (known && r.ax == 0x001F) {  // disabled: ES:BX is the vector that reached it
-            r.bx = memory().read16({uint16_t(kMouseVector * 4), 0});
-            r.es = memory().read16({uint16_t(kMouseVector * 4 + 2), 0});
+            const platform::FarPtr reached = memory().interrupt_vector(kMouseVector);
+            r.bx = reached.offset;
+            r.es = reached.segment;
         }
         return known;
     }

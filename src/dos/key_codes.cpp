@@ -179,9 +179,21 @@ bool is_enhanced_only(uint16_t code) {
     return (code >> 8) > 0x84 || std::find(kEnhancedAlt.begin(), kEnhancedAlt.end(), code) != kEnhancedAlt.end();
 }
 
+namespace {
+
+constexpr uint8_t kBreakBit = 0x80;
+constexpr uint8_t kShiftMake = 0x2A, kRightShiftMake = 0x36, kCtrlMake = 0x1D, kAltMake = 0x38;
+
+}  // namespace
+
+bool is_modifier_break(uint8_t byte) {
+    if (!(byte & kBreakBit)) return false;
+    const uint8_t make = uint8_t(byte & ~kBreakBit);
+    return make == kShiftMake || make == kRightShiftMake || make == kCtrlMake || make == kAltMake;
+}
+
 ScanCodes scan_codes(const KeyStroke& key) {
-    constexpr uint8_t kExtended = 0xE0, kBreakBit = 0x80;
-    constexpr uint8_t kShiftMake = 0x2A, kCtrlMake = 0x1D, kAltMake = 0x38;
+    constexpr uint8_t kExtended = 0xE0;
     ScanCodes out;
     // The key as it lies on the keyboard: its code without modifiers. The
     // BIOS's codes for F11 and F12 are not the keys' own.

@@ -39,6 +39,8 @@ struct ScanCodes {
     size_t key_make = 0;
 };
 ScanCodes scan_codes(const KeyStroke& key);
+// Whether a byte the keyboard sent is the break code of Ctrl, Alt or a Shift.
+bool is_modifier_break(uint8_t byte);
 
 // Ctrl+Break: the BIOS puts 0000h in the buffer and calls int 1Bh.
 inline constexpr uint16_t kBreakCode = 0x0000;

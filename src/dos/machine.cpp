@@ -223,8 +223,7 @@ TimedEvent Machine::feed(const InputEvent& event) {
 
 bool Machine::vector_is_stub(uint8_t vector) const {
     const platform::Memory& m = pc_.memory();
-    return m.read16({uint16_t(vector * 4), 0}) == rom_stub_offset(vector) &&
-           m.read16({uint16_t(vector * 4 + 2), 0}) == kRomSegment;
+    return m.interrupt_vector(vector) == platform::FarPtr{rom_stub_offset(vector), kRomSegment};
 }
 
 // A program that waits for input waits in the BIOS, with interrupts on.
@@ -272,9 +271,9 @@ void Machine::call_break_handler(uint16_t cs, uint16_t ip) {
     push(c, kRomSegment);
     push(c, kBreakHandlerReturn);
     c.flags = uint16_t(c.flags & ~(cpu::kInterruptFlag | cpu::kTrapFlag));
-    const platform::Memory& m = pc_.memory();
-    c.ip = m.read16({uint16_t(kCtrlCVector * 4), 0});
-    c.cs = m.read16({uint16_t(kCtrlCVector * 4 + 2), 0});
+    const platform::FarPtr handler = pc_.memory().interrupt_vector(kCtrlCVector);
+    c.ip = handler.offset;
+    c.cs = handler.segment;
     cpu_.set_registers(c);
 }
 
@@ -305,8 +304,7 @@ void Machine::apply(const InputEvent& e) {
             if (vector_is_stub(kBreakVector) || !interrupts_on()) {
                 pc_.console_functions().note_break();
             } else {
-                const platform::Memory& m = pc_.memory();
-                enter_interrupt({m.read16({kBreakVector * 4, 0}), m.read16({kBreakVector * 4 + 2, 0})});
+                enter_interrupt(pc_.memory().interrupt_vector(kBreakVector));
             }
         } else if (!vector_is_stub(kKeyboardIrqVector)) {
             // The program hears the keyboard itself: the key's bytes go to its handler.
@@ -339,8 +337,7 @@ void Machine::deliver_due() {
             for (; ticks_done_ < due; ++ticks_done_) pc_.bios_tick();
         } else {
             ++ticks_done_;
-            const platform::Memory& m = pc_.memory();
-            enter_interrupt({m.read16({kTimerVector * 4, 0}), m.read16({kTimerVector * 4 + 2, 0})});
+            enter_interrupt(pc_.memory().interrupt_vector(kTimerVector));
         }
         if (options_.pacer) options_.pacer->tick(*this);
     }
@@ -357,18 +354,12 @@ void Machine::send_key_byte() {
         bios_keyboard_interrupt();
         return;
     }
-    const platform::Memory& m = pc_.memory();
-    enter_interrupt({m.read16({kKeyboardIrqVector * 4, 0}), m.read16({kKeyboardIrqVector * 4 + 2, 0})});
+    enter_interrupt(pc_.memory().interrupt_vector(kKeyboardIrqVector));
 }
 
 void Machine::bios_keyboard_interrupt() {
-    constexpr uint8_t kBreakBit = 0x80;
-    const uint8_t byte = ports_.keyboard_byte();
     if (stroke_at_port_) pc_.keyboard().press(*stroke_at_port_);
-    // A modifier let go: Ctrl (1Dh), Alt (38h), either Shift (2Ah, 36h).
-    else if (byte == (0x1D | kBreakBit) || byte == (0x38 | kBreakBit) || byte == (0x2A | kBreakBit) ||
-             byte == (0x36 | kBreakBit))
-        pc_.keyboard().release_modifiers();
+    else if (is_modifier_break(ports_.keyboard_byte())) pc_.keyboard().release_modifiers();
     stroke_at_port_.reset();
     ports_.end_keyboard_interrupt();
 }
@@ -457,8 +448,7 @@ bool Machine::interrupt(cpu::Cpu& cpu, uint8_t vector, cpu::InterruptKind kind) 
 
     const uint16_t stub = rom_stub_offset(vector);
     const bool at_stub = cs == kRomSegment && ip == stub;
-    const bool hooked =
-        m.read16({uint16_t(vector * 4), 0}) != stub || m.read16({uint16_t(vector * 4 + 2), 0}) != kRomSegment;
+    const bool hooked = m.interrupt_vector(vector) != platform::FarPtr{stub, kRomSegment};
     if (!at_stub && hooked) return false;  // the program's own handler, entered as a real INT
     if (service(vector)) return true;
 

@@ -65,10 +65,9 @@ uint8_t PcPorts::in(uint16_t port, uint64_t instant) {
     case 0x3BA: {
         const uint64_t p = pulses(instant);
         const uint64_t in_line = p % kPulsesPerLine, line = p / kPulsesPerLine % kLinesPerFrame;
-        const bool horizontal = in_line >= kPulsesPerLine - kPulsesPerLine / 8;
         const bool vertical = line >= kLinesPerFrame - kRetraceLines;
-        return uint8_t(0x70 | (horizontal || vertical ? kHorizontalRetrace : 0) |
-                       (horizontal || vertical ? 0 : kVideo) | (vertical ? 0 : kNotVerticalRetrace));
+        const bool retrace = vertical || in_line >= kPulsesPerLine - kPulsesPerLine / 8;
+        return uint8_t(0x70 | (retrace ? kHorizontalRetrace : kVideo) | (vertical ? 0 : kNotVerticalRetrace));
     }
     default: return kFloating;
     }

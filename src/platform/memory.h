@@ -49,6 +49,11 @@ public:
     std::span<uint8_t> display() { return span(uint32_t(kDisplaySegment) << 4, kSegmentBytes); }
     std::span<const uint8_t> display() const { return span(uint32_t(kDisplaySegment) << 4, kSegmentBytes); }
 
+    // Entry v of the interrupt table at 0000:0000, offset then segment.
+    FarPtr interrupt_vector(uint8_t v) const {
+        return {read16({uint16_t(v * 4), 0}), read16({uint16_t(v * 4 + 2), 0})};
+    }
+
     std::span<uint8_t> all() { return bytes_; }
     std::span<const uint8_t> all() const { return bytes_; }
 
